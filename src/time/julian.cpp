@@ -1,0 +1,46 @@
+// Julian time, angle reduction and the Greenwich mean sidereal angle.
+#include <cmath>
+#include <cstdint>
+
+#include "qeb2g/time.hpp"
+
+namespace qeb2g::time {
+
+void date_jtime(int year, int month, int day, double hour, double minute,
+                double second, double jt[2]) {
+  // Integer day number with truncating divisions.  The sums are carried in
+  // 64 bits so that no year can overflow; for every year whose result fits in
+  // 32 bits this is the same arithmetic as a 32-bit evaluation.
+  const std::int64_t y = year, mo = month;
+  const std::int64_t n =
+      day + 367 * y - (7 * (y + (mo + 9) / 12)) / 4 + (275 * mo) / 9;
+  jt[0] = static_cast<double>(n) + 1721013.5;
+  jt[1] = ((second / 60 + minute) / 60 + hour) / 24;
+}
+
+void mjd_jtime(const double jt[2], double& mjd) {
+  mjd = jt[0] - mjd_origin_jd + jt[1];
+}
+
+double mod2pi(double angle) {
+  constexpr double period = 6.28318530717946;  // stored value, not 2*pi
+  double r = std::fmod(angle, period);
+  if (r < 0) r = r + period;
+  return r;
+}
+
+double mod360(double angle) {
+  double r = std::fmod(angle, 360.0);
+  if (r < 0) r = r + 360.0;
+  return r;
+}
+
+double gha(const double jt[2]) {
+  const double t = (jt[0] - 2451545.0) / 36525;  // Julian centuries of UT from J2000.0
+  const double gmst0_hours =
+      (((8640184.812866 * t + 24110.54841) + 0.093104 * t * t) - 6.2e-6 * t * t * t) / 3600;
+  const double sidereal_hours_since_0h = jt[1] * 24.0657098232;
+  return mod360((gmst0_hours + sidereal_hours_since_0h) * 15);
+}
+
+}  // namespace qeb2g::time
