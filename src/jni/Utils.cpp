@@ -13,7 +13,7 @@ template <void (*compute)(const double[2], double[3])>
 jdoubleArray vec3_of_jtime(JNIEnv* env, jdouble day_0h, jdouble fraction) {
   jdoubleArray result = new_vec3(env);
   if (!result) return nullptr;
-  DoubleElements out(env, result);
+  DoubleElements out(env, result, Access::write);
   if (!out) return nullptr;
   const double jt[2] = {day_0h, fraction};
   compute(jt, out.get());

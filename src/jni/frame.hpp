@@ -5,13 +5,15 @@
 //      a null reference throws NullPointerException naming the parameter, an
 //      array of fewer than three elements IllegalArgumentException;
 //   2. open what it needs (DoubleElements, StringChars, new_vec3), in the
-//      order its computation's contract gives; every Get/New that fails leaves
-//      an OutOfMemoryError pending and the method returns at once;
+//      order its computation's contract gives; a NewDoubleArray or
+//      GetStringUTFChars that fails leaves an OutOfMemoryError pending and the
+//      method returns at once;
 //   3. call exactly one computation of the core with plain doubles;
-//   4. close in the contract's order with release(): mode 0, so values the
-//      computation wrote (and inputs, unchanged) reach the Java arrays.
-// Anything still open when a method returns early is released by the
-// destructor with JNI_ABORT: nothing is written back on a failed call.
+//   4. close in the contract's order with release(), so values the
+//      computation wrote reach the Java arrays.
+// Arrays are handled as three-element regions (see DoubleElements); a method
+// that returns early writes nothing back, and a string still open is released
+// by its destructor.
 // With an exception pending a method computes nothing and returns null, 0 or
 // (for the satellite query) -1.  No physics lives in src/jni.
 #pragma once
@@ -32,32 +34,45 @@ bool require_string(JNIEnv* env, jstring string, const char* name);
 // A new double[3], or nullptr with an OutOfMemoryError pending.
 jdoubleArray new_vec3(JNIEnv* env);
 
-// The elements of a Java double[], opened with GetDoubleArrayElements (no
-// is-copy flag).  Test with `if (!elements)` right after construction.
+// What a native method does with the first three elements of a Java double[].
+enum class Access {
+  read,        // an input: copied in, never written back
+  write,       // an output: written back on release(), not read
+  read_write,  // copied in and written back
+};
+
+// The first three elements of a Java double[], copied into a local buffer with
+// GetDoubleArrayRegion and written back with SetDoubleArrayRegion on
+// release().  Java observes exactly what Get/ReleaseDoubleArrayElements with
+// mode 0 would give (the computation reads and writes only these three
+// values), at less than half the cost and without copying stale values back
+// over a whole input array.  Call only after require_vec3 (or on a new_vec3
+// array): a region of three elements of such an array cannot fail, so the
+// object is always usable; `if (!elements)` stays valid for uniformity.
+// Without release() (an early return) nothing is written back.
 class DoubleElements {
  public:
-  DoubleElements(JNIEnv* env, jdoubleArray array)
-      : env_(env), array_(array), elements_(env->GetDoubleArrayElements(array, nullptr)) {}
+  DoubleElements(JNIEnv* env, jdoubleArray array, Access access = Access::read_write)
+      : env_(env), array_(array), access_(access) {
+    if (access_ != Access::write) env_->GetDoubleArrayRegion(array_, 0, 3, values_);
+  }
   DoubleElements(const DoubleElements&) = delete;
   DoubleElements& operator=(const DoubleElements&) = delete;
-  ~DoubleElements() {
-    if (elements_) env_->ReleaseDoubleArrayElements(array_, elements_, JNI_ABORT);
-  }
 
-  explicit operator bool() const { return elements_ != nullptr; }
-  double* get() const { return elements_; }
-  double& operator[](int i) const { return elements_[i]; }
+  explicit operator bool() const { return true; }
+  double* get() { return values_; }
+  double& operator[](int i) { return values_[i]; }
 
-  // Closes the elements with release mode 0 (copy back and free).
+  // Writes the three values back (outputs and read-write arrays).
   void release() {
-    env_->ReleaseDoubleArrayElements(array_, elements_, 0);
-    elements_ = nullptr;
+    if (access_ != Access::read) env_->SetDoubleArrayRegion(array_, 0, 3, values_);
   }
 
  private:
   JNIEnv* env_;
   jdoubleArray array_;
-  jdouble* elements_;
+  Access access_;
+  double values_[3] = {0, 0, 0};
 };
 
 // The modified-UTF-8 characters of a Java String (GetStringUTFChars, no
