@@ -1,0 +1,234 @@
+// Element-set files: fixed-buffer line reading, fields, epochs, two-line sets.
+#include "orbit/element_file.hpp"
+
+#include <cmath>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "orbit/c_locale.hpp"
+#include "qeb2g/message.hpp"
+#include "qeb2g/time.hpp"
+
+namespace qeb2g::orbit {
+namespace {
+
+// The blanks that C's number scanning skips in the C locale.
+bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Column range [first, last] (1-based, inclusive) of the line as a half-open
+// range of buffer indices, cut at the first NUL; empty when outside 1..99.
+struct field_range {
+  int begin;
+  int end;
+};
+
+field_range field_columns(const line_buffer& line, int first, int last) {
+  const int b = first < 1 ? 0 : first - 1;
+  const int e = last > line_buffer_size - 1 ? line_buffer_size - 1 : last;
+  int i = b;
+  while (i < e && line[i] != '\0') ++i;
+  return {b, i < b ? b : i};
+}
+
+// Length of the run of digits at text[i..end).
+int digits_at(const line_buffer& line, int i, int end) {
+  int n = 0;
+  while (i + n < end && is_digit(line[i + n])) ++n;
+  return n;
+}
+
+}  // namespace
+
+double field_double(const line_buffer& line, int first, int last) {
+  const field_range f = field_columns(line, first, last);
+  int i = f.begin;
+  while (i < f.end && is_blank(line[i])) ++i;
+  const int start = i;
+  if (i < f.end && (line[i] == '+' || line[i] == '-')) ++i;
+  const int whole = digits_at(line, i, f.end);
+  i += whole;
+  int fraction = 0;
+  if (i < f.end && line[i] == '.') {
+    fraction = digits_at(line, i + 1, f.end);
+    i += 1 + fraction;
+  }
+  if (whole + fraction == 0) return 0.0;  // no number: reads 0
+  if (i < f.end && (line[i] == 'e' || line[i] == 'E')) {
+    int j = i + 1;
+    if (j < f.end && (line[j] == '+' || line[j] == '-')) ++j;
+    const int exponent = digits_at(line, j, f.end);
+    if (exponent > 0) i = j + exponent;  // else the 'e' is not part of it
+  }
+  char text[line_buffer_size];
+  std::memcpy(text, &line[start], static_cast<std::size_t>(i - start));
+  text[i - start] = '\0';
+  return c_strtod(text);
+}
+
+long field_long(const line_buffer& line, int first, int last) {
+  const field_range f = field_columns(line, first, last);
+  int i = f.begin;
+  while (i < f.end && is_blank(line[i])) ++i;
+  const bool negative = i < f.end && line[i] == '-';
+  if (i < f.end && (line[i] == '+' || line[i] == '-')) ++i;
+  long value = 0;  // accumulated with the sign, saturating like strtol
+  for (; i < f.end && is_digit(line[i]); ++i) {
+    const int d = line[i] - '0';
+    if (negative) {
+      value = value < (LONG_MIN + d) / 10 ? LONG_MIN : value * 10 - d;
+    } else {
+      value = value > (LONG_MAX - d) / 10 ? LONG_MAX : value * 10 + d;
+    }
+  }
+  return value;
+}
+
+int line_number(const line_buffer& line, int previous) {
+  int i = 0;
+  while (i < line_buffer_size && is_blank(line[i])) ++i;
+  return i < line_buffer_size && is_digit(line[i]) ? line[i] - '0' : previous;
+}
+
+void jul_ep(int year, double day, double jt[2]) {
+  double jan1[2];
+  time::date_jtime(year, 1, 1, 0.0, 0.0, 0.0, jan1);
+  jt[0] = jan1[0] + std::trunc(day - 1.0);
+  jt[1] = std::fmod(day, 1.0);
+}
+
+bool open_element_file(element_file& file, const char* name) {
+  do {
+    file.fd = ::open(name, O_RDONLY | O_CLOEXEC);
+  } while (file.fd < 0 && errno == EINTR);
+  file.pos = 0;
+  file.len = 0;
+  file.at_end = false;
+  return file.fd >= 0;
+}
+
+void close_element_file(element_file& file) {
+  if (file.fd >= 0) ::close(file.fd);
+  file.fd = -1;
+}
+
+namespace {
+
+// Refills the buffer; false when nothing more can be read.
+bool refill(element_file& file) {
+  if (file.at_end || file.fd < 0) return false;
+  ssize_t n;
+  do {
+    n = ::read(file.fd, file.buffer, element_file::buffer_size);
+  } while (n < 0 && errno == EINTR);
+  if (n <= 0) {
+    file.at_end = true;
+    return false;
+  }
+  file.pos = 0;
+  file.len = static_cast<int>(n);
+  return true;
+}
+
+}  // namespace
+
+bool read_line(element_file& file, char* line, int size) {
+  if (size < 1) return false;
+  int n = 0;
+  while (n < size - 1) {
+    if (file.pos == file.len && !refill(file)) break;
+    const int room = size - 1 - n;
+    const int avail = file.len - file.pos;
+    const int take = avail < room ? avail : room;
+    const char* src = file.buffer + file.pos;
+    const void* nl = std::memchr(src, '\n', static_cast<std::size_t>(take));
+    const int count = nl ? static_cast<int>(static_cast<const char*>(nl) - src) + 1 : take;
+    std::memcpy(line + n, src, static_cast<std::size_t>(count));
+    file.pos += count;
+    n += count;
+    if (nl) break;
+  }
+  if (n == 0) return false;
+  line[n] = '\0';
+  return true;
+}
+
+namespace {
+
+// Fills the line buffer with blanks and reads the next element line into it.
+bool read_element_line(element_file& file, line_buffer& line) {
+  std::memset(line, ' ', sizeof line);
+  return read_line(file, line, line_buffer_size);
+}
+
+void message_line(const char* format, const line_buffer& line) {
+  char text[line_buffer_size + 16];
+  std::snprintf(text, sizeof text, format, line);
+  message(text);
+}
+
+void message_phase_error(int i, int expected) {
+  char text[64];
+  std::snprintf(text, sizeof text, "phase error, i=%d, should be %d\n", i, expected);
+  message(text);
+}
+
+// Four-digit year of a two-digit epoch year: 50 or less is 20yy, above 19yy.
+int epoch_year(long yy) {
+  return static_cast<int>(yy <= 50 ? 2000 + yy : 1900 + yy);
+}
+
+// Mantissa with an implied point before its five digits, times a power of ten.
+double implied_point_value(double mantissa, double exponent) {
+  return mantissa * 0.00001 * std::pow(10.0, exponent);
+}
+
+}  // namespace
+
+read_status read_element_set(element_file& file, line_buffer& line,
+                             relem& elements, double epoch[2]) {
+  if (!read_element_line(file, line)) return read_status::end_of_file;
+  int i = line_number(line, 0);
+  if (i != 1) {
+    message_line(" line #1 %s\n", line);
+    message_phase_error(i, 1);
+    return read_status::phase_error;
+  }
+  // Two columns hold at most two digits and a sign: the year cannot overflow.
+  const int year = epoch_year(field_long(line, 19, 20));
+  const double day = field_double(line, 21, 32);
+  const double xndt2o = field_double(line, 34, 43);
+  const double xndd6o = implied_point_value(field_double(line, 45, 50), field_double(line, 51, 52));
+  const double bstar = implied_point_value(field_double(line, 54, 59), field_double(line, 60, 61));
+  jul_ep(year, day, epoch);
+
+  if (!read_element_line(file, line)) {
+    message(" end of element file encountered\n");
+    return read_status::end_of_file;
+  }
+  i = line_number(line, i);
+  if (i != 2) {
+    message_phase_error(i, 2);
+    message_line(" line #2 %s\n", line);
+    return read_status::phase_error;
+  }
+  elements.xndt2o = xndt2o;
+  elements.xndd6o = xndd6o;
+  elements.bstar = bstar;
+  elements.xincl = field_double(line, 9, 16);
+  elements.xnodeo = field_double(line, 18, 25);
+  elements.eo = field_double(line, 27, 33) * 0.0000001;
+  elements.omegao = field_double(line, 35, 42);
+  elements.xmo = field_double(line, 44, 51);
+  elements.xno = field_double(line, 53, 63);
+  return read_status::set_read;
+}
+
+}  // namespace qeb2g::orbit

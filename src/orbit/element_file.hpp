@@ -1,0 +1,60 @@
+// Reading element-set files: a line reader over a fixed buffer and the
+// two-line set reader.
+#pragma once
+
+#include "qeb2g/orbit.hpp"
+
+namespace qeb2g::orbit {
+
+// A text file read line by line through a fixed buffer: opening and reading
+// allocate nothing (the buffer lives in the caller's storage).
+struct element_file {
+  static constexpr int buffer_size = 16384;
+  int fd = -1;
+  int pos = 0;  // next unread byte of buffer
+  int len = 0;  // bytes held in buffer
+  bool at_end = false;  // end of file or read error met
+  char buffer[buffer_size];
+};
+
+// Opens `name` for reading; false when it cannot be opened.
+bool open_element_file(element_file& file, const char* name);
+
+// Closes the file (if open).
+void close_element_file(element_file& file);
+
+// read_line: the next line, as C's fgets(line, size, file) reads it: at most
+// size - 1 characters, up to and including a newline, then a NUL.  Returns
+// false, leaving `line` unchanged, when no character is left (end of file or
+// read error).  A longer line is returned in pieces.
+bool read_line(element_file& file, char* line, int size);
+
+// line_number: the line number of an element line, its first non-blank
+// character read as a one-digit number.
+//   line      line buffer
+//   previous  value returned when that character is not a digit (or there is
+//             none)
+int line_number(const line_buffer& line, int previous);
+
+// Outcome of reading one element set.
+enum class read_status {
+  set_read,     // a complete set was read
+  end_of_file,  // the file ended before or inside the set; record unchanged
+  phase_error,  // a line was not the expected line 1 or 2; messages printed
+};
+
+// read_element_set: reads the next two-line set.
+//   file      open element file positioned at line 1 of a set
+//   line      the line buffer, filled with blanks before each line is read
+//   elements  out: the set's record (written only when a set was read)
+//   epoch     out: the set's jul_ep (written once line 1 is read)
+// Messages: " end of element file encountered\n" when the file ends after
+// line 1; for a wrong line number " line #1 %s\n" then "phase error, i=%d,
+// should be 1\n", or "phase error, i=%d, should be 2\n" then " line #2 %s\n"
+// (%s the line as read, newline included; on line 2 i keeps the value of
+// line 1 when no digit can be read).  The set is not read further after a
+// phase error: that is where the original program ended the process.
+read_status read_element_set(element_file& file, line_buffer& line,
+                             relem& elements, double epoch[2]);
+
+}  // namespace qeb2g::orbit
