@@ -1,0 +1,228 @@
+// Elementary source fields of the 1996 model's field-aligned current systems:
+// current loops, point dipoles, dipole lines, conical harmonics and the
+// box-harmonic shielding sum.
+
+#include "t96/elementary.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include "t96/one_based.hpp"
+
+namespace qeb2g::t96 {
+
+namespace {
+
+// Complete elliptic integrals of the first and second kind as functions of
+// the complementary parameter m1 = 1 - m, A&S 17.3.34 and 17.3.36 (published
+// coefficients, |error| <= 2e-8), in Horner form.
+struct EllipticKE {
+  double k;
+  double e;
+};
+
+EllipticKE elliptic_ke(double m1) {
+  const double lg = std::log(1.0 / m1);
+  const double p4 = 1.38629436112 +
+      m1 * (0.09666344259 + m1 * (0.03590092383 + m1 * (0.03742563713 + m1 * 0.01451196212)));
+  const double q4 = 0.5 +
+      m1 * (0.12498593597 + m1 * (0.06880248576 + m1 * (0.03328355346 + m1 * 0.00441787012)));
+  const double r3 = 0.44325141463 + m1 * (0.06260601220 + m1 * (0.04757383546 + m1 * 0.01736506451));
+  const double s3 = 0.24998368310 + m1 * (0.09200180037 + m1 * (0.04069697526 + m1 * 0.00526449639));
+  return {p4 + lg * q4, (1.0 + m1 * r3) + lg * m1 * s3};
+}
+
+// One loop of four_loops_field, in the frame of the first loop: (dx, dy) is
+// the point relative to the loop centre in x and y, zs its z offset; the
+// other three loops are the same formulas with the signs of cp and/or sp
+// reversed (an exact change of sign of products), which is how their mirror
+// positions and orientations enter.
+Vec3 tilted_loop(double dx, double dy, double zs, double a, double ct, double st, double cp,
+                 double sp) {
+  const double xs = dx * cp + dy * sp;
+  const double ys = dy * cp - dx * sp;
+  const double xss = xs * ct - zs * st;
+  const double zss = zs * ct + xs * st;
+  const Vec3 g = loop_field(xss, ys, zss, a);
+  const double gxr = g.x * ct + g.z * st;
+  return {gxr * cp - g.y * sp, gxr * sp + g.y * cp, g.z * ct - g.x * st};
+}
+
+}  // namespace
+
+Vec3 loop_field(double x, double y, double z, double a) {
+  // Stored value of pi for the near-axis branch (not the full-precision pi).
+  constexpr double pi = 3.141592654;
+  constexpr double axis_threshold = 1e-6;  // RE
+
+  const double rho2 = x * x + y * y;
+  const double rho = std::sqrt(rho2);
+  const double q2 = z * z + (rho + a) * (rho + a);
+  const double q = std::sqrt(q2);
+  const double p2 = q2 - 4.0 * rho * a;
+  const double w = (p2 + q2) / 2.0;
+  const double m = 1.0 - p2 / q2;
+  const double m1 = 1.0 - m;
+  const EllipticKE ke = elliptic_ke(m1);
+
+  double beta;
+  if (rho > axis_threshold) {
+    beta = z / (rho2 * q) * (w / p2 * ke.e - ke.k);
+  } else {
+    beta = pi * a / q * (a - rho) / p2 * z / (w - rho2);
+  }
+  return {beta * x, beta * y, (ke.k - ke.e * (w - 2.0 * (a * a)) / p2) / q};
+}
+
+Vec3 crossed_loops_field(double x, double y, double z, double xc, double a, double alpha) {
+  const double ca = std::cos(alpha);
+  const double sa = std::sin(alpha);
+  const double y1 = y * ca - z * sa;
+  const double z1 = y * sa + z * ca;
+  const double y2 = y * ca + z * sa;
+  const double z2 = -y * sa + z * ca;
+  const Vec3 u = loop_field(x - xc, y1, z1, a);
+  const Vec3 v = loop_field(x - xc, y2, z2, a);
+  return {u.x + v.x, (u.y + v.y) * ca + (u.z - v.z) * sa, -(u.y - v.y) * sa + (u.z + v.z) * ca};
+}
+
+Vec3 four_loops_field(double x, double y, double z, double xc, double yc, double zc, double a,
+                      double theta, double phi) {
+  const double ct = std::cos(theta);
+  const double st = std::sin(theta);
+  const double cp = std::cos(phi);
+  const double sp = std::sin(phi);
+  const double dx = x - xc;
+  // Loop 1 at (xc, yc, zc); loop 2 at (xc, -yc, zc); loop 3 at (xc, -yc, -zc);
+  // loop 4 at (xc, yc, -zc).
+  const Vec3 b1 = tilted_loop(dx, y - yc, z - zc, a, ct, st, cp, sp);
+  const Vec3 b2 = tilted_loop(dx, y + yc, z - zc, a, ct, st, cp, -sp);
+  const Vec3 b3 = tilted_loop(dx, y + yc, z + zc, a, ct, st, -cp, sp);
+  const Vec3 b4 = tilted_loop(dx, y - yc, z + zc, a, ct, st, -cp, -sp);
+  return b1 + b2 + b3 + b4;
+}
+
+DipoleTriple dipole_triple_field(double x, double y, double z) {
+  constexpr double moment = 30574.0;  // nT RE^3
+  const double r2 = x * x + y * y + z * z;
+  const double k = moment / (r2 * r2 * std::sqrt(r2));
+  const double k3 = 3.0 * k;
+  const double bxx = k * (3.0 * (x * x) - r2);
+  const double byx = k3 * x * y;
+  const double bzx = k3 * x * z;
+  const double byy = k * (3.0 * (y * y) - r2);
+  const double bzy = k3 * y * z;
+  const double bzz = k * (3.0 * (z * z) - r2);
+  return {{bxx, byx, bzx}, {byx, byy, bzy}, {bzx, bzy, bzz}};
+}
+
+Vec3 dipole_line_field(double x, double y, double z, int mode) {
+  const double x2 = x * x;
+  const double y2 = y * y;
+  const double rho2 = x2 + y2;
+  const double rho4 = rho2 * rho2;
+  if (mode == 0) {
+    const double r2 = rho2 + z * z;
+    const double r3 = r2 * std::sqrt(r2);
+    return {z / rho4 * (r2 * (y2 - x2) - rho2 * x2) / r3,
+            -x * y * z / rho4 * (2.0 * r2 + rho2) / r3,
+            x / r3};
+  }
+  return {z / rho4 * (y2 - x2), -2.0 * x * y * z / rho4, x / rho2};
+}
+
+void conical_harmonics(double x, double y, double z, int n, Vec3 cb[]) {
+  const double rho = std::sqrt(x * x + y * y);
+  const double cf = x / rho;
+  const double sf = y / rho;
+  const double r = std::sqrt(rho * rho + z * z);
+  const double ct = z / r;
+  const double st = rho / r;
+  const double ch = std::sqrt((1.0 + ct) / 2.0);
+  const double sh = std::sqrt((1.0 - ct) / 2.0);
+  const double tnh = sh / ch;
+  const double cnh = 1.0 / tnh;
+
+  double cm1 = 1.0;  // cos((m-1) phi)
+  double sm1 = 0.0;  // sin((m-1) phi)
+  double tm1 = 1.0;  // tan(theta/2)^(m-1)
+  double km1 = 1.0;  // cot(theta/2)^(m-1)
+  for (int m = 1; m <= n; ++m) {
+    const double cm = cm1 * cf - sm1 * sf;
+    const double sm = cm1 * sf + sm1 * cf;
+    const double tm = tm1 * tnh;
+    const double km = km1 * cnh;
+    const double bt = m * cm / (r * st) * (tm + km);
+    const double bf = -0.5 * m * sm / r * (tm1 / (ch * ch) - km1 / (sh * sh));
+    cb[m - 1] = {bt * ct * cf - bf * sf, bt * ct * sf + bf * cf, -bt * st};
+    cm1 = cm;
+    sm1 = sm;
+    tm1 = tm;
+    km1 = km;
+  }
+}
+
+Vec3 box_harmonic_sum(double cps, double sps, double x, double y, double z, int n, const double* a_,
+                      const double* p_, const double* r_, const double* q_, const double* s_) {
+  // The model's shields use n = 2, 3 and 4; the per-z-scale factors are kept
+  // in fixed buffers of this size.
+  constexpr int max_n = 4;
+  if (n < 0 || n > max_n) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    return {nan, nan, nan};
+  }
+  const OneBased a(a_), p(p_), r(r_), q(q_), s(s_);
+  const double s3 = 4.0 * (cps * cps) - 1.0;  // sin(3 psi) / sin(psi)
+
+  // Factors that depend on the z scale alone, computed once per call rather
+  // than once per (i, k) pair (the same values, so the same bits).
+  double szr[max_n], czr[max_n], rr2[max_n], szs[max_n], czs[max_n], ss2[max_n];
+  for (int k = 1; k <= n; ++k) {
+    szr[k - 1] = std::sin(z / r(k));
+    czr[k - 1] = std::cos(z / r(k));
+    rr2[k - 1] = 1.0 / (r(k) * r(k));
+    czs[k - 1] = std::cos(z / s(k));
+    szs[k - 1] = std::sin(z / s(k));
+    ss2[k - 1] = 1.0 / (s(k) * s(k));
+  }
+
+  Vec3 b;
+  int l = 0;
+  // Set 1: exp(x g1) cos(y / p_i) sin(z / r_k), weights 1 and cos(psi).
+  for (int i = 1; i <= n; ++i) {
+    const double cyp = std::cos(y / p(i));
+    const double syp = std::sin(y / p(i));
+    const double pp2 = 1.0 / (p(i) * p(i));
+    for (int k = 1; k <= n; ++k) {
+      const double g1 = std::sqrt(pp2 + rr2[k - 1]);
+      const double e1 = std::exp(x * g1);
+      const Vec3 h = {-g1 * e1 * cyp * szr[k - 1], e1 / p(i) * syp * szr[k - 1],
+                      -e1 / r(k) * cyp * czr[k - 1]};
+      b += a(++l) * h;
+      b += a(++l) * (cps * h);
+    }
+  }
+  // Set 2: exp(x g2) cos(y / q_i) cos(z / s_k), weights sin(psi) and
+  // sin(psi) (4 cos^2(psi) - 1).
+  for (int i = 1; i <= n; ++i) {
+    const double cyq = std::cos(y / q(i));
+    const double syq = std::sin(y / q(i));
+    const double qq2 = 1.0 / (q(i) * q(i));
+    for (int k = 1; k <= n; ++k) {
+      const double g2 = std::sqrt(qq2 + ss2[k - 1]);
+      const double e2 = std::exp(x * g2);
+      const Vec3 h = {-sps * g2 * e2 * cyq * czs[k - 1], sps * e2 / q(i) * syq * czs[k - 1],
+                      sps * e2 / s(k) * cyq * szs[k - 1]};
+      b += a(++l) * h;
+      b += a(++l) * (s3 * h);
+    }
+  }
+  return b;
+}
+
+Vec3 box_harmonic_shield(double psi, double x, double y, double z, int n, const double* a,
+                         const double* p, const double* r, const double* q, const double* s) {
+  return box_harmonic_sum(std::cos(psi), std::sin(psi), x, y, z, n, a, p, r, q, s);
+}
+
+}  // namespace qeb2g::t96

@@ -1,0 +1,109 @@
+// Elementary source fields of the 1996 model's field-aligned current systems.
+//
+// The Region-1 and Region-2 current fields are linear combinations of these
+// analytic fields; the shielding fields of the ring current and the tail
+// modes use the same box-harmonic sum.  Every function is pure: double
+// precision, no state, no allocation.  Positions are in Earth radii in the
+// caller's Cartesian frame; results are field components in that frame, in
+// the units the callers' coefficients turn into nanotesla; angles in radians.
+//
+// Reference: N. A. Tsyganenko, "Modeling the Earth's magnetospheric magnetic
+// field confined within a realistic magnetopause", J. Geophys. Res. 100, 5599
+// (1995); N. A. Tsyganenko and D. P. Stern, "Modeling the global magnetic
+// field of the large-scale Birkeland current systems", J. Geophys. Res. 101,
+// 27187 (1996).
+#pragma once
+
+#include "t96/vec.hpp"
+
+namespace qeb2g::t96 {
+
+// loop_field: field of a circular current loop.
+//   x, y, z   point, RE, in the loop's frame (loop centred at the origin in the
+//             x-y plane, axis along z)
+//   a         loop radius, RE
+// Returns the field (bx, by, bz) for a current factor mu0 I / (2 pi) = 1.
+// Notes: the complete elliptic integrals K and E use the polynomial-plus-
+//   logarithm approximations (error below 2e-8) in the complementary
+//   parameter.  For rho = sqrt(x^2 + y^2) <= 1e-6 a near-axis form of the
+//   radial factor is used, with pi stored as 3.141592654.  Undefined on the
+//   wire itself.
+// Reference: Abramowitz & Stegun, Handbook of Mathematical Functions, 17.3.34
+//   (K) and 17.3.36 (E).
+Vec3 loop_field(double x, double y, double z, double a);
+
+// crossed_loops_field: two loops of radius a sharing a diameter on the x axis,
+//   centred at x = xc and turned by +alpha and -alpha about the x axis out of
+//   the x-y plane.
+//   x, y, z   point, RE
+//   xc        x of the common centre, RE
+//   a         loop radius, RE
+//   alpha     inclination of each loop to the x-y plane, radians
+// Returns the sum of the two loops' fields (unit current factor each).
+Vec3 crossed_loops_field(double x, double y, double z, double xc, double a, double alpha);
+
+// four_loops_field: four loops placed symmetrically about the planes y = 0
+//   and z = 0.
+//   x, y, z     point, RE
+//   xc, yc, zc  centre of the first loop, RE (the others at (xc, -yc, zc),
+//               (xc, -yc, -zc), (xc, yc, -zc))
+//   a           loop radius, RE
+//   theta, phi  orientation of the first loop's normal, radians
+// Returns the sum of the four loops' fields (unit current factor each).
+Vec3 four_loops_field(double x, double y, double z, double xc, double yc, double zc, double a,
+                      double theta, double phi);
+
+// Fields of three unit point dipoles at one place, along x, y and z.
+struct DipoleTriple {
+  Vec3 x;  // x-directed dipole: (bxx, byx, bzx)
+  Vec3 y;  // y-directed dipole: (bxy, byy, bzy)
+  Vec3 z;  // z-directed dipole: (bxz, byz, bzz)
+};
+
+// dipole_triple_field: fields of x-, y- and z-directed point dipoles.
+//   x, y, z   point minus the dipoles' position, RE
+// Returns the three fields; the mixed entries are the same stored values
+//   (byx = bxy, bzx = bxz, bzy = byz).
+// Notes: dipole moment 30574 (nT RE^3).  Undefined at the dipoles' position.
+DipoleTriple dipole_triple_field(double x, double y, double z);
+
+// dipole_line_field: field of x-directed dipoles spread along the z axis.
+//   x, y, z   point, RE
+//   mode      0: moment density of one sign for z > 0 and the opposite sign
+//             for z < 0; any other value: density growing linearly with z
+// Returns the field.  Undefined on the z axis (rho = 0).
+Vec3 dipole_line_field(double x, double y, double z, int mode);
+
+// conical_harmonics: the first n conical harmonic fields.
+//   x, y, z   point, RE (spherical angles theta from +z, phi from +x)
+//   n         number of harmonics (the callers pass 5)
+//   cb        written: cb[m - 1] is harmonic m, m = 1..n; nothing else is
+//             touched
+// Notes: cos(m phi), sin(m phi) by recurrence, tan(theta/2)^m and
+//   cot(theta/2)^m as running products.  Undefined on the z axis.
+void conical_harmonics(double x, double y, double z, int n, Vec3 cb[]);
+
+// box_harmonic_shield: shielding field as a sum of exponential-trigonometric
+//   (box) harmonics, two sets of n x n terms, two amplitudes per term.
+//   psi       dipole tilt angle, radians
+//   x, y, z   point, RE
+//   n         number of y and of z scales per set
+//   a         amplitudes a[0..4n^2-1] (amplitude l at a[l - 1]), l =
+//             2((j-1) n^2 + (i-1) n + (k-1)) + t for set j, y scale i, z scale
+//             k, term t
+//   p, r      y and z scales of set 1, n each, RE
+//   q, s      y and z scales of set 2, n each, RE
+// Returns the shielding field.
+// Notes: set 1 terms carry factors 1 and cos(psi), set 2 terms sin(psi) and
+//   sin(psi) (4 cos^2(psi) - 1) = sin(3 psi); psi = 0 leaves set 2 adding
+//   zeros.
+Vec3 box_harmonic_shield(double psi, double x, double y, double z, int n, const double* a,
+                         const double* p, const double* r, const double* q, const double* s);
+
+// box_harmonic_sum: the sum of box_harmonic_shield for a tilt given by its
+//   cosine cps and sine sps (used where the caller has the sine only and takes
+//   the cosine as sqrt(1 - sps^2)).  Other arguments as box_harmonic_shield.
+Vec3 box_harmonic_sum(double cps, double sps, double x, double y, double z, int n, const double* a,
+                      const double* p, const double* r, const double* q, const double* s);
+
+}  // namespace qeb2g::t96
