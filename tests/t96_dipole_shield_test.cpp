@@ -8,14 +8,15 @@
 
 #include "t96/dipole_shield.hpp"
 #include "t96/tables/dipole_shield.hpp"
+#include "t96_expect.hpp"
 
 namespace {
 
 using qeb2g::t96::Vec3;
 namespace tables = qeb2g::t96::tables;
 
-// Half a unit of the fourth significant digit of a printed value.
-double four_digits(double want) { return 0.5e-3 * std::fabs(want) * 1.0000001; }
+using t96_expect::expect_vec_eq;
+using t96_expect::expect_vec_near;
 
 struct ShieldCase {
   double tilt, x, y, z;
@@ -30,20 +31,13 @@ TEST(DipoleShield, WorkedValues) {
       {0.0, -8.0, 0.0, 0.5, {0.3681, 0.0, 7.931}, "noon-midnight plane, no tilt"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    const Vec3 b = qeb2g::t96::dipole_shield(c.tilt, c.x, c.y, c.z);
-    EXPECT_NEAR(b.x, c.want.x, four_digits(c.want.x)) << "bx";
-    EXPECT_NEAR(b.y, c.want.y, four_digits(c.want.y)) << "by";
-    EXPECT_NEAR(b.z, c.want.z, four_digits(c.want.z)) << "bz";
+    expect_vec_near(c.want, qeb2g::t96::dipole_shield(c.tilt, c.x, c.y, c.z), c.label);
   }
 }
 
 TEST(DipoleShield, ZeroTiltIsThePerpendicularExpansion) {
-  const Vec3 b = qeb2g::t96::dipole_shield(0.0, 3.0, -1.5, 2.5);
-  const Vec3 h = qeb2g::t96::shield_perp(tables::dipole_shield_perp, 3.0, -1.5, 2.5);
-  EXPECT_EQ(b.x, h.x);
-  EXPECT_EQ(b.y, h.y);
-  EXPECT_EQ(b.z, h.z);
+  expect_vec_eq(qeb2g::t96::shield_perp(tables::dipole_shield_perp, 3.0, -1.5, 2.5),
+                qeb2g::t96::dipole_shield(0.0, 3.0, -1.5, 2.5), "tilt 0");
 }
 
 TEST(DipoleShield, OnTheXAxis) {

@@ -9,28 +9,14 @@
 #include <gtest/gtest.h>
 
 #include "t96/elementary.hpp"
+#include "t96_expect.hpp"
 
 namespace {
 
 using qeb2g::t96::Vec3;
 
-// Relative tolerance for values printed to four significant digits: half a
-// unit of the fourth digit.
-double four_digits(double want) { return 0.5e-3 * std::fabs(want) * 1.0000001; }
-
-void expect_vec_near(const Vec3& want, const Vec3& got, const std::string& label) {
-  SCOPED_TRACE(label);
-  EXPECT_NEAR(got.x, want.x, four_digits(want.x)) << "bx";
-  EXPECT_NEAR(got.y, want.y, four_digits(want.y)) << "by";
-  EXPECT_NEAR(got.z, want.z, four_digits(want.z)) << "bz";
-}
-
-void expect_vec_eq(const Vec3& want, const Vec3& got, const std::string& label) {
-  SCOPED_TRACE(label);
-  EXPECT_EQ(got.x, want.x) << "bx";
-  EXPECT_EQ(got.y, want.y) << "by";
-  EXPECT_EQ(got.z, want.z) << "bz";
-}
+using t96_expect::expect_vec_eq;
+using t96_expect::expect_vec_near;
 
 struct LoopCase {
   double x, y, z, a;

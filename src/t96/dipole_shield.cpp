@@ -38,6 +38,22 @@ double bessel_j1(double x) {
 
 double bessel_j(double x, int order) { return order == 0 ? bessel_j0(x) : bessel_j1(x); }
 
+namespace {
+
+// The factors every harmonic of scale length `scale` is built from:
+// zeta = rho / scale, xi = x / scale, J0(zeta), J1(zeta), exp(xi).
+struct Harmonic {
+  double zeta, xi, j0, j1, e;
+};
+
+Harmonic harmonic(double rho, double x, double scale) {
+  const double zeta = rho / scale;
+  const double xi = x / scale;
+  return {zeta, xi, bessel_j0(zeta), bessel_j1(zeta), std::exp(xi)};
+}
+
+}  // namespace
+
 Vec3 shield_perp(const double a_[12], double x, double y, double z) {
   const OneBased a(a_);
   double rho = std::sqrt(y * y + z * z);
@@ -57,20 +73,13 @@ Vec3 shield_perp(const double a_[12], double x, double y, double z) {
 
   Vec3 b;
   for (int i = 1; i <= 3; ++i) {
-    const double zeta = rho / a(i + 6);
-    const double j0 = bessel_j0(zeta);
-    const double j1 = bessel_j1(zeta);
-    const double e = std::exp(x / a(i + 6));
+    const auto [zeta, xi, j0, j1, e] = harmonic(rho, x, a(i + 6));  // e = exp(x / scale)
     b.x = b.x - a(i) * j1 * e * sin_phi;
     b.y = b.y + a(i) * (2.0 * j1 / zeta - j0) * e * sin_phi * cos_phi;
     b.z = b.z + a(i) * (j1 / zeta * d2 - j0 * s2) * e;
   }
   for (int i = 4; i <= 6; ++i) {
-    const double zeta = rho / a(i + 6);
-    const double xi = x / a(i + 6);
-    const double j0 = bessel_j0(zeta);
-    const double j1 = bessel_j1(zeta);
-    const double e = std::exp(xi);
+    const auto [zeta, xi, j0, j1, e] = harmonic(rho, x, a(i + 6));
     const double b_rho = (xi * j0 - (zeta * zeta + xi - 1.0) * j1 / zeta) * e * sin_phi;
     const double b_phi = (j0 + j1 / zeta * (xi - 1.0)) * e * cos_phi;
     b.x = b.x + a(i) * (zeta * j0 + xi * j1) * e * sin_phi;
@@ -94,22 +103,14 @@ Vec3 shield_par(const double a_[12], double x, double y, double z) {
 
   Vec3 b;
   for (int i = 1; i <= 3; ++i) {
-    const double zeta = rho / a(i + 6);
-    const double xi = x / a(i + 6);
-    const double j0 = bessel_j0(zeta);
-    const double j1 = bessel_j1(zeta);
-    const double e = std::exp(xi);
+    const auto [zeta, xi, j0, j1, e] = harmonic(rho, x, a(i + 6));
     const double b_rho = j1 * e;
     b.x = b.x - a(i) * j0 * e;
     b.y = b.y + a(i) * b_rho * cos_phi;
     b.z = b.z + a(i) * b_rho * sin_phi;
   }
   for (int i = 4; i <= 6; ++i) {
-    const double zeta = rho / a(i + 6);
-    const double xi = x / a(i + 6);
-    const double j0 = bessel_j0(zeta);
-    const double j1 = bessel_j1(zeta);
-    const double e = std::exp(xi);
+    const auto [zeta, xi, j0, j1, e] = harmonic(rho, x, a(i + 6));
     const double b_rho = (zeta * j0 + xi * j1) * e;
     b.x = b.x + a(i) * (zeta * j1 - j0 * (xi + 1.0)) * e;
     b.y = b.y + a(i) * b_rho * cos_phi;
