@@ -1,0 +1,274 @@
+// Region-1 field-aligned current field of the T96 model.
+#include "t96/region1.hpp"
+
+#include <cmath>
+
+#include "t96/elementary.hpp"
+#include "t96/one_based.hpp"
+#include "t96/tables/region1.hpp"
+
+namespace qeb2g::t96 {
+namespace {
+
+constexpr double kDegree = 0.01745329;   // degree factor as stored, not pi / 180
+constexpr double kPi = 3.141592654;      // stored value
+constexpr double kHalfPi = 1.5707963;    // hemisphere threshold of the hinged colatitude
+constexpr double kDelta = 0.034906;      // zone half-width, about 2 degrees
+constexpr double kNoonLat = 78.0;        // oval latitude at noon, degrees
+constexpr double kMidnightLat = 70.0;    // oval latitude at midnight, degrees
+constexpr double kHingeDist = 9.0;       // RE
+constexpr double kHingeScale = 4.0;      // RE
+constexpr double kMapExponent = 0.1666666667;  // stored value, slightly above 1/6
+constexpr double kMirror = 1e-10;
+
+// A basis written as an array numbered from 1, as the expansions number it.
+class Basis {
+ public:
+  explicit Basis(Vec3* first) : first_(first) {}
+  Vec3& operator()(int i) const { return first_[i - 1]; }
+
+ private:
+  Vec3* first_;
+};
+
+// Sine and cosine of the turn of the hinged frame at one distance.
+struct Hinge {
+  double s;
+  double c;
+};
+
+// The hinged frame at distance d: the turn about y equals the tilt at d = 1
+// and shrinks farther out (hinge distance 9, scale 4).
+Hinge hinge(double sps, double d) {
+  const double h2 = kHingeScale * kHingeScale;
+  const double qn = std::sqrt((kHingeDist + 1.0) * (kHingeDist + 1.0) + h2) -
+                    std::sqrt((kHingeDist - 1.0) * (kHingeDist - 1.0) + h2);
+  const double s = sps / d *
+                   (std::sqrt((d + kHingeDist) * (d + kHingeDist) + h2) -
+                    std::sqrt((d - kHingeDist) * (d - kHingeDist) + h2)) /
+                   qn;
+  return {s, std::sqrt(1.0 - s * s)};
+}
+
+double pow6(double s) {
+  const double s2 = s * s;
+  return s2 * s2 * s2;
+}
+
+// A point placed relative to the oval.
+struct Placement {
+  Region1Region region;
+  double r, r3;     // distance and its cube
+  double phia;      // hinged longitude
+  Hinge h;          // hinged frame at the point's distance
+  double theta_n;   // northern oval colatitude at this longitude
+  double theta_s;   // southern oval colatitude
+};
+
+Placement place(double psi, double x, double y, double z) {
+  Placement p;
+  const double r2 = x * x + y * y + z * z;
+  p.r = std::sqrt(r2);
+  p.r3 = p.r * r2;
+  p.h = hinge(std::sin(psi), p.r);
+  const double xa = x * p.h.c - z * p.h.s;
+  const double za = x * p.h.s + z * p.h.c;
+  p.phia = (xa == 0.0 && y == 0.0) ? 0.0 : std::atan2(y, xa);
+  const double thetaa = std::atan2(std::sqrt(xa * xa + y * y), za);
+
+  // Colatitude mapped along dipole-like field lines.
+  const double st = std::sin(thetaa);
+  const double f = st / std::pow(p.r3 + pow6(st) * (1.0 - p.r3), kMapExponent);
+  double theta0 = std::asin(f);
+  if (thetaa > kHalfPi) theta0 = kPi - theta0;
+
+  const double tn = (90.0 - kNoonLat) * kDegree;
+  const double ts = kPi - tn;
+  const double dt = (kNoonLat - kMidnightLat) * kDegree;
+  const double sp = std::sin(p.phia / 2.0);
+  const double shift = dt * (sp * sp);
+  p.theta_n = tn + shift;
+  p.theta_s = ts - shift;
+
+  if (theta0 < p.theta_n - kDelta || theta0 > p.theta_s + kDelta) {
+    p.region = Region1Region::high_latitude;
+  } else if (p.theta_n + kDelta < theta0 && theta0 < p.theta_s - kDelta) {
+    p.region = Region1Region::plasma_sheet;
+  } else if (p.theta_n - kDelta <= theta0 && theta0 <= p.theta_n + kDelta) {
+    p.region = Region1Region::northern_zone;
+  } else {
+    p.region = Region1Region::southern_zone;
+  }
+  return p;
+}
+
+// The point of the same distance and hinged longitude whose mapped
+// colatitude is t, on the northern (ce > 0) or southern side, in GSM.
+Vec3 edge_point(const Placement& p, double t, bool north) {
+  const double se = std::sqrt(p.r) / std::pow(p.r3 + 1.0 / pow6(std::sin(t)) - 1.0, kMapExponent);
+  const double root = std::sqrt(1.0 - se * se);
+  const double ce = north ? root : -root;
+  const double xa = p.r * se * std::cos(p.phia);
+  const double ya = p.r * se * std::sin(p.phia);
+  const double za = p.r * ce;
+  return {xa * p.h.c + za * p.h.s, ya, -xa * p.h.s + za * p.h.c};
+}
+
+double distance(const Vec3& a, const Vec3& b) {
+  const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// Interpolation across a zone between the expansion of one edge and that of
+// the other, along the line between the edge points (frac not clamped).
+Vec3 zone_field(const Placement& p, double x, double y, double z, double psi) {
+  const bool north = p.region == Region1Region::northern_zone;
+  const double theta_o = north ? p.theta_n : p.theta_s;
+  const Vec3 p1 = edge_point(p, theta_o - kDelta, north);
+  const Vec3 p2 = edge_point(p, theta_o + kDelta, north);
+  const Vec3 b1 = north ? region1_high_latitude(p1.x, p1.y, p1.z, psi)
+                        : region1_plasma_sheet(p1.x, p1.y, p1.z, psi);
+  const Vec3 b2 = north ? region1_plasma_sheet(p2.x, p2.y, p2.z, psi)
+                        : region1_high_latitude(p2.x, p2.y, p2.z, psi);
+  const Vec3 pt{x, y, z};
+  const double frac = distance(pt, p1) / distance(p2, p1);
+  return (1.0 - frac) * b1 + frac * b2;
+}
+
+// Sum of c(i) B(i), i = 1..n.
+Vec3 expansion(OneBased c, Basis b, int n) {
+  Vec3 sum;
+  for (int i = 1; i <= n; ++i) sum += c(i) * b(i);
+  return sum;
+}
+
+// Dipole sites of the high-latitude expansion, (ai * 1.12541, bi * 0.945719).
+constexpr int kSiteA[12] = {-11, -7, -7, -3, -3, 1, 1, 1, 5, 5, 9, 9};
+constexpr int kSiteB[12] = {2, 0, 4, 2, 6, 0, 4, 8, 2, 6, 0, 4};
+constexpr double kSiteScaleA = 1.12541;
+constexpr double kSiteScaleB = 0.945719;
+// Crossed loops and loop of the high-latitude expansion.
+constexpr double kCrossedXc = 2.28397, kCrossedA = 1.86106, kCrossedAlpha = 1.00891;
+constexpr double kLoopXc = -5.60831, kLoopA = 7.83281;
+
+// Off-axis dipole groups and axis dipole pairs of the plasma-sheet expansion.
+constexpr double kGroupX[9] = {-10, -7, -4, -4, 0, 4, 4, 7, 10};
+constexpr double kGroupY[9] = {3, 6, 3, 9, 6, 3, 9, 6, 3};
+constexpr double kGroupZ[9] = {20, 20, 4, 20, 4, 4, 20, 20, 20};
+constexpr double kGroupScale[9] = {0.4, 0.4, 0.08, 0.4, 0.08, 0.08, 0.4, 0.4, 0.4};
+constexpr double kAxisHeight[5] = {2, 3, 4.5, 7, 10};
+constexpr double kConeShift = 0.16;
+
+}  // namespace
+
+Region1Region region1_region(double psi, double x, double y, double z) {
+  return place(psi, x, y, z).region;
+}
+
+Vec3 region1_field(double psi, double x, double y, double z) {
+  const Placement p = place(psi, x, y, z);
+  Vec3 b;
+  switch (p.region) {
+    case Region1Region::high_latitude:
+      b = region1_high_latitude(x, y, z, psi);
+      break;
+    case Region1Region::plasma_sheet:
+      b = region1_plasma_sheet(x, y, z, psi);
+      break;
+    case Region1Region::northern_zone:
+    case Region1Region::southern_zone:
+      b = zone_field(p, x, y, z, psi);
+      break;
+  }
+  return b + region1_shield(psi, x, y, z);
+}
+
+Vec3 region1_high_latitude(double x, double y, double z, double psi) {
+  Vec3 l[26];
+  region1_loop_basis(x, y, z, psi, l);
+  return expansion(OneBased(tables::region1_c1), Basis(l), 26);
+}
+
+Vec3 region1_plasma_sheet(double x, double y, double z, double psi) {
+  Vec3 k[79];
+  region1_conical_basis(x, y, z, psi, k);
+  return expansion(OneBased(tables::region1_c2), Basis(k), 79);
+}
+
+void region1_loop_basis(double x, double y, double z, double psi, Vec3 l_out[26]) {
+  const Basis L(l_out);
+  const double sps = std::sin(psi);
+  for (int i = 1; i <= 12; ++i) {
+    const double xd0 = kSiteA[i - 1] * kSiteScaleA;
+    const double yd = kSiteB[i - 1] * kSiteScaleB;
+    const Hinge h = hinge(sps, std::sqrt(xd0 * xd0 + yd * yd));
+    const double xd = xd0 * h.c, zd = -xd0 * h.s;
+    const DipoleTriple u = dipole_triple_field(x - xd, y - yd, z - zd);
+    DipoleTriple v;  // zero: a site on the y = 0 line carries one dipole
+    if (std::fabs(yd) > kMirror) v = dipole_triple_field(x - xd, y + yd, z - zd);
+    L(i) = u.z + v.z;
+    L(i + 12) = sps * (u.x + v.x);
+  }
+  {
+    const Hinge h = hinge(sps, kCrossedXc + kCrossedA);
+    const Vec3 w = crossed_loops_field(x * h.c - z * h.s, y, x * h.s + z * h.c, kCrossedXc,
+                                       kCrossedA, kCrossedAlpha);
+    L(25) = {w.x * h.c + w.z * h.s, w.y, -w.x * h.s + w.z * h.c};
+  }
+  {
+    const Hinge h = hinge(sps, kLoopA - kLoopXc);
+    const Vec3 w = loop_field(x * h.c - z * h.s - kLoopXc, y, x * h.s + z * h.c, kLoopA);
+    L(26) = {w.x * h.c + w.z * h.s, w.y, -w.x * h.s + w.z * h.c};
+  }
+}
+
+void region1_conical_basis(double x, double y, double z, double psi, Vec3 k_out[79]) {
+  const Basis K(k_out);
+  const double sps = std::sin(psi), cps = std::cos(psi);
+  // Back from the tilt-turned frame to GSM.
+  auto R = [cps, sps](const Vec3& v) -> Vec3 {
+    return {v.x * cps + v.z * sps, v.y, v.z * cps - v.x * sps};
+  };
+  const double xs = x * cps - z * sps;
+  const double zs = z * cps + x * sps;
+
+  Vec3 h[5];
+  conical_harmonics(xs + kConeShift, y, zs, 5, h);
+  for (int m = 1; m <= 5; ++m) K(m) = R(h[m - 1]);
+
+  for (int i = 1; i <= 9; ++i) {
+    const double xd = kGroupX[i - 1] * kGroupScale[i - 1];
+    const double yd = kGroupY[i - 1] * kGroupScale[i - 1];
+    const double zd = kGroupZ[i - 1];
+    const DipoleTriple u1 = dipole_triple_field(xs - xd, y - yd, zs - zd);
+    const DipoleTriple u2 = dipole_triple_field(xs - xd, y + yd, zs - zd);
+    const DipoleTriple u3 = dipole_triple_field(xs - xd, y - yd, zs + zd);
+    const DipoleTriple u4 = dipole_triple_field(xs - xd, y + yd, zs + zd);
+    const int j = 3 * i + 3;
+    K(j) = R(u1.x + u2.x - u3.x - u4.x);
+    K(j + 1) = R(u1.y - u2.y - u3.y + u4.y);
+    K(j + 2) = R(u1.z + u2.z + u3.z + u4.z);
+    K(j + 27) = sps * R(u1.x + u2.x + u3.x + u4.x);
+    K(j + 28) = sps * R(u1.y - u2.y + u3.y - u4.y);
+    K(j + 29) = sps * R(u1.z + u2.z - u3.z - u4.z);
+  }
+
+  for (int i = 1; i <= 5; ++i) {
+    const double zd = kAxisHeight[i - 1];
+    const DipoleTriple u1 = dipole_triple_field(xs, y, zs - zd);
+    const DipoleTriple u2 = dipole_triple_field(xs, y, zs + zd);
+    const int j = 58 + 2 * i;
+    K(j) = R(u1.x - u2.x);
+    K(j + 1) = R(u1.z + u2.z);
+    K(j + 10) = sps * R(u1.x + u2.x);
+    K(j + 11) = sps * R(u1.z - u2.z);
+  }
+}
+
+Vec3 region1_shield(double psi, double x, double y, double z) {
+  using namespace tables;
+  return box_harmonic_shield(psi, x, y, z, 4, region1_shield_amp, region1_shield_p,
+                             region1_shield_r, region1_shield_q, region1_shield_s);
+}
+
+}  // namespace qeb2g::t96

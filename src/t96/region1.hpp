@@ -1,0 +1,66 @@
+// Region-1 field-aligned (Birkeland) current field of the T96 model, at unit
+// amplitude, its shielding field included.
+//
+// Two linear expansions with fixed coefficients: poleward of the Region-1 oval
+// 26 sources (mirrored point dipoles, crossed loops, a loop), equatorward of
+// it 79 (conical harmonics and groups of point dipoles); in a zone of
+// half-width 0.034906 rad around the oval, in each hemisphere, the two are
+// interpolated between the zone's edges.  Where a point lies is decided in a
+// hinged frame that follows the tilt near the Earth and less of it farther
+// out, after mapping its colatitude along dipole-like field lines.
+//
+// Reference: N. A. Tsyganenko and D. P. Stern, "Modeling the global magnetic
+// field of the large-scale Birkeland current systems", J. Geophys. Res. 101,
+// 27187 (1996).
+#pragma once
+
+#include "t96/vec.hpp"
+
+namespace qeb2g::t96 {
+
+// region1_field: Region-1 field, shielded.
+//   psi      dipole tilt, radians
+//   x, y, z  GSM position times the pressure scale factor, Earth radii
+// Returns the field, GSM components, unit amplitude (the driver multiplies by
+//   the Region-1 amplitude).
+// Notes: stored constants: degree factor 0.01745329, pi 3.141592654, mapping
+//   exponent 0.1666666667, hemisphere threshold 1.5707963; oval at 78 degrees
+//   latitude at noon and 70 at midnight.  Nothing guards r = 0.
+Vec3 region1_field(double psi, double x, double y, double z);
+
+// Where a point lies relative to the Region-1 oval.
+enum class Region1Region { high_latitude, plasma_sheet, northern_zone, southern_zone };
+
+// region1_region: the region of a point (GSM, scaled, Earth radii) for tilt
+// psi, as region1_field decides it.
+Region1Region region1_region(double psi, double x, double y, double z);
+
+// region1_loop_basis: the 26 basis fields of the high-latitude expansion.
+//   x, y, z  GSM position (scaled), Earth radii;  psi  tilt, radians
+//   L        written: L[i - 1] is basis field i, i = 1..26
+// Notes: 1-12 z-directed dipoles, mirrored in y unless on the y = 0 line;
+//   13-24 x-directed dipoles times sin psi; 25 crossed loops; 26 a loop.  The
+//   dipole sites and loops sit in the hinged frame at their own distance.
+void region1_loop_basis(double x, double y, double z, double psi, Vec3 L[26]);
+
+// region1_conical_basis: the 79 basis fields of the plasma-sheet expansion.
+//   x, y, z  GSM position (scaled), Earth radii;  psi  tilt, radians
+//   K        written: K[i - 1] is basis field i, i = 1..79
+// Notes: 1-5 conical harmonics centred at x = -0.16 of the tilt-turned frame;
+//   6-32 nine off-axis dipole groups (three each); 33-59 their counterparts
+//   times sin psi; 60-69 five axis dipole pairs (two each); 70-79 their
+//   counterparts times sin psi.
+void region1_conical_basis(double x, double y, double z, double psi, Vec3 K[79]);
+
+// region1_high_latitude: sum of c1[i] L[i], i = 1..26.
+Vec3 region1_high_latitude(double x, double y, double z, double psi);
+
+// region1_plasma_sheet: sum of c2[i] K[i], i = 1..79.
+Vec3 region1_plasma_sheet(double x, double y, double z, double psi);
+
+// region1_shield: box-harmonic shielding field, n = 4, of the Region-1
+// currents.
+//   psi  tilt, radians;  x, y, z  GSM position (scaled), Earth radii
+Vec3 region1_shield(double psi, double x, double y, double z);
+
+}  // namespace qeb2g::t96

@@ -1,0 +1,254 @@
+// Region-2 field-aligned current field of the T96 model.
+#include "t96/region2.hpp"
+
+#include <cmath>
+
+#include "t96/elementary.hpp"
+#include "t96/one_based.hpp"
+#include "t96/tables/region2.hpp"
+
+namespace qeb2g::t96 {
+namespace {
+
+// The tilt whose cosine and sine region2_source last used.  The load-time
+// tilt of 10 rad is far from any physical tilt, so the first call fills it.
+struct Region2TiltCache {
+  double tilt = 10.0;
+  double cps = 0.0;
+  double sps = 0.0;
+};
+thread_local Region2TiltCache region2_tilt_cache;
+
+// The constant of blend_step, fixed by the first call.
+struct BlendStepInit {
+  int flag = 0;
+  double k = 0.0;
+};
+thread_local BlendStepInit blend_step_init;
+
+constexpr double kTiltTolerance = 1e-10;
+constexpr double kNorm = -0.02;  // normalisation of the source field
+constexpr double kDa = 0.03;     // centres of the blend bands at -da and +da
+constexpr double kDb = 0.015;    // half-width of the blend bands
+
+// Shell coordinate.
+constexpr double kFc = 0.305662;
+constexpr double kFx = -0.383593;
+constexpr double kFxx = 0.2677733;
+constexpr double kFyy = -0.097656;
+constexpr double kFzz = -0.636034;
+constexpr double kGy = -0.359862;
+constexpr double kGxy = 0.424706;
+constexpr double kHz = -0.126366;
+constexpr double kHxz = 0.292578;
+constexpr double kR0 = 1.21563;
+constexpr double kDr = 7.50937;
+constexpr double kNoonColat = 0.3665191;   // 21 degrees
+constexpr double kNoonMidnight = 0.09599309;  // 5.5 degrees
+constexpr double kAxis = 1e-5;
+
+constexpr double kE = 2.718281828459;    // stored value of e
+constexpr double kSheet = 3.493856;      // factor of the sheet's t3 terms
+
+Vec3 turn_back(const Vec3& b, double cps, double sps) {
+  return {b.x * cps + b.z * sps, b.y, b.z * cps - b.x * sps};
+}
+
+// The three functions of xi of one sheet component: widths n6, n7, n8
+// (entries 6-8 of its nonlinear table).
+struct SheetXiTerms {
+  double t1, t2, t3;
+};
+
+SheetXiTerms sheet_xi_terms(double xi, OneBased n) {
+  const double xi2 = xi * xi;
+  const double n7 = n(7), n8 = n(8);
+  const double s7 = std::sqrt(xi2 + n7 * n7);
+  const double s8 = std::sqrt(xi2 + n8 * n8);
+  return {xi / std::sqrt(xi2 + n(6) * n(6)), n7 * n7 * n7 / (s7 * s7 * s7),
+          xi / (s8 * s8 * s8 * s8 * s8) * kSheet * (n8 * n8 * n8 * n8)};
+}
+
+// One component of the sheet field:
+//   sum_j profile_j * sum_m w[m] (l(b+1) + l(b+2) t1 + l(b+3) t2 + l(b+4) t3),
+// b = 16 (j - 1) + 4 m, with the profiles of the component's five exponents.
+double sheet_component(OneBased l, OneBased n, const SheetXiTerms& t, double ct,
+                       const double w[4], double (*profile)(double, double)) {
+  double sum = 0.0;
+  for (int j = 1; j <= 5; ++j) {
+    double inner = 0.0;
+    for (int m = 0; m <= 3; ++m) {
+      const int b = 16 * (j - 1) + 4 * m;
+      inner += w[m] * (l(b + 1) + l(b + 2) * t.t1 + l(b + 3) * t.t2 + l(b + 4) * t.t3);
+    }
+    sum += profile(ct, n(j)) * inner;
+  }
+  return sum;
+}
+
+}  // namespace
+
+Vec3 region2_field(double psi, double x, double y, double z) {
+  return region2_shield(x, y, z, psi) + region2_source(x, y, z, psi);
+}
+
+Vec3 region2_shield(double x, double y, double z, double psi) {
+  using namespace tables;
+  return box_harmonic_shield(psi, x, y, z, 2, region2_shield_amp, region2_shield_p,
+                             region2_shield_r, region2_shield_q, region2_shield_s);
+}
+
+Region2Weights region2_weights(double xi) {
+  if (xi < -(kDa + kDb)) return {Region2Band::outer, kNorm, 0.0, 0.0};
+  if (xi < -kDa + kDb) {
+    const double ws = kNorm * blend_step(xi, -kDa, kDb);
+    return {Region2Band::outer_blend, kNorm - ws, ws, 0.0};
+  }
+  if (xi < kDa - kDb) return {Region2Band::sheet, 0.0, kNorm, 0.0};
+  if (xi < kDa + kDb) {
+    const double wi = kNorm * blend_step(xi, kDa, kDb);
+    return {Region2Band::inner_blend, 0.0, kNorm - wi, wi};
+  }
+  return {Region2Band::inner, 0.0, 0.0, kNorm};
+}
+
+Vec3 region2_source(double x, double y, double z, double psi) {
+  if (!std::isfinite(psi)) return {NAN, NAN, NAN};
+  Region2TiltCache& c = region2_tilt_cache;
+  if (std::fabs(c.tilt - psi) > kTiltTolerance) {
+    c.tilt = psi;
+    c.cps = std::cos(psi);
+    c.sps = std::sin(psi);
+  }
+  const double cps = c.cps, sps = c.sps;
+  const double xs = x * cps - z * sps;
+  const double zs = z * cps + x * sps;
+  const double xi = region2_xi(xs, y, zs);
+  const Region2Weights w = region2_weights(xi);
+  Vec3 b;
+  switch (w.band) {
+    case Region2Band::outer:
+      b = w.outer * region2_outer(xs, y, zs);
+      break;
+    case Region2Band::outer_blend:
+      b = w.outer * region2_outer(xs, y, zs) + w.sheet * region2_sheet(xs, y, zs, xi);
+      break;
+    case Region2Band::sheet:
+      b = w.sheet * region2_sheet(xs, y, zs, xi);
+      break;
+    case Region2Band::inner_blend:
+      b = w.inner * region2_inner(xs, y, zs) + w.sheet * region2_sheet(xs, y, zs, xi);
+      break;
+    case Region2Band::inner:
+      b = w.inner * region2_inner(xs, y, zs);
+      break;
+  }
+  return turn_back(b, cps, sps);
+}
+
+double region2_xi(double x, double y, double z) {
+  const double r = std::sqrt(x * x + y * y + z * z);
+  const double xr = x / r, yr = y / r, zr = z / r;
+  const double p = (r < kR0) ? 0.0 : std::sqrt((r - kR0) * (r - kR0) + kDr * kDr) - kDr;
+  const double f =
+      x + p * (kFc + kFx * xr + kFxx * (xr * xr) + kFyy * (yr * yr) + kFzz * (zr * zr));
+  const double g = y + p * (kGy * yr + kGxy * xr * yr);
+  const double h = z + p * (kHz * zr + kHxz * xr * zr);
+  const double s2 = f * f + g * g;
+  if (s2 < kAxis) return -1.0;
+  const double c = std::sqrt(s2 + h * h);
+  const double alpha = s2 / (c * c * c);
+  const double theta = kNoonColat + 0.5 * kNoonMidnight * (1.0 - f / std::sqrt(s2));
+  const double st = std::sin(theta);
+  return alpha - st * st;
+}
+
+Vec3 region2_inner(double x, double y, double z) {
+  Vec3 h[5];
+  conical_harmonics(x, y, z, 5, h);
+  const Vec3 l = four_loops_field(x, y, z, -8.1902, 6.5239, 5.504, 7.7815, 0.8573, 3.0986);
+  const Vec3 d0 = dipole_line_field(x - 0.0774, y, z, 0);
+  const Vec3 d1 = dipole_line_field(x - (-0.038), y, z, 1);
+  auto component = [&](double Vec3::*c) {
+    return 154.185 * (h[0].*c) - 2.12446 * (h[1].*c) + 0.0601735 * (h[2].*c) -
+           0.00153954 * (h[3].*c) + 3.55077e-05 * (h[4].*c) + 29.9996 * (d0.*c) +
+           262.886 * (d1.*c) + 99.9132 * (l.*c);
+  };
+  return {component(&Vec3::x), component(&Vec3::y), component(&Vec3::z)};
+}
+
+Vec3 region2_outer(double x, double y, double z) {
+  const Vec3 o1 = crossed_loops_field(x, y, z, 0.55, 0.694, 0.0031);
+  const Vec3 o2 = crossed_loops_field(x, y, z, 1.55, 2.8, 0.1375);
+  const Vec3 o3 = crossed_loops_field(x, y, z, -0.7, 0.2, 0.9625);
+  const Vec3 o4 = loop_field(x - (-2.994), y, z, 2.925);
+  const Vec3 o5 = four_loops_field(x, y, z, -1.775, 4.3, -0.275, 2.7, 0.4312, 1.55);
+  auto component = [&](double Vec3::*c) {
+    return -34.105 * (o1.*c) - 2.00019 * (o2.*c) + 628.639 * (o3.*c) + 73.4847 * (o4.*c) +
+           12.5162 * (o5.*c);
+  };
+  return {component(&Vec3::x), component(&Vec3::y), component(&Vec3::z)};
+}
+
+Vec3 region2_sheet(double x, double y, double z) {
+  return region2_sheet(x, y, z, region2_xi(x, y, z));
+}
+
+Vec3 region2_sheet(double x, double y, double z, double xi) {
+  using namespace tables;
+  const OneBased nx(region2_sheet_nonlinear_x), ny(region2_sheet_nonlinear_y),
+      nz(region2_sheet_nonlinear_z);
+  const SheetXiTerms tx = sheet_xi_terms(xi, nx);
+  const SheetXiTerms ty = sheet_xi_terms(xi, ny);
+  const SheetXiTerms tz = sheet_xi_terms(xi, nz);
+
+  const double rho = std::sqrt(x * x + y * y);
+  const double r = std::sqrt(rho * rho + z * z);
+  const double ct = z / r;
+  const double cp1 = x / rho, sp1 = y / rho;
+  const double sp2 = 2.0 * sp1 * cp1;
+  const double cp2 = cp1 * cp1 - sp1 * sp1;
+  const double sp3 = sp2 * cp1 + cp2 * sp1;
+  const double cp3 = cp2 * cp1 - sp2 * sp1;
+  const double sp4 = sp3 * cp1 + cp3 * sp1;
+  const double wc[4] = {1.0, cp1, cp2, cp3};
+  const double ws[4] = {sp1, sp2, sp3, sp4};
+
+  return {sheet_component(OneBased(region2_sheet_lx), nx, tx, ct, wc, profile_odd),
+          sheet_component(OneBased(region2_sheet_ly), ny, ty, ct, ws, profile_odd),
+          sheet_component(OneBased(region2_sheet_lz), nz, tz, ct, wc, profile_even)};
+}
+
+double profile_odd(double s, double a) {
+  if (a < 0.0) return std::sqrt(-2.0 * a * kE) * s * std::exp(a * (s * s));
+  return s * std::exp(a * (s * s - 1.0));
+}
+
+double profile_even(double s, double a) {
+  if (a <= 0.0) return std::exp(a * (s * s));
+  return std::exp(a * (s * s - 1.0));
+}
+
+double blend_step(double xi, double xi0, double d) {
+  BlendStepInit& init = blend_step_init;
+  if (init.flag == 0) {
+    init.k = 2.0 * (d * d * d);
+    init.flag = 1;
+  }
+  const double k = init.k;
+  const double dx = xi - xi0;
+  // Beyond the band: 0 below (xi - xi0 < -d), 1 above (xi - xi0 >= d).
+  double t = (dx < 0.0) ? 0.0 : 1.0;
+  if (xi0 - d <= xi && xi < xi0) {
+    const double e = xi - xi0 + d;
+    const double u = e * e * e;
+    t = 1.5 * u / (k + u);
+  } else if (xi0 <= xi && xi < xi0 + d) {
+    const double e = xi - xi0 - d;
+    const double u = e * e * e;
+    t = 1.0 + 1.5 * u / (k - u);
+  }
+  return t;
+}
+
+}  // namespace qeb2g::t96
