@@ -43,42 +43,13 @@ constexpr double Z0 = 30.0;                    // distance of the image sheets, 
 constexpr double half_pi = 1.570796326794865;  // stored, 3.2e-14 below pi/2
 constexpr double inv_pi = 0.3183098861837971;  // stored, 6.4e-15 above 1/pi
 
-// The terms of one sheet j (at height zj above the point) of the tail,
-// before the sheets are combined.
-struct TailSheet {
-  double a0s;      // a0^2 + S_j
-  double mode1_x;  // z_j F_j
-  double mode2_x;  // z_j (G_j - a1 F_j / (a1^2 + S_j))
-  double mode2_z;  // a1 G_j + S_j F_j / (a1^2 + S_j)
-  double mode3_x;  // z_j ((a2^2 - S_j) F_j / Q_j^2 - a2 H_j - 1 / ((x0 - X2) Q_j))
-  double mode3_z;  // (S_j - a2^2) H_j / 2 - 2 S_j a2 F_j / Q_j^2 - a2 / ((x0 - X2) Q_j)
-};
-
-// a0 = x0 - x, a1 = X1 - x, a2 = X2 - x; d the half-thickness; x0 the
-// inner edge.
-TailSheet tail_sheet(double zj, double d, double x0, double a0, double a1, double a2) {
-  const double S = zj * zj + d * d;
-  const double sqrt_S = std::sqrt(S);
-  const double F = (std::atan(a0 / sqrt_S) + half_pi) / sqrt_S;
-  const double a0s = a0 * a0 + S;
-  const double a1s = a1 * a1 + S;
-  const double G = std::log((x0 - X1) * (x0 - X1) / a0s) / 2.0 / a1s;
-  const double Q = a2 * a2 + S;
-  const double Q2 = Q * Q;
-  const double H = std::log((x0 - X2) * (x0 - X2) / a0s) / Q2;
-  const double c2Q = (x0 - X2) * Q;
-  TailSheet t;
-  t.a0s = a0s;
-  t.mode1_x = zj * F;
-  t.mode2_x = zj * (G - a1 * F / a1s);
-  t.mode2_z = a1 * G + S * F / a1s;
-  t.mode3_x = zj * ((a2 * a2 - S) * F / Q2 - a2 * H - 1.0 / c2Q);
-  t.mode3_z = (S - a2 * a2) * H / 2.0 - 2.0 * S * a2 * F / Q2 - a2 / c2Q;
-  return t;
+// Sheet sum over the displaced sheet (j = 0) and the two image sheets at
+// z = +Z0 (j = 1) and z = -Z0 (j = 2), each carrying half the opposite
+// current: v0 - (v- + v+) * 0.5 for the term v(j).
+template <class Term>
+double sheet_sum(Term v) {
+  return v(0) - (v(1) + v(2)) * 0.5;
 }
-
-// The displaced sheet less half of each image sheet: v0 - (v- + v+) * 0.5.
-double sheet_sum(double v0, double vm, double vp) { return v0 - (vm + vp) * 0.5; }
 
 // Brings a source's cache to `level`. A NaN level writes a NaN field into b,
 // leaves the cache alone and returns false.
@@ -137,17 +108,44 @@ int t87_tail(const double pos[3], double b[3], double sps, double /*cps*/, doubl
   const double a0 = x0 - x;
   const double a1 = X1 - x;
   const double a2 = X2 - x;
-  // The displaced sheet (0), the image sheet at +Z0 (m), the one at -Z0 (p).
-  const TailSheet s0 = tail_sheet(z - rh * sps, d, x0, a0, a1, a2);
-  const TailSheet sm = tail_sheet(z - Z0, d, x0, a0, a1, a2);
-  const TailSheet sp = tail_sheet(z + Z0, d, x0, a0, a1, a2);
+  const double c1 = x0 - X1;
+  const double c2 = x0 - X2;
 
-  const double bx1 = amp1 * sheet_sum(s0.mode1_x, sm.mode1_x, sp.mode1_x);
-  const double bz1 = amp1 * 0.5 * std::log(s0.a0s / std::sqrt(sp.a0s * sm.a0s));
-  const double bx2 = amp2 * sheet_sum(s0.mode2_x, sm.mode2_x, sp.mode2_x);
-  const double bz2 = amp2 * sheet_sum(s0.mode2_z, sm.mode2_z, sp.mode2_z);
-  const double bx3 = amp3 * sheet_sum(s0.mode3_x, sm.mode3_x, sp.mode3_x);
-  const double bz3 = amp3 * sheet_sum(s0.mode3_z, sm.mode3_z, sp.mode3_z);
+  // Per sheet j: height z_j, S_j, F_j, G_j, H_j and the sums a0^2 + S_j,
+  // a1^2 + S_j, Q_j = a2^2 + S_j. Computed stage by stage: the sheets are
+  // independent, and with their atan and log calls grouped the processor
+  // overlaps them (the values are those of the formulas as written).
+  const double zj[3] = {z - rh * sps, z - Z0, z + Z0};
+  double S[3], sqrt_S[3], a0s[3], a1s[3], Q[3], Q2[3];
+  double atan_j[3], log_g[3], log_h[3], F[3], G[3], H[3];
+  for (int j = 0; j < 3; ++j) {
+    S[j] = zj[j] * zj[j] + d * d;
+    sqrt_S[j] = std::sqrt(S[j]);
+    a0s[j] = a0 * a0 + S[j];
+    a1s[j] = a1 * a1 + S[j];
+    Q[j] = a2 * a2 + S[j];
+    Q2[j] = Q[j] * Q[j];
+  }
+  for (int j = 0; j < 3; ++j) atan_j[j] = std::atan(a0 / sqrt_S[j]);
+  for (int j = 0; j < 3; ++j) log_g[j] = std::log(c1 * c1 / a0s[j]);
+  for (int j = 0; j < 3; ++j) log_h[j] = std::log(c2 * c2 / a0s[j]);
+  for (int j = 0; j < 3; ++j) {
+    F[j] = (atan_j[j] + half_pi) / sqrt_S[j];
+    G[j] = log_g[j] / 2.0 / a1s[j];
+    H[j] = log_h[j] / Q2[j];
+  }
+
+  const double bx1 = amp1 * sheet_sum([&](int j) { return zj[j] * F[j]; });
+  const double bz1 = amp1 * 0.5 * std::log(a0s[0] / std::sqrt(a0s[2] * a0s[1]));
+  const double bx2 =
+      amp2 * sheet_sum([&](int j) { return zj[j] * (G[j] - a1 * F[j] / a1s[j]); });
+  const double bz2 = amp2 * sheet_sum([&](int j) { return a1 * G[j] + S[j] * F[j] / a1s[j]; });
+  const double bx3 = amp3 * sheet_sum([&](int j) {
+    return zj[j] * ((a2 * a2 - S[j]) * F[j] / Q2[j] - a2 * H[j] - 1.0 / (c2 * Q[j]));
+  });
+  const double bz3 = amp3 * sheet_sum([&](int j) {
+    return (S[j] - a2 * a2) * H[j] / 2.0 - 2.0 * S[j] * a2 * F[j] / Q2[j] - a2 / (c2 * Q[j]);
+  });
 
   // Cross-tail profile.
   const double w = y / ly;
