@@ -2,7 +2,10 @@
 // powers of ten, epochs, line numbers, and reading sets from files.
 #include <cmath>
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <locale.h>
+#include <stdlib.h>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -69,6 +72,34 @@ TEST(FieldDouble, Grammar) {
   expect_fields(cases, field_double);
   EXPECT_TRUE(std::signbit(field_double(Line("-0").text, 1, 2))) << "minus zero keeps its sign";
   EXPECT_EQ(field_double(Line("1").text, 200, 300), 0.0) << "beyond the buffer";
+}
+
+TEST(FieldDouble, AgreesBitForBitWithCLocaleStrtod) {
+  // Generated field texts of up to 12 characters: signs, digit runs, points
+  // and exponents up to +-39, against strtod in the C locale.
+  const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  ASSERT_NE(c, static_cast<locale_t>(0));
+  std::uint32_t seed = 12345;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  for (int n = 0; n < 50000; ++n) {
+    std::string text;
+    if (next(3) == 0) text += "+-"[next(2)];
+    for (std::uint32_t k = next(12); k > 0; --k) text += static_cast<char>('0' + next(10));
+    if (next(2) == 0) {
+      text += '.';
+      for (std::uint32_t k = next(12); k > 0; --k) text += static_cast<char>('0' + next(10));
+    }
+    if (next(3) == 0) text += (next(2) ? "e" : "E-") + std::to_string(next(40));
+    text.resize(text.size() < 12 ? text.size() : 12);
+    SCOPED_TRACE(text);
+    const double got = field_double(Line(text.c_str()).text, 1, 12);
+    const double want = strtod_l(text.c_str(), nullptr, c);
+    ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << "got " << got << " want " << want;
+  }
+  freelocale(c);
 }
 
 TEST(FieldLong, Grammar) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -45,6 +46,29 @@ int digits_at(const line_buffer& line, int i, int end) {
   return n;
 }
 
+// Appends a decimal digit, saturating: any value above 2^53 takes the slow path.
+std::uint64_t append_digit(std::uint64_t digits, char c) {
+  constexpr std::uint64_t limit = std::uint64_t{1} << 60;
+  return digits < limit ? digits * 10 + static_cast<std::uint64_t>(c - '0') : limit;
+}
+
+// Exact powers of ten: 10^22 is the largest held exactly by a double.
+constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Value of digits * 10^exponent when one correctly rounded multiplication or
+// division of two exact doubles gives it (digits <= 2^53, |exponent| <= 22):
+// then it equals strtod's correctly rounded value (Clinger 1990, "How to read
+// floating point numbers accurately", the fast path).  False otherwise.
+bool exact_decimal(std::uint64_t digits, long exponent, double& value) {
+  constexpr std::uint64_t two53 = std::uint64_t{1} << 53;
+  if (digits > two53 || exponent < -22 || exponent > 22) return false;
+  const double m = static_cast<double>(digits);
+  value = exponent >= 0 ? m * exact_powers_of_ten[exponent] : m / exact_powers_of_ten[-exponent];
+  return true;
+}
+
 }  // namespace
 
 double field_double(const line_buffer& line, int first, int last) {
@@ -52,21 +76,37 @@ double field_double(const line_buffer& line, int first, int last) {
   int i = f.begin;
   while (i < f.end && is_blank(line[i])) ++i;
   const int start = i;
+  const bool negative = i < f.end && line[i] == '-';
   if (i < f.end && (line[i] == '+' || line[i] == '-')) ++i;
+  // Mantissa digits as an integer (saturating far above 2^53), and the power
+  // of ten that the digits after the point take away.
+  std::uint64_t digits = 0;
+  long exponent = 0;
   const int whole = digits_at(line, i, f.end);
+  for (int k = 0; k < whole; ++k) digits = append_digit(digits, line[i + k]);
   i += whole;
   int fraction = 0;
   if (i < f.end && line[i] == '.') {
     fraction = digits_at(line, i + 1, f.end);
+    for (int k = 0; k < fraction; ++k) digits = append_digit(digits, line[i + 1 + k]);
+    exponent = -fraction;
     i += 1 + fraction;
   }
   if (whole + fraction == 0) return 0.0;  // no number: reads 0
   if (i < f.end && (line[i] == 'e' || line[i] == 'E')) {
     int j = i + 1;
+    const bool negative_exponent = j < f.end && line[j] == '-';
     if (j < f.end && (line[j] == '+' || line[j] == '-')) ++j;
-    const int exponent = digits_at(line, j, f.end);
-    if (exponent > 0) i = j + exponent;  // else the 'e' is not part of it
+    const int n = digits_at(line, j, f.end);
+    if (n > 0) {  // else the 'e' is not part of the number
+      long e = 0;
+      for (int k = 0; k < n; ++k) e = e < 100000 ? e * 10 + (line[j + k] - '0') : e;
+      exponent += negative_exponent ? -e : e;
+      i = j + n;
+    }
   }
+  double value;
+  if (exact_decimal(digits, exponent, value)) return negative ? -value : value;
   char text[line_buffer_size];
   std::memcpy(text, &line[start], static_cast<std::size_t>(i - start));
   text[i - start] = '\0';
