@@ -86,6 +86,33 @@ TEST(SatPos, ChoosesTheSetBeforeTheFirstEpochAtOrAfterT) {
   }
 }
 
+TEST(LoadElements, ReportsTheEpochsAroundT) {
+  struct Case {
+    const char* label;
+    const char* file;
+    double t;
+    int status;
+    double mjd1, mjd2;
+  };
+  const Case cases[] = {
+      {"between sets 1 and 2", "three_sets_5_days_apart.tle", e1 + 1, 1, e1, e2},
+      {"at the second epoch", "three_sets_5_days_apart.tle", e2, 1, e1, e2},
+      {"after the last set", "three_sets_5_days_apart.tle", e3 + 1, 1, e3, 1e9},
+      {"t = -1 reads only the first set", "three_sets_5_days_apart.tle", -1, 1, e1, -1},
+      {"refused: mjd2 = mjd1", "three_sets_5_days_apart.tle", e1 - 1, -1, e1, e1},
+      {"no complete set", "title_only.tle", e1, -1, -1, -1},
+      {"phase error", "no_title_line.tle", e1, -2, -1, -1},
+  };
+  test::CapturedMessages messages;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    double mjd1 = 0, mjd2 = 0;
+    EXPECT_EQ(load_elements(data(c.file).c_str(), c.t, mjd1, mjd2), c.status);
+    EXPECT_EQ(mjd1, c.mjd1);
+    EXPECT_EQ(mjd2, c.mjd2);
+  }
+}
+
 struct MessageCase {
   const char* label;
   const char* file;
@@ -124,6 +151,9 @@ TEST(SatPos, MessagesAndRefusals) {
       {"second line starting with a letter", "letter_starts_second_line.tle", e1, true,
        "phase error, i=1, should be 2\n"
        " line #2 X 25544  51.6416 247.4627 0006703 130.5360 325.0288 15.72125391123450\n\n"},
+      {"title of 77 characters and its newline", "title_77_characters.tle", e1, false, ""},
+      {"title of 78 characters: its newline is read as line 1", "title_78_characters.tle", e1,
+       true, " line #1 \n\nphase error, i=0, should be 1\n"},
       {"missing file", "no_such_file.tle", e1, true, nullptr},
       {"zero mean motion: gap, then outside the domain", "zero_mean_motion_after_gap.tle", e1 + 1,
        true, "orbit element gap 28.8 days\norbit propagation outside the model's domain\n"},

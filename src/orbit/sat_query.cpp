@@ -106,6 +106,7 @@ int scan_elements(sat_query_state& q, double t, double& mjd1, double& mjd2) {
 
 int load_elements(const char* file_name, double t, double& mjd1, double& mjd2) {
   sat_query_state& q = query;
+  if (!file_name) file_name = "";  // no name: a file that cannot be opened
   if (!open_element_file(q.file, file_name)) {
     message_cannot_open(file_name);
     return load_failed;
