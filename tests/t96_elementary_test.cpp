@@ -15,6 +15,7 @@ namespace {
 
 using qeb2g::t96::Vec3;
 
+using t96_expect::expect_potential_field;
 using t96_expect::expect_vec_eq;
 using t96_expect::expect_vec_near;
 
@@ -127,37 +128,6 @@ TEST(DipoleTripleField, WorkedValuesAndSharedEntries) {
   EXPECT_EQ(d.y.z, d.z.y);
 }
 
-// Curl and divergence of a field by central differences of step h.
-struct CurlDiv {
-  Vec3 curl;
-  double div;
-};
-
-template <class Field>
-CurlDiv curl_div(Field f, const Vec3& p, double h) {
-  const Vec3 xp = f(p.x + h, p.y, p.z), xm = f(p.x - h, p.y, p.z);
-  const Vec3 yp = f(p.x, p.y + h, p.z), ym = f(p.x, p.y - h, p.z);
-  const Vec3 zp = f(p.x, p.y, p.z + h), zm = f(p.x, p.y, p.z - h);
-  const double d = 2.0 * h;
-  return {{(yp.z - ym.z) / d - (zp.y - zm.y) / d, (zp.x - zm.x) / d - (xp.z - xm.z) / d,
-           (xp.y - xm.y) / d - (yp.x - ym.x) / d},
-          (xp.x - xm.x) / d + (yp.y - ym.y) / d + (zp.z - zm.z) / d};
-}
-
-// A potential field of a source elsewhere: curl and divergence vanish (to the
-// differencing error, relative to the field's size).
-template <class Field>
-void expect_potential_field(Field f, const Vec3& p, const std::string& label) {
-  SCOPED_TRACE(label);
-  const Vec3 b = f(p.x, p.y, p.z);
-  const double tol = 1e-6 * (std::fabs(b.x) + std::fabs(b.y) + std::fabs(b.z));
-  const CurlDiv cd = curl_div(f, p, 1e-4);
-  EXPECT_NEAR(cd.curl.x, 0.0, tol) << "curl x";
-  EXPECT_NEAR(cd.curl.y, 0.0, tol) << "curl y";
-  EXPECT_NEAR(cd.curl.z, 0.0, tol) << "curl z";
-  EXPECT_NEAR(cd.div, 0.0, tol) << "divergence";
-}
-
 TEST(DipoleLineField, BothModesArePotentialFields) {
   for (int mode : {0, 1}) {
     auto f = [mode](double x, double y, double z) { return qeb2g::t96::dipole_line_field(x, y, z, mode); };
@@ -239,6 +209,14 @@ TEST(BoxHarmonicShield, AmplitudeOrderOfTheFirstTerms) {
                 sps * e2 / t.s[0] * std::cos(y / t.q[0]) * std::sin(z / t.s[0])};
   expect_vec_near(h2, single(9), "l = 2n^2 + 1");
   expect_vec_near((std::sin(3 * psi) / sps) * h2, single(10), "l = 2n^2 + 2");
+}
+
+TEST(BoxHarmonicShield, IsAPotentialField) {
+  const SmallShield t;
+  auto f = [&t](double x, double y, double z) {
+    return qeb2g::t96::box_harmonic_shield(0.45, x, y, z, 2, t.a, t.p, t.r, t.q, t.s);
+  };
+  expect_potential_field(f, Vec3{-3.0, 1.5, 0.8}, "tilt 0.45");
 }
 
 TEST(BoxHarmonicShield, OutOfRangeCountGivesNaN) {

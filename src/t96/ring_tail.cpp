@@ -1,0 +1,223 @@
+// Ring current and tail modes 2 and 3 of the 1996 model on the bent and
+// warped current sheet, with their shielding fields.
+
+#include "t96/ring_tail.hpp"
+
+#include <cmath>
+
+#include "t96/elementary.hpp"
+#include "t96/ring_tail_coefficients.hpp"
+#include "t96/tables/ring_tail.hpp"
+
+namespace qeb2g::t96 {
+
+namespace c = ring_tail_coefficients;
+
+double sign_transfer(double a, double b) { return b >= 0.0 ? std::fabs(a) : -std::fabs(a); }
+
+SheetGeometry sheet_geometry_at(double sps, double x, double y, double z) {
+  constexpr double rh = 9.0;       // hinging distance, RE
+  constexpr double dr = 4.0;       // transition scale of the bend, RE
+  constexpr double g = 10.0;       // warping amplitude
+  constexpr double d0 = 2.0;       // base half-thickness, RE
+  constexpr double dthick = 10.0;  // flank thickening, RE
+
+  // The bend's normalisation: c1 = sqrt(116) - sqrt(80).
+  const double c11 = std::sqrt((1.0 + rh) * (1.0 + rh) + dr * dr);
+  const double c12 = std::sqrt((1.0 - rh) * (1.0 - rh) + dr * dr);
+  const double c1 = c11 - c12;
+
+  SheetGeometry s;
+  s.mode3_shift = 0.5 * (c11 + c12) * sps;
+
+  const double r = std::sqrt(x * x + y * y + z * z);
+  const double sq1 = std::sqrt((r + rh) * (r + rh) + dr * dr);
+  const double sq2 = std::sqrt((r - rh) * (r - rh) + dr * dr);
+  const double cr = sq1 - sq2;
+  const double cs = (r + rh) / sq1 - (r - rh) / sq2;
+  s.sin_bend = sps / c1 / r * cr;
+  s.cos_bend = std::sqrt(1.0 - s.sin_bend * s.sin_bend);
+  s.bend_rate = sps / (r * r) * (cs * r - cr) / std::sqrt((r * c1) * (r * c1) - (cr * sps) * (cr * sps));
+
+  // Warping in the y-z plane.
+  const double y2 = y * y;
+  const double wf = y / (y2 * y2 + 10000.0);
+  const double w = wf * (y2 * y);
+  const double ws = 40000.0 * y * (wf * wf);
+  s.warp_z = g * sps * w;
+
+  s.x_bent = x * s.cos_bend - z * s.sin_bend;
+  s.z_bent_flat = z * s.cos_bend + x * s.sin_bend;
+  s.z_bent = s.z_bent_flat + s.warp_z;
+
+  s.dxb_dx = s.cos_bend - x * s.z_bent_flat * s.bend_rate;
+  s.dxb_dy = -y * s.z_bent_flat * s.bend_rate;
+  s.dxb_dz = -s.sin_bend - z * s.z_bent_flat * s.bend_rate;
+  s.dzb_dx = s.sin_bend + x * s.x_bent * s.bend_rate;
+  s.dzb_dy = s.x_bent * y * s.bend_rate + g * sps * ws;
+  s.dzb_dz = s.cos_bend + s.x_bent * z * s.bend_rate;
+
+  // The sheet thickens towards the flanks; it does not vary along x.
+  s.sheet_half = d0 + dthick * ((y / 20.0) * (y / 20.0));
+  const double dhy = dthick * y * 0.005;
+
+  s.zeta = std::sqrt(s.z_bent * s.z_bent + s.sheet_half * s.sheet_half);
+  s.dzeta_dx = s.z_bent * s.dzb_dx / s.zeta;
+  s.dzeta_dy = (s.z_bent * s.dzb_dy + s.sheet_half * dhy) / s.zeta;
+  s.dzeta_dz = s.z_bent * s.dzb_dz / s.zeta;
+  return s;
+}
+
+namespace {
+
+// The sheet variable of one system and its gradient.
+struct SheetVariable {
+  double zt;
+  double dx, dy, dz;
+};
+
+// Field of a sheet current system of `n` terms (amplitude f, scale beta)
+// with shifted x `xr` and sheet variable `v`; shared by the ring current and
+// tail mode 2.  The by term's bend_rate factor uses x_bent without the shift
+// in both systems.
+Vec3 sheet_current_field(const SheetGeometry& g, double x, double y, double z, double xr,
+                         const SheetVariable& v, const double* f, const double* beta, int n) {
+  const double rho = std::sqrt(xr * xr + y * y);
+  double drho_dx, drho_dy, drho_dz;
+  if (rho < 1e-5) {
+    drho_dx = 0.0;
+    drho_dy = sign_transfer(1.0, y);
+    drho_dz = 0.0;
+  } else {
+    drho_dx = xr * g.dxb_dx / rho;
+    drho_dy = (xr * g.dxb_dy + y) / rho;
+    drho_dz = xr * g.dxb_dz / rho;
+  }
+
+  Vec3 b;
+  for (int i = 0; i < n; ++i) {
+    const double bt = beta[i];
+    const double s1 = std::sqrt((v.zt + bt) * (v.zt + bt) + (rho + bt) * (rho + bt));
+    const double s2 = std::sqrt((v.zt + bt) * (v.zt + bt) + (rho - bt) * (rho - bt));
+    const double ds1_dzeta = (v.zt + bt) / s1;
+    const double ds2_dzeta = (v.zt + bt) / s2;
+    const double ds1_drho = (rho + bt) / s1;
+    const double ds2_drho = (rho - bt) / s2;
+
+    const double ds1_dx = ds1_dzeta * v.dx + ds1_drho * drho_dx;
+    const double ds1_dy = ds1_dzeta * v.dy + ds1_drho * drho_dy;
+    const double ds1_dz = ds1_dzeta * v.dz + ds1_drho * drho_dz;
+    const double ds2_dx = ds2_dzeta * v.dx + ds2_drho * drho_dx;
+    const double ds2_dy = ds2_dzeta * v.dy + ds2_drho * drho_dy;
+    const double ds2_dz = ds2_dzeta * v.dz + ds2_drho * drho_dz;
+
+    const double pr = s1 * s2;
+    const double sm = s1 + s2;
+    const double sm2 = sm * sm;
+    const double fac1 = std::sqrt(sm2 - (2.0 * bt) * (2.0 * bt));
+    const double as = fac1 / (pr * sm2);
+    const double term1 = 1.0 / (pr * sm * fac1);
+    const double fac2 = as / sm2;
+    const double das_ds1 = term1 - fac2 / s1 * (s2 * s2 + s1 * (3.0 * s1 + 4.0 * s2));
+    const double das_ds2 = term1 - fac2 / s2 * (s1 * s1 + s2 * (3.0 * s2 + 4.0 * s1));
+
+    const double das_dx = das_ds1 * ds1_dx + das_ds2 * ds2_dx;
+    const double das_dy = das_ds1 * ds1_dy + das_ds2 * ds2_dy;
+    const double das_dz = das_ds1 * ds1_dz + das_ds2 * ds2_dz;
+
+    b.x = b.x + f[i] * ((2.0 * as + y * das_dy) * g.sin_bend - xr * das_dz +
+                        as * g.bend_rate * (y * y * g.cos_bend + z * g.z_bent_flat));
+    b.y = b.y - f[i] * y * (as * g.bend_rate * g.x_bent + das_dz * g.cos_bend + das_dx * g.sin_bend);
+    b.z = b.z + f[i] * ((2.0 * as + y * das_dy) * g.cos_bend + xr * das_dx -
+                        as * g.bend_rate * (x * g.z_bent_flat + y * y * g.sin_bend));
+  }
+  return b;
+}
+
+// The quantities of one of tail mode 3's three sheets (the sheet itself and
+// its two images), from bq = (sheet z)^2 + dd^2 and b = sqrt(bq).
+struct Mode3Sheet {
+  double xln1, s0, s1, s2, g1, g2;
+};
+
+Mode3Sheet mode3_sheet(double bq, double b, double xnx, double xnx2, double xc1, double xc12, double xc2,
+                       double xc22, double xr2) {
+  const double xa1 = xc12 + bq;
+  const double xa2 = 1.0 / (xc22 + bq);
+  const double xna = xnx2 + bq;
+  const double ff = bq - xc22;
+  const double xln1 = std::log(c::tail3_xn21 / xna);
+  const double xln2 = xln1 + c::tail3_adln;
+  const double s0 = (std::atan(xnx / b) + c::tail3_hpi) / b;
+  const double s1 = (0.5 * xln1 + xc1 * s0) / xa1;
+  const double s2 = (xc2 * xa2 * xln2 - c::tail3_xnr - ff * xa2 * s0) * xa2;
+  const double g1 = (bq * s0 - 0.5 * xc1 * xln1) / xa1;
+  const double g2 = ((0.5 * ff * xln2 + 2.0 * s0 * bq * xc2) * xa2 + xr2) * xa2;
+  return {xln1, s0, s1, s2, g1, g2};
+}
+
+}  // namespace
+
+Vec3 ring_current_field(const SheetGeometry& g, double x, double y, double z) {
+  // The ring current keeps a constant half-thickness of 2.0 RE and ignores
+  // the warp.
+  const double zt = std::sqrt(g.z_bent_flat * g.z_bent_flat + 2.0 * 2.0);
+  const SheetVariable v{zt, g.z_bent_flat * g.dzb_dx / zt, g.z_bent_flat * (g.x_bent * y * g.bend_rate) / zt,
+                        g.z_bent_flat * g.dzb_dz / zt};
+  return sheet_current_field(g, x, y, z, g.x_bent, v, c::ring_f, c::ring_beta, c::ring_terms);
+}
+
+Vec3 tail_mode2_field(const SheetGeometry& g, double x, double y, double z) {
+  constexpr double x_shift = 4.5;  // RE
+  const SheetVariable v{g.zeta, g.dzeta_dx, g.dzeta_dy, g.dzeta_dz};
+  return sheet_current_field(g, x, y, z, g.x_bent - x_shift, v, c::tail2_f, c::tail2_beta, c::tail2_terms);
+}
+
+void tail_mode3_field(const SheetGeometry& g, double x, double z, double& bx, double& bz) {
+  // The image sheets use the unbent z.
+  const double zs = z - g.mode3_shift + g.warp_z;
+  const double zp = z - c::tail3_rt;
+  const double zm = z + c::tail3_rt;
+
+  const double xnx = c::tail3_xn - x;
+  const double xnx2 = xnx * xnx;
+  const double xc1 = x - c::tail3_x1;
+  const double xc2 = x - c::tail3_x2;
+  const double xc22 = xc2 * xc2;
+  const double xr2 = xc2 * c::tail3_xnr;
+  const double xc12 = xc1 * xc1;
+
+  const double d2 = c::tail3_dd * c::tail3_dd;
+  const double bq = zs * zs + d2;
+  const double bqp = zp * zp + d2;
+  const double bqm = zm * zm + d2;
+  const Mode3Sheet o = mode3_sheet(bq, std::sqrt(bq), xnx, xnx2, xc1, xc12, xc2, xc22, xr2);
+  const Mode3Sheet p = mode3_sheet(bqp, std::sqrt(bqp), xnx, xnx2, xc1, xc12, xc2, xc22, xr2);
+  const Mode3Sheet m = mode3_sheet(bqm, std::sqrt(bqm), xnx, xnx2, xc1, xc12, xc2, xc22, xr2);
+
+  const double aln = 0.25 * (p.xln1 + m.xln1 - 2.0 * o.xln1);
+  bx = c::tail3_amp0 * (zs * o.s0 - 0.5 * (zp * p.s0 + zm * m.s0)) +
+       c::tail3_amp1 * (zs * o.s1 - 0.5 * (zp * p.s1 + zm * m.s1)) +
+       c::tail3_amp2 * (zs * o.s2 - 0.5 * (zp * p.s2 + zm * m.s2));
+  bz = c::tail3_amp0 * aln + c::tail3_amp1 * (o.g1 - 0.5 * (p.g1 + m.g1)) +
+       c::tail3_amp2 * (o.g2 - 0.5 * (p.g2 + m.g2));
+}
+
+Vec3 sheet_shield_field(const double a[48], double x, double y, double z, double sps) {
+  const double cps = std::sqrt(1.0 - sps * sps);
+  return box_harmonic_sum(cps, sps, x, y, z, 3, a, a + 36, a + 39, a + 42, a + 45);
+}
+
+RingTailField ring_tail_field(double sps, double x, double y, double z) {
+  const SheetGeometry g = sheet_geometry_at(sps, x, y, z);
+
+  const Vec3 ring = sheet_shield_field(tables::ring_shield, x, y, z, sps) + ring_current_field(g, x, y, z);
+  const Vec3 tail2 = sheet_shield_field(tables::tail2_shield, x, y, z, sps) + tail_mode2_field(g, x, y, z);
+
+  const Vec3 w3 = sheet_shield_field(tables::tail3_shield, x, y, z, sps);
+  double hx, hz;
+  tail_mode3_field(g, x, z, hx, hz);
+  return {ring, tail2, {w3.x + hx, w3.y, w3.z + hz}};
+}
+
+}  // namespace qeb2g::t96
