@@ -1,0 +1,211 @@
+// The T96 driver: parameter block, amplitudes, magnetopause, boundary-layer
+// blend, outside field; and the single-precision dipole field.
+#include "t96/driver.hpp"
+
+#include <cmath>
+
+#include "qeb2g/t96.hpp"
+#include "t96/dipole_shield.hpp"
+#include "t96/interconnection.hpp"
+#include "t96/region1.hpp"
+#include "t96/region2.hpp"
+#include "t96/ring_tail.hpp"
+#include "t96/vec.hpp"
+
+namespace qeb2g::t96 {
+namespace {
+
+// The driving parameters of this thread's current evaluation.
+thread_local T96Params t96_params;
+
+// The tilt whose sine and cosine dipole_field last computed.  The load-time
+// tilt 5.0 is never used: the flag forces the first computation.
+struct DipoleCache {
+  int flag = 0;
+  float tilt = 5.0f;
+  float sps = 0.0f;
+  float cps = 0.0f;
+};
+thread_local DipoleCache dipole_cache;
+
+// Amplitude coefficients, held in single precision (1.162 enters the
+// arithmetic as 1.16199994, 0.785 as 0.785000026).
+constexpr float a1 = 1.162f;    // ring current per unit of near-Earth depression
+constexpr float a2 = 22.344f;   // tail mode 2, constant term
+constexpr float a3 = 18.5f;     // tail mode 2, pressure term
+constexpr float a4 = 2.602f;    // tail mode 2, solar-wind term
+constexpr float a5 = 6.903f;    // tail mode 3, constant term
+constexpr float a6 = 5.287f;    // tail mode 3, pressure term
+constexpr float a7 = 0.579f;    // Region 1, constant term
+constexpr float a8 = 0.4462f;   // Region 1, solar-wind term
+constexpr float a9 = 0.785f;    // reconnection efficiency
+constexpr float kDstFactor = 0.8f;  // single precision: 0.800000011920929
+
+constexpr double kP0 = 2.0;           // reference dynamic pressure, nPa
+constexpr double kE0 = 3630.7;        // reference solar-wind coupling term
+constexpr double kScaleExp = 0.14;    // exponent of the pressure scale factor
+constexpr double kM0 = 70.0;          // magnetopause size at p0, RE
+constexpr double kS0 = 1.08;          // magnetopause sigma
+constexpr double kX0 = 5.48;          // magnetopause focus parameter at p0, RE
+constexpr double kDs = 0.005;         // half-width of the boundary layer in sigma
+constexpr double kSigmaIn = 1.075;    // s0 - ds as stored (1.08 - 0.005 rounds above it)
+constexpr double kSigmaOut = 1.085;   // s0 + ds
+constexpr double kLx = 20.0;          // x scale of the outside-field damping, RE
+constexpr double kLy = 10.0;          // y scale of the outside-field damping, RE
+constexpr double kClockOffset = 6.2831853;  // stored value, 7.2e-9 below 2 pi
+
+constexpr double kDepressionPdyn = 13.0;
+constexpr double kEpsFactor = 718.5;
+
+bool all_finite(const T96Params& p, float tilt, float x, float y, float z) {
+  return std::isfinite(p.pdyn) && std::isfinite(p.dst) && std::isfinite(p.by_imf) &&
+         std::isfinite(p.bz_imf) && std::isfinite(tilt) && std::isfinite(x) &&
+         std::isfinite(y) && std::isfinite(z);
+}
+
+}  // namespace
+
+double imf_clock_angle(double by_imf, double bz_imf) {
+  if (by_imf == 0.0 && bz_imf == 0.0) return 0.0;
+  double theta = std::atan2(by_imf, bz_imf);
+  if (theta <= 0.0) theta += kClockOffset;
+  return theta;
+}
+
+double magnetopause_sigma(double x, double y, double z, double k) {
+  const double xm = kX0 / k;
+  const double am = kM0 / k;
+  const double rho2 = y * y + z * z;
+  const double asq = am * am;
+  double d = am + x - xm;
+  if (d < 0.0) d = 0.0;
+  const double axx = d * d;
+  const double aro = asq + rho2;
+  const double s = aro + axx;
+  return std::sqrt((s + std::sqrt(s * s - 4.0 * asq * axx)) / (2.0 * asq));
+}
+
+MagnetopauseZone magnetopause_zone(double sigma) {
+  if (sigma < kSigmaIn) return MagnetopauseZone::inside;
+  if (sigma < kSigmaOut) return MagnetopauseZone::boundary_layer;
+  return MagnetopauseZone::outside;
+}
+
+BoundaryWeights boundary_weights(double sigma) {
+  const double w = (sigma - kS0) / kDs;
+  return {0.5 * (1.0 - w), 0.5 * (1.0 + w)};
+}
+
+int t96_call(const float position[3], float tilt, float pdyn, float dst, float by_imf,
+             float bz_imf, float result[3]) {
+  t96_params.pdyn = pdyn;
+  t96_params.dst = dst;
+  t96_params.by_imf = by_imf;
+  t96_params.bz_imf = bz_imf;
+  return t96_field(t96_params, tilt, position[0], position[1], position[2], result[0],
+                   result[1], result[2]);
+}
+
+int t96_field(const T96Params& params, float tilt, float x_f, float y_f, float z_f, float& bx,
+              float& by, float& bz) {
+  // Outside the model's domain: NaN, before any cache is read or written.
+  if (!(params.pdyn > 0.0f) || !all_finite(params, tilt, x_f, y_f, z_f)) {
+    bx = by = bz = NAN;
+    return 0;
+  }
+  const double pdyn = params.pdyn, dst = params.dst;
+  const double by_imf = params.by_imf, bz_imf = params.bz_imf;
+  const double psi = tilt;
+  const double x = x_f, y = y_f, z = z_f;
+
+  const double depr = kDstFactor * dst - kDepressionPdyn * std::sqrt(pdyn);
+  const double bt = std::sqrt(by_imf * by_imf + bz_imf * bz_imf);
+  const double theta = imf_clock_angle(by_imf, bz_imf);
+  const double ct = std::cos(theta), st = std::sin(theta);
+  const double eps = kEpsFactor * std::sqrt(pdyn) * bt * std::sin(theta / 2.0);
+  const double feps = eps / kE0 - 1.0;
+  const double fpd = std::sqrt(pdyn / kP0) - 1.0;
+
+  const double arc = -a1 * depr;
+  const double at2 = a2 + a3 * fpd + a4 * feps;
+  const double at3 = a5 + a6 * fpd;
+  const double ar1 = a7 + a8 * feps;
+  const double ar2 = 20.0 * ar1;
+  const double rec = a9;
+
+  const double k = std::pow(pdyn / kP0, kScaleExp);
+  const double k3 = k * k * k;
+
+  const double ys = y * ct - z * st;
+  const double zs = z * ct + y * st;
+  const double fimf = std::exp(x / kLx - (ys / kLy) * (ys / kLy));
+  const Vec3 o{0.0, rec * by_imf * fimf, rec * bz_imf * fimf};
+  const double aimf = rec * bt;
+
+  const double sigma = magnetopause_sigma(x, y, z, k);
+  const MagnetopauseZone zone = magnetopause_zone(sigma);
+  if (zone == MagnetopauseZone::outside) {
+    float qx, qy, qz;
+    dipole_field(tilt, x_f, y_f, z_f, qx, qy, qz);
+    bx = static_cast<float>(o.x - qx);
+    by = static_cast<float>(o.y - qy);
+    bz = static_cast<float>(o.z - qz);
+    return 0;
+  }
+
+  const double sx = x * k, sy = y * k, sz = z * k;
+  const Vec3 shield = dipole_shield(psi, sx, sy, sz);
+  const RingTailField rt = ring_tail_field(std::sin(psi), sx, sy, sz);
+  const Vec3 r1 = region1_field(psi, sx, sy, sz);
+  const Vec3 r2 = region2_field(psi, sx, sy, sz);
+  const Vec3 im = interconnection_field(sx, ys * k, zs * k);
+  // Back from the IMF-rotated frame.
+  const Vec3 imf{im.x, im.y * ct + im.z * st, im.z * ct - im.y * st};
+
+  auto sum = [&](double Vec3::*c) {
+    return (shield.*c) * k3 + arc * (rt.ring.*c) + at2 * (rt.tail2.*c) + at3 * (rt.tail3.*c) +
+           ar1 * (r1.*c) + ar2 * (r2.*c) + aimf * (imf.*c);
+  };
+  const Vec3 f{sum(&Vec3::x), sum(&Vec3::y), sum(&Vec3::z)};
+
+  if (zone == MagnetopauseZone::inside) {
+    bx = static_cast<float>(f.x);
+    by = static_cast<float>(f.y);
+    bz = static_cast<float>(f.z);
+    return 0;
+  }
+
+  const BoundaryWeights w = boundary_weights(sigma);
+  float qx, qy, qz;
+  dipole_field(tilt, x_f, y_f, z_f, qx, qy, qz);
+  bx = static_cast<float>((f.x + qx) * w.fint + o.x * w.fext - qx);
+  by = static_cast<float>((f.y + qy) * w.fint + o.y * w.fext - qy);
+  bz = static_cast<float>((f.z + qz) * w.fint + o.z * w.fext - qz);
+  return 0;
+}
+
+void dipole_field(float tilt, float x, float y, float z, float& bx, float& by, float& bz) {
+  if (!std::isfinite(tilt)) {
+    bx = by = bz = NAN;
+    return;
+  }
+  DipoleCache& c = dipole_cache;
+  if (c.flag != 1 || std::fabs(static_cast<double>(tilt) - static_cast<double>(c.tilt)) >= 1e-5) {
+    c.sps = static_cast<float>(std::sin(static_cast<double>(tilt)));
+    c.cps = static_cast<float>(std::cos(static_cast<double>(tilt)));
+    c.tilt = tilt;
+    c.flag = 1;
+  }
+  const float p = x * x;
+  const float u = z * z;
+  const float v = 3.0f * z * x;
+  const float t = y * y;
+  const float r = std::sqrt(p + t + u);
+  const float r2 = r * r;
+  const float q = 30574.0f / (r2 * r2 * r);
+  bx = q * ((t + u - 2.0f * p) * c.sps - v * c.cps);
+  by = -3.0f * y * q * (x * c.sps + z * c.cps);
+  bz = q * ((p + t - 2.0f * u) * c.cps - v * c.sps);
+}
+
+}  // namespace qeb2g::t96
