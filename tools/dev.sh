@@ -37,7 +37,7 @@ cmake --build "$build" -j "$jobs"
 case "$what" in
   demo)  "$build/run-demo.sh" ;;
   test)  ctest --test-dir "$build" --output-on-failure -j "$jobs" ;;
-  bench) for b in "$build"/bench/qeb2g_bench_*; do "$b" --benchmark_min_time=0.2s; done
+  bench) for b in "$build"/bench/qeb2g_bench_*; do "$b" --benchmark_min_time=0.2; done
          "$build/run-jvm-bench.sh" ;;
   build) ;;
   *) echo "usage: $0 demo|test|bench|build" >&2; exit 2 ;;
