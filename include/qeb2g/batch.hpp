@@ -1,0 +1,52 @@
+// qeb2g: batch evaluation on several threads.
+//
+// One model, one parameter set, many points (or one SGP4 state at many
+// times), split into contiguous chunks evaluated on worker threads.
+//
+// Results are bit-identical to scalar calls made with the models' caches
+// filled for exactly this batch's level, tilt and parameters: every chunk runs
+// on a thread started for this batch, whose thread_local caches start from
+// their load-time values and fill on its first point.  So a batch never
+// answers from coefficients cached for a nearby level or tilt, and it leaves
+// the caller's own caches untouched.  Starting the threads costs some tens of
+// microseconds: batches pay off from a few hundred points.
+//
+// Every function returns 0, or -1 when a worker thread could not be started
+// (the outputs are then incomplete).  `threads` below 1 means 1; no more
+// threads than points are used.
+#pragma once
+
+#include <array>
+#include <span>
+
+#include "qeb2g/orbit.hpp"
+#include "qeb2g/t96.hpp"
+
+namespace qeb2g::batch {
+
+using Vec3 = std::array<double, 3>;
+using Vec3f = std::array<float, 3>;
+
+// t87_field at every point: GSM positions (RE) in, external field (nT, GSM)
+// out; level, sps, cps as for the scalar model.  b.size() must equal pos.size().
+int t87_field(std::span<const Vec3> pos, double level, double sps, double cps,
+              std::span<Vec3> b, int threads);
+
+// t89_field at every point, as t87_field.
+int t89_field(std::span<const Vec3> pos, double level, double sps, double cps,
+              std::span<Vec3> b, int threads);
+
+// t96_call at every point: GSM positions (RE, single precision) in, external
+// field (nT, GSM, single precision) out, for one tilt (radians) and one set
+// of driving parameters.  b.size() must equal pos.size().
+int t96_field(std::span<const Vec3f> pos, float tilt, const t96::T96Params& params,
+              std::span<Vec3f> b, int threads);
+
+// Nsgp4 of one state at many times: tsince in minutes from the state's epoch;
+// position (km) and velocity (km/s) out, status out (Nsgp4's result).  All
+// spans must have tsince.size() elements.
+int Nsgp4(const orbit::sgp_state& state, std::span<const double> tsince,
+          std::span<Vec3> position, std::span<Vec3> velocity, std::span<int> status,
+          int threads);
+
+}  // namespace qeb2g::batch
