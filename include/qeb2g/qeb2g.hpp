@@ -8,6 +8,7 @@
 //   magcoords.hpp  SM position <-> altitude, magnetic latitude, local time
 //   t87.hpp, t89.hpp, t96.hpp   external field models (GSM, RE, nT)
 //   message.hpp    where the library's few messages go
+//   batch.hpp      one model over many points on several threads
 //
 // State.  The models keep state between calls only where they define it (the
 // satellite query's working state, the 1987/1989 level caches, the 1996
@@ -19,21 +20,12 @@
 // the module that owns it, with its load-time values as member initialisers.
 #pragma once
 
-#include "qeb2g/message.hpp"
-#include "qeb2g/solar.hpp"
-#include "qeb2g/time.hpp"
-#if __has_include("qeb2g/orbit.hpp")
-#include "qeb2g/orbit.hpp"
-#endif
-#if __has_include("qeb2g/magcoords.hpp")
+#include "qeb2g/batch.hpp"
 #include "qeb2g/magcoords.hpp"
-#endif
-#if __has_include("qeb2g/t87.hpp")
+#include "qeb2g/message.hpp"
+#include "qeb2g/orbit.hpp"
+#include "qeb2g/solar.hpp"
 #include "qeb2g/t87.hpp"
-#endif
-#if __has_include("qeb2g/t89.hpp")
 #include "qeb2g/t89.hpp"
-#endif
-#if __has_include("qeb2g/t96.hpp")
 #include "qeb2g/t96.hpp"
-#endif
+#include "qeb2g/time.hpp"
