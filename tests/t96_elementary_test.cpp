@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "t96/box_shields.hpp"
 #include "t96/elementary.hpp"
 #include "t96_expect.hpp"
 
@@ -217,6 +218,20 @@ TEST(BoxHarmonicShield, IsAPotentialField) {
     return qeb2g::t96::box_harmonic_shield(0.45, x, y, z, 2, t.a, t.p, t.r, t.q, t.s);
   };
   expect_potential_field(f, Vec3{-3.0, 1.5, 0.8}, "tilt 0.45");
+}
+
+TEST(BoxHarmonicShield, PreparedTablesGiveTheSameBits) {
+  // The prepared tables of the model's five shields give exactly the sum with
+  // the rates evaluated per call.
+  const qeb2g::t96::BoxShieldTable* shields[] = {&qeb2g::t96::ring_box_shield, &qeb2g::t96::tail2_box_shield,
+                                                 &qeb2g::t96::tail3_box_shield, &qeb2g::t96::region1_box_shield,
+                                                 &qeb2g::t96::region2_box_shield};
+  for (const auto* t : shields) {
+    for (const Vec3 p : {Vec3{-5.0, 1.0, 2.0}, Vec3{3.0, -6.0, -4.0}}) {
+      const Vec3 raw = qeb2g::t96::box_harmonic_shield(0.3, p.x, p.y, p.z, t->n, t->a, t->p, t->r, t->q, t->s);
+      expect_vec_eq(raw, qeb2g::t96::box_harmonic_shield(0.3, p.x, p.y, p.z, *t), "n = " + std::to_string(t->n));
+    }
+  }
 }
 
 TEST(BoxHarmonicShield, OutOfRangeCountGivesNaN) {

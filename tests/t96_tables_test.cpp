@@ -3,6 +3,7 @@
 // set of tables, their order and their lengths are the file's.
 
 #include <bit>
+#include <cmath>
 #include <charconv>
 #include <cstdint>
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "t96/box_shields.hpp"
 #include "t96/tables/all.hpp"
 
 namespace {
@@ -73,6 +75,32 @@ TEST(T96Tables, EmbeddedTablesEqualThePublishedFile) {
           << "entry " << i + 1 << ": want " << f.values[i] << ", got " << e.values[i];
     }
   }
+}
+
+TEST(T96Tables, BoxShieldRatesEqualTheRunTimeExpression) {
+  // The generated exponent rates are the very doubles the expression
+  // sqrt(1/u^2 + 1/v^2) gives at run time.
+  struct Named {
+    const char* name;
+    const qeb2g::t96::BoxShieldTable& t;
+  };
+  const Named shields[] = {{"ring", qeb2g::t96::ring_box_shield},       {"tail2", qeb2g::t96::tail2_box_shield},
+                           {"tail3", qeb2g::t96::tail3_box_shield},     {"region1", qeb2g::t96::region1_box_shield},
+                           {"region2", qeb2g::t96::region2_box_shield}};
+  auto rate = [](double u, double v) { return std::sqrt(1.0 / (u * u) + 1.0 / (v * v)); };
+  for (const auto& [name, t] : shields) {
+    SCOPED_TRACE(name);
+    for (int i = 0; i < t.n; ++i) {
+      for (int k = 0; k < t.n; ++k) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(t.g1[i * t.n + k]), std::bit_cast<std::uint64_t>(rate(t.p[i], t.r[k])))
+            << "g1 i = " << i + 1 << ", k = " << k + 1;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(t.g2[i * t.n + k]), std::bit_cast<std::uint64_t>(rate(t.q[i], t.s[k])))
+            << "g2 i = " << i + 1 << ", k = " << k + 1;
+      }
+    }
+  }
+  EXPECT_EQ(qeb2g::t96::ring_box_shield.p, qeb2g::t96::tables::ring_shield + 36) << "p1 is entry 37";
+  EXPECT_EQ(qeb2g::t96::tail3_box_shield.s, qeb2g::t96::tables::tail3_shield + 45) << "s1 is entry 46";
 }
 
 }  // namespace

@@ -162,28 +162,100 @@ void conical_harmonics(double x, double y, double z, int n, Vec3 cb[]) {
   }
 }
 
-Vec3 box_harmonic_sum(double cps, double sps, double x, double y, double z, int n, const double* a_,
-                      const double* p_, const double* r_, const double* q_, const double* s_) {
-  // The model's shields use n = 2, 3 and 4; the per-z-scale factors are kept
-  // in fixed buffers of this size.
-  constexpr int max_n = 4;
-  if (n < 0 || n > max_n) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    return {nan, nan, nan};
-  }
-  const OneBased a(a_), p(p_), r(r_), q(q_), s(s_);
-  const double s3 = 4.0 * (cps * cps) - 1.0;  // sin(3 psi) / sin(psi)
+namespace {
 
-  // Factors that depend on the z scale alone, computed once per call rather
-  // than once per (i, k) pair (the same values, so the same bits).
-  double szr[max_n], czr[max_n], rr2[max_n], szs[max_n], czs[max_n], ss2[max_n];
-  for (int k = 1; k <= n; ++k) {
+// The box-harmonic sum for n = N known at compile time, in two passes: first
+// every sine, cosine, square root and exponential the sum needs, each once
+// per distinct argument (y-scale trigonometry per i, z-scale trigonometry per
+// k, one exponential per scale pair), then the terms and their accumulation
+// in the order of the formula.  Each value is computed by the same operations
+// as a term-by-term transcription, so the result has the same bits; the
+// first pass lets the library calls run back to back.
+template <int N>
+Vec3 box_sum(double cps, double sps, double x, double y, double z, OneBased a, OneBased p,
+             OneBased r, OneBased q, OneBased s) {
+  const double s3 = 4.0 * (cps * cps) - 1.0;  // sin(3 psi) / sin(psi)
+  double cyp[N], syp[N], pp2[N], cyq[N], syq[N], qq2[N];
+  double szr[N], czr[N], rr2[N], szs[N], czs[N], ss2[N];
+  for (int i = 1; i <= N; ++i) {
+    cyp[i - 1] = std::cos(y / p(i));
+    syp[i - 1] = std::sin(y / p(i));
+    pp2[i - 1] = 1.0 / (p(i) * p(i));
+    cyq[i - 1] = std::cos(y / q(i));
+    syq[i - 1] = std::sin(y / q(i));
+    qq2[i - 1] = 1.0 / (q(i) * q(i));
+  }
+  for (int k = 1; k <= N; ++k) {
     szr[k - 1] = std::sin(z / r(k));
     czr[k - 1] = std::cos(z / r(k));
     rr2[k - 1] = 1.0 / (r(k) * r(k));
     czs[k - 1] = std::cos(z / s(k));
     szs[k - 1] = std::sin(z / s(k));
     ss2[k - 1] = 1.0 / (s(k) * s(k));
+  }
+  double g1[N][N], g2[N][N], e1[N][N], e2[N][N];
+  for (int i = 0; i < N; ++i) {
+    for (int k = 0; k < N; ++k) {
+      g1[i][k] = std::sqrt(pp2[i] + rr2[k]);
+      g2[i][k] = std::sqrt(qq2[i] + ss2[k]);
+    }
+  }
+  for (int i = 0; i < N; ++i) {
+    for (int k = 0; k < N; ++k) e1[i][k] = std::exp(x * g1[i][k]);
+  }
+  for (int i = 0; i < N; ++i) {
+    for (int k = 0; k < N; ++k) e2[i][k] = std::exp(x * g2[i][k]);
+  }
+
+  Vec3 b;
+  int l = 0;
+  // Set 1: exp(x g1) cos(y / p_i) sin(z / r_k), weights 1 and cos(psi).
+  for (int i = 1; i <= N; ++i) {
+    for (int k = 1; k <= N; ++k) {
+      const double e = e1[i - 1][k - 1];
+      const Vec3 h = {-g1[i - 1][k - 1] * e * cyp[i - 1] * szr[k - 1],
+                      e / p(i) * syp[i - 1] * szr[k - 1], -e / r(k) * cyp[i - 1] * czr[k - 1]};
+      b += a(++l) * h;
+      b += a(++l) * (cps * h);
+    }
+  }
+  // Set 2: exp(x g2) cos(y / q_i) cos(z / s_k), weights sin(psi) and
+  // sin(psi) (4 cos^2(psi) - 1).
+  for (int i = 1; i <= N; ++i) {
+    for (int k = 1; k <= N; ++k) {
+      const double e = e2[i - 1][k - 1];
+      const Vec3 h = {-sps * g2[i - 1][k - 1] * e * cyq[i - 1] * czs[k - 1],
+                      sps * e / q(i) * syq[i - 1] * czs[k - 1],
+                      sps * e / s(k) * cyq[i - 1] * szs[k - 1]};
+      b += a(++l) * h;
+      b += a(++l) * (s3 * h);
+    }
+  }
+  return b;
+}
+
+}  // namespace
+
+// The model's shields use n = 2, 3 and 4; per-call buffers hold this many.
+constexpr int box_max_n = 4;
+
+Vec3 box_harmonic_sum(double cps, double sps, double x, double y, double z, const BoxShieldTable& t) {
+  const int n = t.n;
+  if (n < 0 || n > box_max_n) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    return {nan, nan, nan};
+  }
+  const OneBased a(t.a), p(t.p), r(t.r), q(t.q), s(t.s);
+  const double s3 = 4.0 * (cps * cps) - 1.0;  // sin(3 psi) / sin(psi)
+
+  // Factors that depend on the z scale alone, computed once per call rather
+  // than once per (i, k) pair (the same values, so the same bits).
+  double szr[box_max_n], czr[box_max_n], szs[box_max_n], czs[box_max_n];
+  for (int k = 1; k <= n; ++k) {
+    szr[k - 1] = std::sin(z / r(k));
+    czr[k - 1] = std::cos(z / r(k));
+    czs[k - 1] = std::cos(z / s(k));
+    szs[k - 1] = std::sin(z / s(k));
   }
 
   Vec3 b;
@@ -192,9 +264,8 @@ Vec3 box_harmonic_sum(double cps, double sps, double x, double y, double z, int 
   for (int i = 1; i <= n; ++i) {
     const double cyp = std::cos(y / p(i));
     const double syp = std::sin(y / p(i));
-    const double pp2 = 1.0 / (p(i) * p(i));
     for (int k = 1; k <= n; ++k) {
-      const double g1 = std::sqrt(pp2 + rr2[k - 1]);
+      const double g1 = t.g1[(i - 1) * n + (k - 1)];
       const double e1 = std::exp(x * g1);
       const Vec3 h = {-g1 * e1 * cyp * szr[k - 1], e1 / p(i) * syp * szr[k - 1],
                       -e1 / r(k) * cyp * czr[k - 1]};
@@ -207,9 +278,8 @@ Vec3 box_harmonic_sum(double cps, double sps, double x, double y, double z, int 
   for (int i = 1; i <= n; ++i) {
     const double cyq = std::cos(y / q(i));
     const double syq = std::sin(y / q(i));
-    const double qq2 = 1.0 / (q(i) * q(i));
     for (int k = 1; k <= n; ++k) {
-      const double g2 = std::sqrt(qq2 + ss2[k - 1]);
+      const double g2 = t.g2[(i - 1) * n + (k - 1)];
       const double e2 = std::exp(x * g2);
       const Vec3 h = {-sps * g2 * e2 * cyq * czs[k - 1], sps * e2 / q(i) * syq * czs[k - 1],
                       sps * e2 / s(k) * cyq * szs[k - 1]};
@@ -220,9 +290,28 @@ Vec3 box_harmonic_sum(double cps, double sps, double x, double y, double z, int 
   return b;
 }
 
+Vec3 box_harmonic_sum(double cps, double sps, double x, double y, double z, int n, const double* a,
+                      const double* p, const double* r, const double* q, const double* s) {
+  double g1[box_max_n * box_max_n], g2[box_max_n * box_max_n];
+  if (n >= 0 && n <= box_max_n) {
+    const OneBased p1(p), r1(r), q1(q), s1(s);
+    for (int i = 1; i <= n; ++i) {
+      for (int k = 1; k <= n; ++k) {
+        g1[(i - 1) * n + (k - 1)] = std::sqrt(1.0 / (p1(i) * p1(i)) + 1.0 / (r1(k) * r1(k)));
+        g2[(i - 1) * n + (k - 1)] = std::sqrt(1.0 / (q1(i) * q1(i)) + 1.0 / (s1(k) * s1(k)));
+      }
+    }
+  }
+  return box_harmonic_sum(cps, sps, x, y, z, BoxShieldTable{n, a, p, r, q, s, g1, g2});
+}
+
 Vec3 box_harmonic_shield(double psi, double x, double y, double z, int n, const double* a,
                          const double* p, const double* r, const double* q, const double* s) {
   return box_harmonic_sum(std::cos(psi), std::sin(psi), x, y, z, n, a, p, r, q, s);
+}
+
+Vec3 box_harmonic_shield(double psi, double x, double y, double z, const BoxShieldTable& t) {
+  return box_harmonic_sum(std::cos(psi), std::sin(psi), x, y, z, t);
 }
 
 }  // namespace qeb2g::t96

@@ -100,9 +100,30 @@ void conical_harmonics(double x, double y, double z, int n, Vec3 cb[]);
 Vec3 box_harmonic_shield(double psi, double x, double y, double z, int n, const double* a,
                          const double* p, const double* r, const double* q, const double* s);
 
+// A box-harmonic shielding table: n, the amplitudes and scales as for
+// box_harmonic_shield, and the exponent rates derived from the scales,
+// g1[(i-1) n + (k-1)] = sqrt(1/p_i^2 + 1/r_k^2) and g2[(i-1) n + (k-1)] =
+// sqrt(1/q_i^2 + 1/s_k^2) (the same bits as evaluating them per call).  The
+// model's five shields are in t96/box_shields.hpp.
+struct BoxShieldTable {
+  int n;
+  const double* a;
+  const double* p;
+  const double* r;
+  const double* q;
+  const double* s;
+  const double* g1;
+  const double* g2;
+};
+
+// box_harmonic_shield with a prepared table: the same sum, without the n^2
+//   square roots of the exponent rates per set.
+Vec3 box_harmonic_shield(double psi, double x, double y, double z, const BoxShieldTable& t);
+
 // box_harmonic_sum: the sum of box_harmonic_shield for a tilt given by its
 //   cosine cps and sine sps (used where the caller has the sine only and takes
 //   the cosine as sqrt(1 - sps^2)).  Other arguments as box_harmonic_shield.
+Vec3 box_harmonic_sum(double cps, double sps, double x, double y, double z, const BoxShieldTable& t);
 Vec3 box_harmonic_sum(double cps, double sps, double x, double y, double z, int n, const double* a,
                       const double* p, const double* r, const double* q, const double* s);
 

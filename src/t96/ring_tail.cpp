@@ -5,9 +5,9 @@
 
 #include <cmath>
 
+#include "t96/box_shields.hpp"
 #include "t96/elementary.hpp"
 #include "t96/ring_tail_coefficients.hpp"
-#include "t96/tables/ring_tail.hpp"
 
 namespace qeb2g::t96 {
 
@@ -208,13 +208,18 @@ Vec3 sheet_shield_field(const double a[48], double x, double y, double z, double
   return box_harmonic_sum(cps, sps, x, y, z, 3, a, a + 36, a + 39, a + 42, a + 45);
 }
 
+Vec3 sheet_shield_field(const BoxShieldTable& t, double x, double y, double z, double sps) {
+  const double cps = std::sqrt(1.0 - sps * sps);
+  return box_harmonic_sum(cps, sps, x, y, z, t);
+}
+
 RingTailField ring_tail_field(double sps, double x, double y, double z) {
   const SheetGeometry g = sheet_geometry_at(sps, x, y, z);
 
-  const Vec3 ring = sheet_shield_field(tables::ring_shield, x, y, z, sps) + ring_current_field(g, x, y, z);
-  const Vec3 tail2 = sheet_shield_field(tables::tail2_shield, x, y, z, sps) + tail_mode2_field(g, x, y, z);
+  const Vec3 ring = sheet_shield_field(ring_box_shield, x, y, z, sps) + ring_current_field(g, x, y, z);
+  const Vec3 tail2 = sheet_shield_field(tail2_box_shield, x, y, z, sps) + tail_mode2_field(g, x, y, z);
 
-  const Vec3 w3 = sheet_shield_field(tables::tail3_shield, x, y, z, sps);
+  const Vec3 w3 = sheet_shield_field(tail3_box_shield, x, y, z, sps);
   double hx, hz;
   tail_mode3_field(g, x, z, hx, hz);
   return {ring, tail2, {w3.x + hx, w3.y, w3.z + hz}};

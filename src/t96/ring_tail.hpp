@@ -92,6 +92,11 @@ void tail_mode3_field(const SheetGeometry& g, double x, double z, double& bx, do
 //             sqrt(1 - sps^2), never negative
 Vec3 sheet_shield_field(const double a[48], double x, double y, double z, double sps);
 
+// sheet_shield_field with a prepared table (t96/box_shields.hpp): the same
+//   sum with the exponent rates precomputed.
+struct BoxShieldTable;
+Vec3 sheet_shield_field(const BoxShieldTable& t, double x, double y, double z, double sps);
+
 // sign_transfer: |a| if b >= 0 (negative zero included), else -|a|.
 double sign_transfer(double a, double b);
 
