@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "t96/box_shields.hpp"
 #include "t96/elementary.hpp"
 #include "t96/one_based.hpp"
 #include "t96/tables/region1.hpp"
@@ -266,9 +267,7 @@ void region1_conical_basis(double x, double y, double z, double psi, Vec3 k_out[
 }
 
 Vec3 region1_shield(double psi, double x, double y, double z) {
-  using namespace tables;
-  return box_harmonic_shield(psi, x, y, z, 4, region1_shield_amp, region1_shield_p,
-                             region1_shield_r, region1_shield_q, region1_shield_s);
+  return box_harmonic_shield(psi, x, y, z, region1_box_shield);
 }
 
 }  // namespace qeb2g::t96

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "t96/box_shields.hpp"
 #include "t96/elementary.hpp"
 #include "t96/one_based.hpp"
 #include "t96/tables/region2.hpp"
@@ -93,9 +94,7 @@ Vec3 region2_field(double psi, double x, double y, double z) {
 }
 
 Vec3 region2_shield(double x, double y, double z, double psi) {
-  using namespace tables;
-  return box_harmonic_shield(psi, x, y, z, 2, region2_shield_amp, region2_shield_p,
-                             region2_shield_r, region2_shield_q, region2_shield_s);
+  return box_harmonic_shield(psi, x, y, z, region2_box_shield);
 }
 
 Region2Weights region2_weights(double xi) {
