@@ -52,6 +52,13 @@ Harmonic harmonic(double rho, double x, double scale) {
   return {zeta, xi, bessel_j0(zeta), bessel_j1(zeta), std::exp(xi)};
 }
 
+// The six harmonics of a table (scale i + 6 for term i), evaluated ahead of
+// the sums so that the function calls do not interleave with the dependent
+// arithmetic; h[i - 1] is term i.
+void harmonics(const OneBased& a, double rho, double x, Harmonic h[6]) {
+  for (int i = 1; i <= 6; ++i) h[i - 1] = harmonic(rho, x, a(i + 6));
+}
+
 }  // namespace
 
 Vec3 shield_perp(const double a_[12], double x, double y, double z) {
@@ -70,16 +77,18 @@ Vec3 shield_perp(const double a_[12], double x, double y, double z) {
   }
   const double s2 = sin_phi * sin_phi;
   const double d2 = s2 - cos_phi * cos_phi;
+  Harmonic h[6];
+  harmonics(a, rho, x, h);
 
   Vec3 b;
   for (int i = 1; i <= 3; ++i) {
-    const auto [zeta, xi, j0, j1, e] = harmonic(rho, x, a(i + 6));  // e = exp(x / scale)
+    const auto [zeta, xi, j0, j1, e] = h[i - 1];  // e = exp(x / scale)
     b.x = b.x - a(i) * j1 * e * sin_phi;
     b.y = b.y + a(i) * (2.0 * j1 / zeta - j0) * e * sin_phi * cos_phi;
     b.z = b.z + a(i) * (j1 / zeta * d2 - j0 * s2) * e;
   }
   for (int i = 4; i <= 6; ++i) {
-    const auto [zeta, xi, j0, j1, e] = harmonic(rho, x, a(i + 6));
+    const auto [zeta, xi, j0, j1, e] = h[i - 1];
     const double b_rho = (xi * j0 - (zeta * zeta + xi - 1.0) * j1 / zeta) * e * sin_phi;
     const double b_phi = (j0 + j1 / zeta * (xi - 1.0)) * e * cos_phi;
     b.x = b.x + a(i) * (zeta * j0 + xi * j1) * e * sin_phi;
@@ -100,17 +109,19 @@ Vec3 shield_par(const double a_[12], double x, double y, double z) {
     sin_phi = z / rho;
     cos_phi = y / rho;
   }
+  Harmonic h[6];
+  harmonics(a, rho, x, h);
 
   Vec3 b;
   for (int i = 1; i <= 3; ++i) {
-    const auto [zeta, xi, j0, j1, e] = harmonic(rho, x, a(i + 6));
+    const auto [zeta, xi, j0, j1, e] = h[i - 1];
     const double b_rho = j1 * e;
     b.x = b.x - a(i) * j0 * e;
     b.y = b.y + a(i) * b_rho * cos_phi;
     b.z = b.z + a(i) * b_rho * sin_phi;
   }
   for (int i = 4; i <= 6; ++i) {
-    const auto [zeta, xi, j0, j1, e] = harmonic(rho, x, a(i + 6));
+    const auto [zeta, xi, j0, j1, e] = h[i - 1];
     const double b_rho = (zeta * j0 + xi * j1) * e;
     b.x = b.x + a(i) * (zeta * j1 - j0 * (xi + 1.0)) * e;
     b.y = b.y + a(i) * b_rho * cos_phi;

@@ -248,27 +248,37 @@ Vec3 box_harmonic_sum(double cps, double sps, double x, double y, double z, cons
   const OneBased a(t.a), p(t.p), r(t.r), q(t.q), s(t.s);
   const double s3 = 4.0 * (cps * cps) - 1.0;  // sin(3 psi) / sin(psi)
 
-  // Factors that depend on the z scale alone, computed once per call rather
-  // than once per (i, k) pair (the same values, so the same bits).
+  // Factors that depend on the y scale or the z scale alone, computed once
+  // per call rather than once per (i, k) pair (the same values, so the same
+  // bits).
+  double cyp[box_max_n], syp[box_max_n], cyq[box_max_n], syq[box_max_n];
   double szr[box_max_n], czr[box_max_n], szs[box_max_n], czs[box_max_n];
-  for (int k = 1; k <= n; ++k) {
-    szr[k - 1] = std::sin(z / r(k));
-    czr[k - 1] = std::cos(z / r(k));
-    czs[k - 1] = std::cos(z / s(k));
-    szs[k - 1] = std::sin(z / s(k));
+  for (int m = 1; m <= n; ++m) {
+    cyp[m - 1] = std::cos(y / p(m));
+    syp[m - 1] = std::sin(y / p(m));
+    cyq[m - 1] = std::cos(y / q(m));
+    syq[m - 1] = std::sin(y / q(m));
+    szr[m - 1] = std::sin(z / r(m));
+    czr[m - 1] = std::cos(z / r(m));
+    czs[m - 1] = std::cos(z / s(m));
+    szs[m - 1] = std::sin(z / s(m));
   }
+
+  // The exponentials of both sets, evaluated ahead of the sums so that the
+  // calls are not interleaved with the dependent arithmetic (same values).
+  double e1s[box_max_n * box_max_n], e2s[box_max_n * box_max_n];
+  for (int ik = 0; ik < n * n; ++ik) e1s[ik] = std::exp(x * t.g1[ik]);
+  for (int ik = 0; ik < n * n; ++ik) e2s[ik] = std::exp(x * t.g2[ik]);
 
   Vec3 b;
   int l = 0;
   // Set 1: exp(x g1) cos(y / p_i) sin(z / r_k), weights 1 and cos(psi).
   for (int i = 1; i <= n; ++i) {
-    const double cyp = std::cos(y / p(i));
-    const double syp = std::sin(y / p(i));
     for (int k = 1; k <= n; ++k) {
       const double g1 = t.g1[(i - 1) * n + (k - 1)];
-      const double e1 = std::exp(x * g1);
-      const Vec3 h = {-g1 * e1 * cyp * szr[k - 1], e1 / p(i) * syp * szr[k - 1],
-                      -e1 / r(k) * cyp * czr[k - 1]};
+      const double e1 = e1s[(i - 1) * n + (k - 1)];
+      const Vec3 h = {-g1 * e1 * cyp[i - 1] * szr[k - 1], e1 / p(i) * syp[i - 1] * szr[k - 1],
+                      -e1 / r(k) * cyp[i - 1] * czr[k - 1]};
       b += a(++l) * h;
       b += a(++l) * (cps * h);
     }
@@ -276,13 +286,11 @@ Vec3 box_harmonic_sum(double cps, double sps, double x, double y, double z, cons
   // Set 2: exp(x g2) cos(y / q_i) cos(z / s_k), weights sin(psi) and
   // sin(psi) (4 cos^2(psi) - 1).
   for (int i = 1; i <= n; ++i) {
-    const double cyq = std::cos(y / q(i));
-    const double syq = std::sin(y / q(i));
     for (int k = 1; k <= n; ++k) {
       const double g2 = t.g2[(i - 1) * n + (k - 1)];
-      const double e2 = std::exp(x * g2);
-      const Vec3 h = {-sps * g2 * e2 * cyq * czs[k - 1], sps * e2 / q(i) * syq * czs[k - 1],
-                      sps * e2 / s(k) * cyq * szs[k - 1]};
+      const double e2 = e2s[(i - 1) * n + (k - 1)];
+      const Vec3 h = {-sps * g2 * e2 * cyq[i - 1] * czs[k - 1], sps * e2 / q(i) * syq[i - 1] * czs[k - 1],
+                      sps * e2 / s(k) * cyq[i - 1] * szs[k - 1]};
       b += a(++l) * h;
       b += a(++l) * (s3 * h);
     }

@@ -32,24 +32,32 @@ Vec3 interconnection_field(double x, double y, double z) {
   const OneBased rp(reciprocals.rp);
   const OneBased rr(reciprocals.rr);
 
-  // The z factors depend on k alone: computed once, not once per (i, k).
-  double sz[3], cz[3];
-  for (int k = 1; k <= 3; ++k) {
-    sz[k - 1] = std::sin(z * rr(k));
-    cz[k - 1] = std::cos(z * rr(k));
+  // The factors of one index alone, and the exponentials, evaluated ahead of
+  // the sum so that the function calls do not interleave with the dependent
+  // arithmetic (the same values, so the same bits).
+  double cy[3], sy[3], sz[3], cz[3], sq[9], e[9];
+  for (int m = 1; m <= 3; ++m) {
+    cy[m - 1] = std::cos(y * rp(m));
+    sy[m - 1] = std::sin(y * rp(m));
+    sz[m - 1] = std::sin(z * rr(m));
+    cz[m - 1] = std::cos(z * rr(m));
+  }
+  for (int i = 1; i <= 3; ++i) {
+    for (int k = 1; k <= 3; ++k) {
+      const int ik = 3 * (i - 1) + (k - 1);
+      sq[ik] = std::sqrt(rp(i) * rp(i) + rr(k) * rr(k));
+      e[ik] = std::exp(x * sq[ik]);
+    }
   }
 
   Vec3 b;
   int l = 0;
   for (int i = 1; i <= 3; ++i) {
-    const double cy = std::cos(y * rp(i));
-    const double sy = std::sin(y * rp(i));
     for (int k = 1; k <= 3; ++k) {
-      const double sq = std::sqrt(rp(i) * rp(i) + rr(k) * rr(k));
-      const double e = std::exp(x * sq);
-      const double hx = -sq * e * cy * sz[k - 1];
-      const double hy = rp(i) * e * sy * sz[k - 1];
-      const double hz = -rr(k) * e * cy * cz[k - 1];
+      const int ik = 3 * (i - 1) + (k - 1);
+      const double hx = -sq[ik] * e[ik] * cy[i - 1] * sz[k - 1];
+      const double hy = rp(i) * e[ik] * sy[i - 1] * sz[k - 1];
+      const double hz = -rr(k) * e[ik] * cy[i - 1] * cz[k - 1];
       ++l;
       b.x = b.x + A(l) * hx;
       b.y = b.y + A(l) * hy;
