@@ -1,0 +1,57 @@
+// field: the external field of one of the three models at GSM points.
+#include <string>
+#include <vector>
+
+#include "args.hpp"
+#include "cli_error.hpp"
+#include "commands.hpp"
+#include "models.hpp"
+#include "numbers.hpp"
+#include "points.hpp"
+
+namespace qeb2g::cli {
+namespace {
+
+const char* const field_help =
+    "usage: qeb2g field t87|t89|t96 [model options] [X,Y,Z...] [--at X,Y,Z] [--in FILE|-]\n"
+    "                   [--threads N]\n"
+    "External (magnetospheric) field of the Tsyganenko 1987, 1989 or 1996 model at\n"
+    "GSM points in Earth radii, in nT, GSM; without the Earth's internal field.\n"
+    "Points: words X,Y,Z, --at X,Y,Z (repeatable), --in FILE (\"-\": standard input),\n"
+    "or CSV piped to standard input; CSV columns x,y,z (or the first three columns).\n"
+    "--threads N splits the points over N threads; the output is the same.\n"
+    "Output CSV: x,y,z,bx,by,bz   (the 1996 model's values are single precision)\n";
+
+constexpr OptionSpec field_options[] = {
+    model_options[0], model_options[1], model_options[2], model_options[3], model_options[4],
+    model_options[5], point_options[0], point_options[1], {"threads"}};
+
+}  // namespace
+
+int run_field(Words words) {
+  const Args args(words, field_options);
+  if (args.help()) return print_help(field_help, model_options_help);
+  const std::vector<std::string_view>& words_in = args.positional();
+  if (words_in.empty()) throw InputError("missing model (t87, t89 or t96)");
+  const ModelSetup setup = parse_model(words_in[0], args);
+  const int threads = parse_count(args.get("threads").value_or("1"), "--threads", 1, 256);
+  const std::vector<std::string_view> point_words(words_in.begin() + 1, words_in.end());
+  const std::vector<Triple> points = gather_points(args, point_words, "point", {"x", "y", "z"});
+  check_points(setup, points, "input");
+
+  std::vector<Triple> fields(points.size());
+  external_fields(setup, points, fields, threads);
+
+  std::string csv = "x,y,z,bx,by,bz\n";
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    for (int k = 0; k < 3; ++k) {
+      if (k) csv += ',';
+      append_number(csv, points[i][k]);
+    }
+    append_field(csv, setup, fields[i].data());
+    csv += '\n';
+  }
+  return finish(csv);
+}
+
+}  // namespace qeb2g::cli

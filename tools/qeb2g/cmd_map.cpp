@@ -1,0 +1,184 @@
+// map: a picture of the field strength of a model over the noon-midnight
+// meridian or the equatorial plane.
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "args.hpp"
+#include "cli_error.hpp"
+#include "commands.hpp"
+#include "models.hpp"
+#include "numbers.hpp"
+#include "svg_map.hpp"
+
+namespace qeb2g::cli {
+namespace {
+
+const char* const map_help =
+    "usage: qeb2g map t87|t89|t96 [model options] --out FILE.svg [--plane xz|xy]\n"
+    "                 [--range X0:X1,V0:V1] [--grid N] [--external] [--scale LO:HI]\n"
+    "                 [--threads N]\n"
+    "A standalone SVG picture of the field strength |B| of a model, on a log colour\n"
+    "scale, over the noon-midnight meridian (--plane xz, y = 0; the default) or the\n"
+    "equatorial plane (--plane xy, z = 0) of GSM, axes in Earth radii, the Sun on\n"
+    "the left.  |B| is of the total field, the Earth's centred dipole (30574 nT RE^3,\n"
+    "tilted by --tilt) plus the model's external field; --external: the external\n"
+    "field alone.  The 1996 model's magnetopause is drawn in red.\n"
+    "  --range X0:X1,V0:V1  the plane's extent in RE (default -45:15,-25:25)\n"
+    "  --grid N             cells across x (default 240, 10 to 2000)\n"
+    "  --scale LO:HI        colour range in nT (default: the picture's own range)\n"
+    "  --threads N          split the cells over N threads; the picture is the same\n";
+
+constexpr OptionSpec map_options[] = {
+    model_options[0], model_options[1], model_options[2], model_options[3],
+    model_options[4], model_options[5], {"out"},          {"plane"},
+    {"range"},        {"grid"},         {"external", false}, {"scale"},
+    {"threads"}};
+
+struct Interval {
+  double lo, hi;
+};
+
+Interval parse_interval(std::string_view text, std::string_view what) {
+  const auto colon = text.find(':', 1);  // a leading '-' is a sign
+  if (colon == std::string_view::npos) {
+    throw InputError(std::string(what) + ": '" + std::string(text) + "' is not LO:HI");
+  }
+  const Interval iv{parse_number(text.substr(0, colon), what),
+                    parse_number(text.substr(colon + 1), what)};
+  if (!(iv.lo < iv.hi)) throw InputError(std::string(what) + ": LO must be below HI");
+  return iv;
+}
+
+// The 1996 model's magnetopause in the plane: the surface sigma = s0 of the
+// driver's ellipsoidal coordinate, symmetric about the x axis, so the same
+// curve rho(x) in either plane.  From sigma's definition,
+//   rho^2 = am^2 (s0^2 - 1) - d^2 (1 - 1/s0^2),  d = max(0, am + x - xm),
+// with xm = 5.48 / k, am = 70 / k, k = (pdyn / 2)^0.14 (the driver's constants),
+// so the nose is at x = xm + am (s0 - 1) and tailward of x = xm - am the
+// boundary is a cylinder of radius am sqrt(s0^2 - 1).
+std::vector<std::pair<double, double>> t96_magnetopause(double pdyn, double x_min) {
+  constexpr double s0 = 1.08, x0_ref = 5.48, m0 = 70.0, p0 = 2.0, exponent = 0.14;
+  const double k = std::pow(pdyn / p0, exponent);
+  const double xm = x0_ref / k, am = m0 / k;
+  const double nose = xm + am * (s0 - 1);
+  const auto rho = [&](double x) {
+    const double d = std::max(0.0, am + x - xm);
+    return std::sqrt(std::max(0.0, am * am * (s0 * s0 - 1) - d * d * (1 - 1 / (s0 * s0))));
+  };
+  constexpr int n = 400;
+  std::vector<std::pair<double, double>> upper;
+  for (int i = 0; i <= n; ++i) {
+    // Denser near the nose, where the curve bends fastest.
+    const double u = double(i) / n;
+    const double x = nose - (nose - x_min) * u * u;
+    upper.emplace_back(x, rho(x));
+  }
+  std::vector<std::pair<double, double>> curve(upper.rbegin(), upper.rend());
+  for (const auto& [x, r] : upper) {
+    if (x != nose) curve.emplace_back(x, -r);
+  }
+  return curve;
+}
+
+const char* plane_name(bool xz) {
+  return xz ? "noon-midnight meridian (y = 0)" : "equatorial plane (z = 0)";
+}
+
+void write_file(const std::string& path, const std::string& text) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) throw InputError("cannot write " + path + ": " + std::strerror(errno));
+  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  const int err = errno;
+  if (std::fclose(f) != 0 || !ok) {
+    std::remove(path.c_str());
+    throw InputError("cannot write " + path + ": " + std::strerror(ok ? errno : err));
+  }
+}
+
+}  // namespace
+
+int run_map(Words words) {
+  const Args args(words, map_options);
+  if (args.help()) return print_help(map_help, model_options_help);
+  const std::vector<std::string_view>& pos = args.positional();
+  if (pos.empty()) throw InputError("missing model (t87, t89 or t96)");
+  if (pos.size() > 1) throw InputError("unexpected argument '" + std::string(pos[1]) + "'");
+  const ModelSetup setup = parse_model(pos[0], args);
+  const std::string out_path(args.require("out"));
+  const std::string_view plane = args.get("plane").value_or("xz");
+  if (plane != "xz" && plane != "xy") throw InputError("--plane must be xz or xy");
+  const bool xz = plane == "xz";
+  Interval h{-45, 15}, v{-25, 25};
+  if (const auto range = args.get("range")) {
+    const auto comma = range->find(',');
+    if (comma == std::string_view::npos) throw InputError("--range: give X0:X1,V0:V1");
+    h = parse_interval(range->substr(0, comma), "--range");
+    v = parse_interval(range->substr(comma + 1), "--range");
+    if (h.hi - h.lo > 1e4 || v.hi - v.lo > 1e4 || std::fabs(h.lo) > 1e4 || std::fabs(h.hi) > 1e4 ||
+        std::fabs(v.lo) > 1e4 || std::fabs(v.hi) > 1e4) {
+      throw InputError("--range: keep within 10000 RE of the Earth");
+    }
+  }
+  MapDecor decor;
+  if (const auto scale = args.get("scale")) {
+    const Interval s = parse_interval(*scale, "--scale");
+    if (!(s.lo > 0)) throw InputError("--scale: LO must be above 0 nT");
+    decor.scale_lo = s.lo;
+    decor.scale_hi = s.hi;
+  }
+  const int columns = parse_count(args.get("grid").value_or("240"), "--grid", 10, 2000);
+  const int threads = parse_count(args.get("threads").value_or("1"), "--threads", 1, 256);
+  const bool total = !args.has("external");
+
+  MapGrid grid;
+  grid.h0 = h.lo;
+  grid.h1 = h.hi;
+  grid.v0 = v.lo;
+  grid.v1 = v.hi;
+  grid.columns = columns;
+  grid.rows = std::max(2, static_cast<int>(std::lround(columns * (v.hi - v.lo) / (h.hi - h.lo))));
+  grid.rows = std::min(grid.rows, 4000);
+  grid.values.assign(std::size_t(grid.rows) * grid.columns, 0.0);
+  const double dh = (h.hi - h.lo) / grid.columns, dv = (v.hi - v.lo) / grid.rows;
+  // The cells outside the Earth, by index, and their points.
+  std::vector<std::size_t> cells;
+  std::vector<Triple> points;
+  for (std::size_t i = 0; i < grid.values.size(); ++i) {
+    const double a = h.lo + (double(i % grid.columns) + 0.5) * dh;
+    const double b = v.lo + (double(i / grid.columns) + 0.5) * dv;
+    if (a * a + b * b < 1) {
+      grid.values[i] = masked_cell;
+      continue;
+    }
+    cells.push_back(i);
+    points.push_back(xz ? Triple{a, 0, b} : Triple{a, b, 0});
+  }
+  std::vector<Triple> fields(points.size());
+  external_fields(setup, points, fields, threads);
+  for (std::size_t j = 0; j < points.size(); ++j) {
+    Triple& f = fields[j];
+    if (total) {
+      double d[3];
+      dipole_field(setup, points[j], d);
+      for (int k = 0; k < 3; ++k) f[k] += d[k];
+    }
+    grid.values[cells[j]] = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
+  }
+
+  decor.title = std::string(total ? "|B|, dipole + " : "|B|, external field of ") + model_title(setup);
+  decor.subtitle = std::string(plane_name(xz)) + ", GSM";
+  decor.h_label = "x GSM, RE";
+  decor.v_label = xz ? "z GSM, RE" : "y GSM, RE";
+  if (setup.model == Model::t96) {
+    decor.curves.push_back(t96_magnetopause(setup.pdyn, h.lo));
+    decor.subtitle += "; red: the model magnetopause (σ = 1.08)";
+  }
+  write_file(out_path, render_svg(grid, decor));
+  return exit_ok;
+}
+
+}  // namespace qeb2g::cli

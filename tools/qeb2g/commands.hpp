@@ -1,0 +1,38 @@
+// The subcommands of qeb2g.  Each takes the words after its name, writes its
+// CSV (or picture) and returns the exit status; bad input is an InputError.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace qeb2g::cli {
+
+using Words = std::span<char* const>;
+
+struct Command {
+  std::string_view name;
+  std::string_view summary;  // one line for the tool's help
+  int (*run)(Words words);
+};
+
+int run_gha(Words words);
+int run_sun(Words words);
+int run_earth(Words words);
+int run_sat(Words words);
+int run_mlat(Words words);
+int run_sm(Words words);
+int run_field(Words words);
+int run_map(Words words);
+
+// print_help: writes a subcommand's help text (and a shared part, if any) to
+// standard output; returns 0.
+int print_help(const char* text, const char* more = nullptr);
+
+// The help on TIME arguments shared by gha, sun, earth and sat.
+extern const char* const time_help;
+
+// finish: writes the finished CSV to standard output; exit_ok, or
+// exit_failed with a message when standard output cannot be written.
+int finish(std::string_view csv);
+
+}  // namespace qeb2g::cli
