@@ -69,6 +69,9 @@ Vec3 loop_field(double x, double y, double z, double a) {
   if (rho > axis_threshold) {
     beta = z / (rho2 * q) * (w / p2 * ke.e - ke.k);
   } else {
+    // The model's near-axis form; its limit pi a^2 z / q^5 is 2/3 of the
+    // general form's limit 3 pi a^2 z / (2 q^5).  Kept as the model has it:
+    // it only scales bx, by, which are below 1e-6 of the field here.
     beta = pi * a / q * (a - rho) / p2 * z / (w - rho2);
   }
   return {beta * x, beta * y, (ke.k - ke.e * (w - 2.0 * (a * a)) / p2) / q};

@@ -214,14 +214,14 @@ Vec3 sheet_shield_field(const BoxShieldTable& t, double x, double y, double z, d
 }
 
 RingTailField ring_tail_field(double sps, double x, double y, double z) {
-  const SheetGeometry g = sheet_geometry_at(sps, x, y, z);
+  const SheetGeometry sheet_geometry = sheet_geometry_at(sps, x, y, z);
 
-  const Vec3 ring = sheet_shield_field(ring_box_shield, x, y, z, sps) + ring_current_field(g, x, y, z);
-  const Vec3 tail2 = sheet_shield_field(tail2_box_shield, x, y, z, sps) + tail_mode2_field(g, x, y, z);
+  const Vec3 ring = sheet_shield_field(ring_box_shield, x, y, z, sps) + ring_current_field(sheet_geometry, x, y, z);
+  const Vec3 tail2 = sheet_shield_field(tail2_box_shield, x, y, z, sps) + tail_mode2_field(sheet_geometry, x, y, z);
 
   const Vec3 w3 = sheet_shield_field(tail3_box_shield, x, y, z, sps);
   double hx, hz;
-  tail_mode3_field(g, x, z, hx, hz);
+  tail_mode3_field(sheet_geometry, x, z, hx, hz);
   return {ring, tail2, {w3.x + hx, w3.y, w3.z + hz}};
 }
 
