@@ -1,10 +1,17 @@
 // Cost of the satellite query: SGP4 initialisation and propagation per element
-// set, propagation alone, and whole requests on a 1,000-set element file.
+// set, propagation alone, and whole requests on element files of 1,000 and
+// 10,000 sets: answered from the thread's index of the unchanged file, the
+// first request (which builds the index), and the sequential read.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
+#include <unistd.h>
+
+#include "orbit/element_index.hpp"
 #include "qeb2g/orbit.hpp"
 
 namespace {
@@ -41,34 +48,62 @@ void BM_Nsgp4(benchmark::State& state) {
 }
 BENCHMARK(BM_Nsgp4);
 
-// A generated file of 1,000 sets, 0.3 days apart from day 1.0 of 2000
-// (mjd 18262), written once to the temporary directory.
-constexpr int set_count = 1000;
+// Generated files of `count` sets, 0.3 days apart from day 1.0 of 2000
+// (mjd 18262), in the temporary directory for the life of the program.
 constexpr double first_epoch = 18262.0, spacing = 0.3;
 
-const std::string& thousand_set_file() {
-  static const std::string path = [] {
-    std::string p = "/tmp/qeb2g_orbit_bench_1000_sets.tle";
-    std::FILE* f = std::fopen(p.c_str(), "w");
-    if (!f) return p;
-    std::fputs("GENERATED 1000 SETS\n", f);
-    for (int i = 0; i < set_count; ++i) {
-      std::fprintf(f, "1 25544U 98067A   00%012.8f  .00002182  00000-0 -11606-4 0  9990\n",
-                   1.0 + spacing * i);
-      std::fprintf(f, "2 25544  51.6416 247.4627 0006703 130.5360 %8.4f 15.72125391123450\n",
-                   (325.0288 + 7.0 * i) - 360.0 * static_cast<int>((325.0288 + 7.0 * i) / 360.0));
-    }
-    std::fclose(f);
-    return p;
-  }();
-  return path;
+int days_in_year(int year) {
+  return (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)) ? 366 : 365;
 }
 
-void request(benchmark::State& state, double t) {
-  const char* file = thousand_set_file().c_str();
+std::string write_set_file(int count) {
+  const std::string p = "/tmp/qeb2g_orbit_bench_" + std::to_string(::getpid()) + "_" +
+                        std::to_string(count) + "_sets.tle";
+  std::FILE* f = std::fopen(p.c_str(), "w");
+  if (!f) return p;
+  std::fprintf(f, "GENERATED %d SETS\n", count);
+  for (int i = 0; i < count; ++i) {
+    int year = 2000;
+    double day = 1.0 + spacing * i;
+    while (day >= days_in_year(year) + 1.0) day -= days_in_year(year++);
+    std::fprintf(f, "1 25544U 98067A   %02d%012.8f  .00002182  00000-0 -11606-4 0  9990\n",
+                 year % 100, day);
+    std::fprintf(f, "2 25544  51.6416 247.4627 0006703 130.5360 %8.4f 15.72125391123450\n",
+                 (325.0288 + 7.0 * i) - 360.0 * static_cast<int>((325.0288 + 7.0 * i) / 360.0));
+  }
+  std::fclose(f);
+  return p;
+}
+
+// The two files, written at the first request.  A file changed less than 2 s
+// before it is read is read sequentially (it could still change unseen within
+// its timestamps' granularity), so the benchmarks of unchanged files wait
+// until both are older than that.
+struct set_files {
+  std::string thousand = write_set_file(1000);
+  std::string ten_thousand = write_set_file(10000);
+  set_files() { std::this_thread::sleep_for(std::chrono::milliseconds(2500)); }
+  ~set_files() {
+    std::remove(thousand.c_str());
+    std::remove(ten_thousand.c_str());
+  }
+};
+
+const char* set_file(int count) {
+  static const set_files files;
+  return (count == 1000 ? files.thousand : files.ten_thousand).c_str();
+}
+
+using query_function = int (*)(const char*, double, double*, double*);
+
+// Requests at time t, the index dropped before each one when `cold`.
+void request(benchmark::State& state, int count, double t, query_function query = sat_pos,
+             bool cold = false) {
+  const char* file = set_file(count);
   double position[3], velocity[3];
   for (auto _ : state) {
-    if (sat_pos(file, t, position, velocity) != 0) {
+    if (cold) drop_element_indexes();
+    if (query(file, t, position, velocity) != 0) {
       state.SkipWithError("request failed");
       break;
     }
@@ -77,16 +112,61 @@ void request(benchmark::State& state, double t) {
   }
 }
 
-// Between sets 500 and 501: the scan reads 501 sets.
+// Between the two middle sets (a sequential scan reads half the file), and
+// after the last set (the whole file).
+double middle(int count) { return first_epoch + spacing * (count / 2 - 0.5); }
+double after_end(int count) { return first_epoch + spacing * count + 1; }
+
 void BM_request_1000_sets_middle(benchmark::State& state) {
-  request(state, first_epoch + spacing * 499.5);
+  request(state, 1000, middle(1000));
 }
 BENCHMARK(BM_request_1000_sets_middle);
 
-// After the last set: the scan reads the whole file.
 void BM_request_1000_sets_end(benchmark::State& state) {
-  request(state, first_epoch + spacing * set_count + 1);
+  request(state, 1000, after_end(1000));
 }
 BENCHMARK(BM_request_1000_sets_end);
+
+void BM_request_10000_sets_middle(benchmark::State& state) {
+  request(state, 10000, middle(10000));
+}
+BENCHMARK(BM_request_10000_sets_middle);
+
+void BM_request_10000_sets_end(benchmark::State& state) {
+  request(state, 10000, after_end(10000));
+}
+BENCHMARK(BM_request_10000_sets_end);
+
+// Alternating between the two middle sets: the SGP4 state is built on every
+// request (the set in use changes each time).
+void BM_request_10000_sets_alternating(benchmark::State& state) {
+  const char* file = set_file(10000);
+  double position[3], velocity[3];
+  int k = 0;
+  for (auto _ : state) {
+    const double t = middle(10000) + ((k ^= 1) ? spacing : 0);
+    benchmark::DoNotOptimize(sat_pos(file, t, position, velocity));
+    benchmark::DoNotOptimize(position);
+  }
+}
+BENCHMARK(BM_request_10000_sets_alternating);
+
+// The first request of a file: read and index the whole file, then answer.
+void BM_request_10000_sets_first(benchmark::State& state) {
+  request(state, 10000, middle(10000), sat_pos, true);
+}
+BENCHMARK(BM_request_10000_sets_first);
+
+// Without the index: the file read line by line up to the set that stops the
+// scan, on every request.
+void BM_request_10000_sets_middle_sequential(benchmark::State& state) {
+  request(state, 10000, middle(10000), sat_pos_sequential);
+}
+BENCHMARK(BM_request_10000_sets_middle_sequential);
+
+void BM_request_10000_sets_end_sequential(benchmark::State& state) {
+  request(state, 10000, after_end(10000), sat_pos_sequential);
+}
+BENCHMARK(BM_request_10000_sets_end_sequential);
 
 }  // namespace

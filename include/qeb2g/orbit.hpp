@@ -25,6 +25,17 @@
 // State: the query's working state (the epochs mjd1, mjd2, the current and
 // next element records, the line buffer and the SGP4 state) is per thread, so
 // requests on different threads are independent.
+//
+// Every request gives what a sequential read of the whole file up to the
+// set it stops at would give, with the same messages.  To spare the reading,
+// each thread keeps an index of the (at most four) element files it read
+// last: a request opens the file, and when fstat shows the same device,
+// inode, size, modification and status-change times as when the index was
+// built, and the index was built from a file whose times were both more than
+// 2 s older than the build, the scan is replayed over the parsed sets.  A
+// file changed since, a file changed less than 2 s before it was read, a file
+// over 64 MiB or one that is not a regular file is read as before.  The SGP4
+// state is built again only when the set in use changes.
 #pragma once
 
 namespace qeb2g::orbit {

@@ -154,6 +154,14 @@ bool open_element_file(element_file& file, const char* name) {
   return file.fd >= 0;
 }
 
+bool rewind_element_file(element_file& file) {
+  if (file.fd < 0 || ::lseek(file.fd, 0, SEEK_SET) != 0) return false;
+  file.pos = 0;
+  file.len = 0;
+  file.at_end = false;
+  return true;
+}
+
 void close_element_file(element_file& file) {
   if (file.fd >= 0) ::close(file.fd);
   file.fd = -1;
@@ -208,16 +216,17 @@ bool read_element_line(element_file& file, line_buffer& line) {
   return read_line(file, line, line_buffer_size);
 }
 
-void message_line(const char* format, const line_buffer& line) {
-  char text[line_buffer_size + 16];
-  std::snprintf(text, sizeof text, format, line);
-  message(text);
+void hold_text(set_messages& held, const char* text) {
+  std::snprintf(held.text[held.count++], set_messages::size, "%s", text);
 }
 
-void message_phase_error(int i, int expected) {
-  char text[64];
-  std::snprintf(text, sizeof text, "phase error, i=%d, should be %d\n", i, expected);
-  message(text);
+void hold_line(set_messages& held, const char* format, const line_buffer& line) {
+  std::snprintf(held.text[held.count++], set_messages::size, format, line);
+}
+
+void hold_phase_error(set_messages& held, int i, int expected) {
+  std::snprintf(held.text[held.count++], set_messages::size,
+                "phase error, i=%d, should be %d\n", i, expected);
 }
 
 // Four-digit year of a two-digit epoch year: 50 or less is 20yy, above 19yy.
@@ -232,13 +241,26 @@ double implied_point_value(double mantissa, double exponent) {
 
 }  // namespace
 
+void print_messages(const set_messages& held) {
+  for (int k = 0; k < held.count; ++k) message(held.text[k]);
+}
+
 read_status read_element_set(element_file& file, line_buffer& line,
                              relem& elements, double epoch[2]) {
+  set_messages held;
+  const read_status status = read_element_set(file, line, elements, epoch, held);
+  print_messages(held);
+  return status;
+}
+
+read_status read_element_set(element_file& file, line_buffer& line,
+                             relem& elements, double epoch[2], set_messages& held) {
+  held.count = 0;
   if (!read_element_line(file, line)) return read_status::end_of_file;
   int i = line_number(line, 0);
   if (i != 1) {
-    message_line(" line #1 %s\n", line);
-    message_phase_error(i, 1);
+    hold_line(held, " line #1 %s\n", line);
+    hold_phase_error(held, i, 1);
     return read_status::phase_error;
   }
   // Two columns hold at most two digits and a sign: the year cannot overflow.
@@ -250,13 +272,13 @@ read_status read_element_set(element_file& file, line_buffer& line,
   jul_ep(year, day, epoch);
 
   if (!read_element_line(file, line)) {
-    message(" end of element file encountered\n");
+    hold_text(held, " end of element file encountered\n");
     return read_status::end_of_file;
   }
   i = line_number(line, i);
   if (i != 2) {
-    message_phase_error(i, 2);
-    message_line(" line #2 %s\n", line);
+    hold_phase_error(held, i, 2);
+    hold_line(held, " line #2 %s\n", line);
     return read_status::phase_error;
   }
   elements.xndt2o = xndt2o;

@@ -20,6 +20,9 @@ struct element_file {
 // Opens `name` for reading; false when it cannot be opened.
 bool open_element_file(element_file& file, const char* name);
 
+// Moves an open regular file back to its first byte; false when it cannot.
+bool rewind_element_file(element_file& file);
+
 // Closes the file (if open).
 void close_element_file(element_file& file);
 
@@ -36,12 +39,27 @@ bool read_line(element_file& file, char* line, int size);
 //             none)
 int line_number(const line_buffer& line, int previous);
 
+// Title lines are read with a limit of 78 characters including the newline.
+inline constexpr int title_limit = 78;
+
 // Outcome of reading one element set.
 enum class read_status {
   set_read,     // a complete set was read
   end_of_file,  // the file ended before or inside the set; record unchanged
   phase_error,  // a line was not the expected line 1 or 2; messages printed
 };
+
+// The messages met while reading one set, held back instead of printed: at
+// most two lines (a phase error prints the offending line and the error).
+struct set_messages {
+  static constexpr int capacity = 2;
+  static constexpr int size = line_buffer_size + 16;  // " line #2 %s\n" of a full buffer
+  int count = 0;
+  char text[capacity][size];
+};
+
+// Prints held messages in the order they were met.
+void print_messages(const set_messages& held);
 
 // read_element_set: reads the next two-line set.
 //   file      open element file positioned at line 1 of a set
@@ -56,5 +74,10 @@ enum class read_status {
 // phase error: that is where the original program ended the process.
 read_status read_element_set(element_file& file, line_buffer& line,
                              relem& elements, double epoch[2]);
+
+// The same, holding the messages back in `held` (cleared first) instead of
+// printing them.
+read_status read_element_set(element_file& file, line_buffer& line,
+                             relem& elements, double epoch[2], set_messages& held);
 
 }  // namespace qeb2g::orbit

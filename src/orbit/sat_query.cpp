@@ -6,6 +6,7 @@
 
 #include "orbit/c_locale.hpp"
 #include "orbit/element_file.hpp"
+#include "orbit/element_index.hpp"
 #include "qeb2g/message.hpp"
 #include "qeb2g/orbit.hpp"
 #include "qeb2g/time.hpp"
@@ -22,14 +23,12 @@ struct sat_query_state {
   relem next{};     // the set read after it
   line_buffer line{};
   sgp_state sgp{};  // SGP4 state of the set in use
+  relem sgp_elements{};     // the set sgp was built from
   bool sgp_loaded = false;  // Sgp has run on this thread
   element_file file{};      // the reader's fixed buffer
 };
 
 thread_local sat_query_state query;
-
-// Title lines are read with a limit of 78 characters including the newline.
-constexpr int title_limit = 78;
 
 // "cannot open orbit elements file %s\n"; a name too long for the fixed
 // buffer is written in pieces, giving the same text on standard output.
@@ -67,10 +66,6 @@ bool all_finite(const double v[3]) {
   return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
 }
 
-// Status of load_elements when a request fails where the original program
-// ended the process (file not opened, phase error).
-constexpr int load_failed = -2;
-
 // The scan proper, on an open file; load_elements opens and closes it.
 int scan_elements(sat_query_state& q, double t, double& mjd1, double& mjd2) {
   mjd1 = -1;
@@ -82,7 +77,7 @@ int scan_elements(sat_query_state& q, double t, double& mjd1, double& mjd2) {
   if (status == read_status::phase_error) return load_failed;
   if (status == read_status::set_read) time::mjd_jtime(epoch, mjd1);
   if ((t > 10 && t < mjd1) || status == read_status::end_of_file) {
-    message("orbit request for time earlier than the start of data\n");
+    message_refused();
     mjd2 = mjd1;
     return -1;
   }
@@ -102,30 +97,52 @@ int scan_elements(sat_query_state& q, double t, double& mjd1, double& mjd2) {
   return 1;
 }
 
-}  // namespace
+// Builds the SGP4 state from the set in use.  Sgp depends on nothing but the
+// set, so when `reuse` is set and the set is, bit for bit, the one the state
+// was last built from, the state is kept as it is.
+void load_state(sat_query_state& q, const relem& elements, bool reuse) {
+  if (!(reuse && q.sgp_loaded && std::memcmp(&elements, &q.sgp_elements, sizeof elements) == 0)) {
+    Sgp(elements, q.sgp);
+    q.sgp_elements = elements;
+  }
+  q.sgp_loaded = true;
+}
 
-int load_elements(const char* file_name, double t, double& mjd1, double& mjd2) {
+// load_elements, answered from this thread's index of the file when
+// `use_index` is set and the file may be (element_index.hpp), else by the
+// sequential scan of the open file.
+int load(const char* file_name, double t, double& mjd1, double& mjd2, bool use_index) {
   sat_query_state& q = query;
   if (!file_name) file_name = "";  // no name: a file that cannot be opened
   if (!open_element_file(q.file, file_name)) {
     message_cannot_open(file_name);
     return load_failed;
   }
-  const int status = scan_elements(q, t, mjd1, mjd2);
-  close_element_file(q.file);
-  if (status == 1) {
-    Sgp(q.current, q.sgp);
-    q.sgp_loaded = true;
+  const element_index* index = use_index ? indexed_element_file(file_name, q.file) : nullptr;
+  int status = load_failed;
+  const relem* chosen = &q.current;
+  if (index) {
+    std::size_t k = 0;
+    status = replay_scan(*index, t, mjd1, mjd2, k);
+    if (status == 1) chosen = &index->sets[k];
+  } else if (q.file.fd >= 0) {
+    status = scan_elements(q, t, mjd1, mjd2);
+  } else {  // the file could not be read again from its start
+    message_cannot_open(file_name);
   }
+  close_element_file(q.file);
+  if (status == 1) load_state(q, *chosen, use_index);
   return status;
 }
 
-int sat_pos(const char* file_name, double t, double position[3], double velocity[3]) {
+// sat_pos over the given way of loading.
+int position_query(const char* file_name, double t, double position[3], double velocity[3],
+                   bool use_index) {
   sat_query_state& q = query;
   q.mjd1 = 0;
   q.mjd2 = 0;
   if (!(q.mjd1 <= t && t <= q.mjd2)) {
-    const int status = load_elements(file_name, t, q.mjd1, q.mjd2);
+    const int status = load(file_name, t, q.mjd1, q.mjd2, use_index);
     if (status == load_failed) {
       set_failure(position, velocity);
       return -1;
@@ -149,6 +166,25 @@ int sat_pos(const char* file_name, double t, double position[3], double velocity
     return -1;
   }
   return 0;
+}
+
+}  // namespace
+
+int load_elements(const char* file_name, double t, double& mjd1, double& mjd2) {
+  return load(file_name, t, mjd1, mjd2, true);
+}
+
+int load_elements_sequential(const char* file_name, double t, double& mjd1, double& mjd2) {
+  return load(file_name, t, mjd1, mjd2, false);
+}
+
+int sat_pos(const char* file_name, double t, double position[3], double velocity[3]) {
+  return position_query(file_name, t, position, velocity, true);
+}
+
+int sat_pos_sequential(const char* file_name, double t, double position[3],
+                       double velocity[3]) {
+  return position_query(file_name, t, position, velocity, false);
 }
 
 }  // namespace qeb2g::orbit
