@@ -167,72 +167,64 @@ void conical_harmonics(double x, double y, double z, int n, Vec3 cb[]) {
 
 namespace {
 
-// The box-harmonic sum for n = N known at compile time, in two passes: first
-// every sine, cosine, square root and exponential the sum needs, each once
-// per distinct argument (y-scale trigonometry per i, z-scale trigonometry per
-// k, one exponential per scale pair), then the terms and their accumulation
-// in the order of the formula.  Each value is computed by the same operations
-// as a term-by-term transcription, so the result has the same bits; the
-// first pass lets the library calls run back to back.
+// The box-harmonic sum for n = N known at compile time, in passes: first
+// every sine, cosine and exponential the sum needs, each once per distinct
+// argument (y-scale trigonometry per i, z-scale trigonometry per k, one
+// exponential per scale pair), then the term vectors h of all pairs, then
+// their accumulation in the order of the formula.  Each value comes from the
+// same operations as in a term-by-term transcription, so the result has the
+// same bits; the passes let the library calls run back to back and the term
+// arithmetic of independent pairs overlap.
 template <int N>
-Vec3 box_sum(double cps, double sps, double x, double y, double z, OneBased a, OneBased p,
-             OneBased r, OneBased q, OneBased s) {
+Vec3 box_sum(double cps, double sps, double x, double y, double z, const BoxShieldTable& t) {
+  constexpr int M = N * N;  // scale pairs per set; pair m = (i - 1) N + (k - 1)
+  const OneBased a(t.a), p(t.p), r(t.r), q(t.q), s(t.s);
   const double s3 = 4.0 * (cps * cps) - 1.0;  // sin(3 psi) / sin(psi)
-  double cyp[N], syp[N], pp2[N], cyq[N], syq[N], qq2[N];
-  double szr[N], czr[N], rr2[N], szs[N], czs[N], ss2[N];
+
+  double cyp[N], syp[N], cyq[N], syq[N], szr[N], czr[N], szs[N], czs[N];
+  for (int m = 1; m <= N; ++m) {
+    cyp[m - 1] = std::cos(y / p(m));
+    syp[m - 1] = std::sin(y / p(m));
+    cyq[m - 1] = std::cos(y / q(m));
+    syq[m - 1] = std::sin(y / q(m));
+    szr[m - 1] = std::sin(z / r(m));
+    czr[m - 1] = std::cos(z / r(m));
+    czs[m - 1] = std::cos(z / s(m));
+    szs[m - 1] = std::sin(z / s(m));
+  }
+  double e1[M], e2[M];
+  for (int m = 0; m < M; ++m) e1[m] = std::exp(x * t.g1[m]);
+  for (int m = 0; m < M; ++m) e2[m] = std::exp(x * t.g2[m]);
+
+  // Term vectors, set 1 in entries 0..M-1, set 2 in M..2M-1.
+  // Set 1: exp(x g1) cos(y / p_i) sin(z / r_k).
+  // Set 2: sin(psi) exp(x g2) cos(y / q_i) cos(z / s_k).
+  double hx[2 * M], hy[2 * M], hz[2 * M];
   for (int i = 1; i <= N; ++i) {
-    cyp[i - 1] = std::cos(y / p(i));
-    syp[i - 1] = std::sin(y / p(i));
-    pp2[i - 1] = 1.0 / (p(i) * p(i));
-    cyq[i - 1] = std::cos(y / q(i));
-    syq[i - 1] = std::sin(y / q(i));
-    qq2[i - 1] = 1.0 / (q(i) * q(i));
-  }
-  for (int k = 1; k <= N; ++k) {
-    szr[k - 1] = std::sin(z / r(k));
-    czr[k - 1] = std::cos(z / r(k));
-    rr2[k - 1] = 1.0 / (r(k) * r(k));
-    czs[k - 1] = std::cos(z / s(k));
-    szs[k - 1] = std::sin(z / s(k));
-    ss2[k - 1] = 1.0 / (s(k) * s(k));
-  }
-  double g1[N][N], g2[N][N], e1[N][N], e2[N][N];
-  for (int i = 0; i < N; ++i) {
-    for (int k = 0; k < N; ++k) {
-      g1[i][k] = std::sqrt(pp2[i] + rr2[k]);
-      g2[i][k] = std::sqrt(qq2[i] + ss2[k]);
+    for (int k = 1; k <= N; ++k) {
+      const int m = (i - 1) * N + (k - 1);
+      hx[m] = -t.g1[m] * e1[m] * cyp[i - 1] * szr[k - 1];
+      hy[m] = e1[m] / p(i) * syp[i - 1] * szr[k - 1];
+      hz[m] = -e1[m] / r(k) * cyp[i - 1] * czr[k - 1];
     }
   }
-  for (int i = 0; i < N; ++i) {
-    for (int k = 0; k < N; ++k) e1[i][k] = std::exp(x * g1[i][k]);
-  }
-  for (int i = 0; i < N; ++i) {
-    for (int k = 0; k < N; ++k) e2[i][k] = std::exp(x * g2[i][k]);
+  for (int i = 1; i <= N; ++i) {
+    for (int k = 1; k <= N; ++k) {
+      const int m = (i - 1) * N + (k - 1);
+      hx[M + m] = -sps * t.g2[m] * e2[m] * cyq[i - 1] * czs[k - 1];
+      hy[M + m] = sps * e2[m] / q(i) * syq[i - 1] * czs[k - 1];
+      hz[M + m] = sps * e2[m] / s(k) * cyq[i - 1] * szs[k - 1];
+    }
   }
 
-  Vec3 b;
-  int l = 0;
-  // Set 1: exp(x g1) cos(y / p_i) sin(z / r_k), weights 1 and cos(psi).
-  for (int i = 1; i <= N; ++i) {
-    for (int k = 1; k <= N; ++k) {
-      const double e = e1[i - 1][k - 1];
-      const Vec3 h = {-g1[i - 1][k - 1] * e * cyp[i - 1] * szr[k - 1],
-                      e / p(i) * syp[i - 1] * szr[k - 1], -e / r(k) * cyp[i - 1] * czr[k - 1]};
-      b += a(++l) * h;
-      b += a(++l) * (cps * h);
-    }
-  }
-  // Set 2: exp(x g2) cos(y / q_i) cos(z / s_k), weights sin(psi) and
+  // Each term enters with two amplitudes, l = 2 m + 1 and l + 1: set 1 with
+  // weights 1 and cos(psi), set 2 with sin(psi) (already in h) and
   // sin(psi) (4 cos^2(psi) - 1).
-  for (int i = 1; i <= N; ++i) {
-    for (int k = 1; k <= N; ++k) {
-      const double e = e2[i - 1][k - 1];
-      const Vec3 h = {-sps * g2[i - 1][k - 1] * e * cyq[i - 1] * czs[k - 1],
-                      sps * e / q(i) * syq[i - 1] * czs[k - 1],
-                      sps * e / s(k) * cyq[i - 1] * szs[k - 1]};
-      b += a(++l) * h;
-      b += a(++l) * (s3 * h);
-    }
+  Vec3 b;
+  for (int m = 0; m < 2 * M; ++m) {
+    const Vec3 h{hx[m], hy[m], hz[m]};
+    b += a(2 * m + 1) * h;
+    b += a(2 * m + 2) * ((m < M ? cps : s3) * h);
   }
   return b;
 }
@@ -243,62 +235,17 @@ Vec3 box_sum(double cps, double sps, double x, double y, double z, OneBased a, O
 constexpr int box_max_n = 4;
 
 Vec3 box_harmonic_sum(double cps, double sps, double x, double y, double z, const BoxShieldTable& t) {
-  const int n = t.n;
-  if (n < 0 || n > box_max_n) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    return {nan, nan, nan};
-  }
-  const OneBased a(t.a), p(t.p), r(t.r), q(t.q), s(t.s);
-  const double s3 = 4.0 * (cps * cps) - 1.0;  // sin(3 psi) / sin(psi)
-
-  // Factors that depend on the y scale or the z scale alone, computed once
-  // per call rather than once per (i, k) pair (the same values, so the same
-  // bits).
-  double cyp[box_max_n], syp[box_max_n], cyq[box_max_n], syq[box_max_n];
-  double szr[box_max_n], czr[box_max_n], szs[box_max_n], czs[box_max_n];
-  for (int m = 1; m <= n; ++m) {
-    cyp[m - 1] = std::cos(y / p(m));
-    syp[m - 1] = std::sin(y / p(m));
-    cyq[m - 1] = std::cos(y / q(m));
-    syq[m - 1] = std::sin(y / q(m));
-    szr[m - 1] = std::sin(z / r(m));
-    czr[m - 1] = std::cos(z / r(m));
-    czs[m - 1] = std::cos(z / s(m));
-    szs[m - 1] = std::sin(z / s(m));
-  }
-
-  // The exponentials of both sets, evaluated ahead of the sums so that the
-  // calls are not interleaved with the dependent arithmetic (same values).
-  double e1s[box_max_n * box_max_n], e2s[box_max_n * box_max_n];
-  for (int ik = 0; ik < n * n; ++ik) e1s[ik] = std::exp(x * t.g1[ik]);
-  for (int ik = 0; ik < n * n; ++ik) e2s[ik] = std::exp(x * t.g2[ik]);
-
-  Vec3 b;
-  int l = 0;
-  // Set 1: exp(x g1) cos(y / p_i) sin(z / r_k), weights 1 and cos(psi).
-  for (int i = 1; i <= n; ++i) {
-    for (int k = 1; k <= n; ++k) {
-      const double g1 = t.g1[(i - 1) * n + (k - 1)];
-      const double e1 = e1s[(i - 1) * n + (k - 1)];
-      const Vec3 h = {-g1 * e1 * cyp[i - 1] * szr[k - 1], e1 / p(i) * syp[i - 1] * szr[k - 1],
-                      -e1 / r(k) * cyp[i - 1] * czr[k - 1]};
-      b += a(++l) * h;
-      b += a(++l) * (cps * h);
+  switch (t.n) {
+    case 0: return {};
+    case 1: return box_sum<1>(cps, sps, x, y, z, t);
+    case 2: return box_sum<2>(cps, sps, x, y, z, t);
+    case 3: return box_sum<3>(cps, sps, x, y, z, t);
+    case 4: return box_sum<4>(cps, sps, x, y, z, t);
+    default: {
+      const double nan = std::numeric_limits<double>::quiet_NaN();
+      return {nan, nan, nan};
     }
   }
-  // Set 2: exp(x g2) cos(y / q_i) cos(z / s_k), weights sin(psi) and
-  // sin(psi) (4 cos^2(psi) - 1).
-  for (int i = 1; i <= n; ++i) {
-    for (int k = 1; k <= n; ++k) {
-      const double g2 = t.g2[(i - 1) * n + (k - 1)];
-      const double e2 = e2s[(i - 1) * n + (k - 1)];
-      const Vec3 h = {-sps * g2 * e2 * cyq[i - 1] * czs[k - 1], sps * e2 / q(i) * syq[i - 1] * czs[k - 1],
-                      sps * e2 / s(k) * cyq[i - 1] * szs[k - 1]};
-      b += a(++l) * h;
-      b += a(++l) * (s3 * h);
-    }
-  }
-  return b;
 }
 
 Vec3 box_harmonic_sum(double cps, double sps, double x, double y, double z, int n, const double* a,
