@@ -87,4 +87,16 @@ std::string_view Args::require(std::string_view name) const {
   return *value;
 }
 
+std::string_view Args::first(std::string_view what) const {
+  if (positional_.empty()) throw InputError("missing " + std::string(what));
+  return positional_[0];
+}
+
+std::string_view Args::only(std::string_view what) const {
+  if (positional_.size() > 1) {
+    throw InputError("unexpected argument '" + std::string(positional_[1]) + "'");
+  }
+  return first(what);
+}
+
 }  // namespace qeb2g::cli

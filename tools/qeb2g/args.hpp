@@ -35,6 +35,10 @@ class Args {
   // The option's value; InputError "missing option --NAME" when absent.
   std::string_view require(std::string_view name) const;
   const std::vector<std::string_view>& positional() const { return positional_; }
+  // The first positional word; InputError "missing WHAT" when there is none.
+  std::string_view first(std::string_view what) const;
+  // The one positional word; InputError when there is none or more than one.
+  std::string_view only(std::string_view what) const;
 
  private:
   struct Given {

@@ -31,9 +31,8 @@ constexpr OptionSpec field_options[] = {
 int run_field(Words words) {
   const Args args(words, field_options);
   if (args.help()) return print_help(field_help, model_options_help);
+  const ModelSetup setup = parse_model(args.first("model (t87, t89 or t96)"), args);
   const std::vector<std::string_view>& words_in = args.positional();
-  if (words_in.empty()) throw InputError("missing model (t87, t89 or t96)");
-  const ModelSetup setup = parse_model(words_in[0], args);
   const int threads = parse_count(args.get("threads").value_or("1"), "--threads", 1, 256);
   const std::vector<std::string_view> point_words(words_in.begin() + 1, words_in.end());
   const std::vector<Triple> points = gather_points(args, point_words, "point", {"x", "y", "z"});

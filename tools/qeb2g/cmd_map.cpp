@@ -104,10 +104,7 @@ void write_file(const std::string& path, const std::string& text) {
 int run_map(Words words) {
   const Args args(words, map_options);
   if (args.help()) return print_help(map_help, model_options_help);
-  const std::vector<std::string_view>& pos = args.positional();
-  if (pos.empty()) throw InputError("missing model (t87, t89 or t96)");
-  if (pos.size() > 1) throw InputError("unexpected argument '" + std::string(pos[1]) + "'");
-  const ModelSetup setup = parse_model(pos[0], args);
+  const ModelSetup setup = parse_model(args.only("model (t87, t89 or t96)"), args);
   const std::string out_path(args.require("out"));
   const std::string_view plane = args.get("plane").value_or("xz");
   if (plane != "xz" && plane != "xy") throw InputError("--plane must be xz or xy");

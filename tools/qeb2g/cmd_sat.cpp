@@ -110,10 +110,7 @@ void append_values(std::string& out, const double v[3], bool valid) {
 int run_sat(Words words) {
   const Args args(words, sat_options);
   if (args.help()) return print_help(sat_help, time_help);
-  const std::vector<std::string_view>& pos = args.positional();
-  if (pos.empty()) throw InputError("missing element file");
-  if (pos.size() > 1) throw InputError("unexpected argument '" + std::string(pos[1]) + "'");
-  const std::string file(pos[0]);
+  const std::string file(args.only("element file"));
   const std::vector<Instant> times = time_points(args, {});
   const int threads = parse_count(args.get("threads").value_or("1"), "--threads", 1, 256);
   const auto latest = std::max_element(times.begin(), times.end(), [](auto& a, auto& b) {

@@ -58,6 +58,17 @@ void attr(std::string& out, const char* name, double value) {
   out += '"';
 }
 
+// <rect x= y= width= height= EXTRA/>
+void rect(std::string& out, double x, double y, double width, double height, const std::string& extra) {
+  out += "<rect";
+  attr(out, "x", x);
+  attr(out, "y", y);
+  attr(out, "width", width);
+  attr(out, "height", height);
+  out += extra;
+  out += "/>";
+}
+
 void text(std::string& out, double x, double y, const char* anchor, const std::string& s,
           const char* extra = "") {
   out += "<text";
@@ -170,12 +181,8 @@ void raster(std::string& out, const MapGrid& grid, const Frame& f, double lo, do
 }
 
 void axes(std::string& out, const Frame& f, const MapDecor& decor) {
-  out += "<rect fill=\"none\" stroke=\"#000\"";
-  attr(out, "x", f.left);
-  attr(out, "y", f.top);
-  attr(out, "width", f.width);
-  attr(out, "height", f.height);
-  out += "/>\n";
+  rect(out, f.left, f.top, f.width, f.height, " fill=\"none\" stroke=\"#000\"");
+  out += '\n';
   const auto ticks = [&](double a0, double a1, bool horizontal) {
     const double step = tick_step(a1 - a0);
     const int dec = decimals_of(step);
@@ -252,19 +259,12 @@ void legend(std::string& out, const Frame& f, double lo, double hi, int bands) {
   const double x = f.left + f.width + 28, w = 18, top = f.top, h = f.height;
   text(out, x + w / 2, top - 8, "middle", "|B|, nT");
   for (int b = 0; b < bands; ++b) {
-    out += "<rect fill=\"" + colour((b + 0.5) / bands) + "\"";
-    attr(out, "x", x);
-    attr(out, "y", top + h * (1 - double(b + 1) / bands));
-    attr(out, "width", w);
-    attr(out, "height", h / bands + 0.3);
-    out += "/>\n";
+    rect(out, x, top + h * (1 - double(b + 1) / bands), w, h / bands + 0.3,
+         " fill=\"" + colour((b + 0.5) / bands) + "\"");
+    out += '\n';
   }
-  out += "<rect fill=\"none\" stroke=\"#000\"";
-  attr(out, "x", x);
-  attr(out, "y", top);
-  attr(out, "width", w);
-  attr(out, "height", h);
-  out += "/>\n";
+  rect(out, x, top, w, h, " fill=\"none\" stroke=\"#000\"");
+  out += '\n';
   for (double k = std::ceil(lo - 1e-9); k <= hi + 1e-9; k += 1) {
     const double y = top + h * (1 - (k - lo) / (hi - lo));
     out += "<path stroke=\"#000\" d=\"M";
@@ -302,12 +302,9 @@ std::string render_svg(const MapGrid& grid, const MapDecor& decor) {
   append_fixed(out, page_h, 2);
   out += "\" font-family=\"sans-serif\" font-size=\"12\">\n";
   out += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
-  out += "<defs><clipPath id=\"plot\"><rect";
-  attr(out, "x", f.left);
-  attr(out, "y", f.top);
-  attr(out, "width", f.width);
-  attr(out, "height", f.height);
-  out += "/></clipPath></defs>\n";
+  out += "<defs><clipPath id=\"plot\">";
+  rect(out, f.left, f.top, f.width, f.height, "");
+  out += "</clipPath></defs>\n";
   text(out, f.left, 22, "start", decor.title, " font-size=\"14\" font-weight=\"bold\"");
   text(out, f.left, 40, "start", decor.subtitle);
   raster(out, grid, f, lo, hi, bands);

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The map renders: rsvg-convert turns the SVG into a PNG that is not blank.
+#   map_png.sh QEB2G DATA_DIR TESTS_DIR
+qeb2g=$1 tests=$3
+. "$(dirname "$0")/lib.sh"
+command -v rsvg-convert >/dev/null || { echo "rsvg-convert not found (Debian package librsvg2-bin)"; exit 1; }
+not_blank() {  # not_blank LABEL FILE.svg: renders to PNG, checks the picture
+  rsvg-convert "$2" -o "$tmp/picture.png" && python3 "$tests/png_not_blank.py" "$tmp/picture.png"
+  check $? "$1"
+}
+map() {  # map NAME qeb2g-map-arguments...
+  local name=$1; shift
+  "$qeb2g" map "$@" --out "$tmp/$name.svg"
+  check $? "map $name written"
+  not_blank "map $name renders, not blank" "$tmp/$name.svg"
+}
+map t96-xz t96 --pdyn 2 --dst -20 --by 0 --bz -2 --tilt 15 --grid 120
+map t89-xy t89 --level 3 --plane xy --range -30:12,-20:20 --grid 100
+map t87-external t87 --level 1 --external --scale 1:200 --grid 60
+# The picture of the documentation is one that renders.
+not_blank "docs/map-t96-xz.svg renders, not blank" "$tests/../../docs/map-t96-xz.svg"
+exit $fail

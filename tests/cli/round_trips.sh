@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# CSV round trips: outputs read back as inputs.
+#   round_trips.sh QEB2G DATA_DIR
+qeb2g=$1 data=$2
+. "$(dirname "$0")/lib.sh"
+
+# mlat then sm gives the SM positions back to about 1e-8 relative (the two
+# directions use constants rounded to nine digits).
+"$qeb2g" mlat --in "$data/sm_points.csv" > "$tmp/mlat.csv"
+"$qeb2g" sm --in "$tmp/mlat.csv" > "$tmp/sm.csv"
+paste -d, "$tmp/mlat.csv" "$tmp/sm.csv" | awk -F, '
+  NR > 1 { r = sqrt($1*$1 + $2*$2 + $3*$3)
+           d = sqrt(($1-$10)^2 + ($2-$11)^2 + ($3-$12)^2)
+           if (d > 2e-8 * r) { printf "row %d: want %s,%s,%s got %s,%s,%s difference %.3g tolerance %.3g\n", NR-1, $1,$2,$3, $10,$11,$12, d, 2e-8*r; bad = 1 } }
+  END { exit bad }'
+check $? "mlat | sm returns the SM positions"
+
+# sm reads mlat's output by its column names, from standard input as well.
+"$qeb2g" sm < "$tmp/mlat.csv" | cmp -s - "$tmp/sm.csv"
+check $? "sm from standard input equals sm --in FILE"
+
+# field output read back as field input gives the same CSV, byte for byte
+# (the points are written as the shortest text of the same doubles).
+for model in "t89 --level 2 --tilt 17" "t96 --tilt 0.3rad --pdyn 2 --dst -20 --by 1 --bz -2"; do
+  "$qeb2g" field $model --in "$data/points_no_header.csv" > "$tmp/a.csv"
+  "$qeb2g" field $model --in "$tmp/a.csv" > "$tmp/b.csv"
+  cmp -s "$tmp/a.csv" "$tmp/b.csv"
+  check $? "field ${model%% *}: output read back as input gives the same output"
+  # Header by name in any order, CRLF, comments, extra columns: same field.
+  "$qeb2g" field $model --in "$data/points_reordered_crlf.csv" | cmp -s - "$tmp/a.csv"
+  check $? "field ${model%% *}: named, reordered CRLF columns read as the plain ones"
+  "$qeb2g" field $model -5,1,2 --at -10,3,-1 --at 12,0,0 | cmp -s - "$tmp/a.csv"
+  check $? "field ${model%% *}: points as words and --at read as the file"
+done
+
+# sat output: every row has its nine fields; utc and mjd agree with the times
+# asked for.
+"$qeb2g" sat "$data/sgp4_full_drag.tle" --from 2000-04-09T12:00:00Z --to 18362.5 --step 90min > "$tmp/sat.csv"
+awk -F, 'NR == 1 && $0 != "utc,mjd,x,y,z,vx,vy,vz,status" { bad = 1 }
+         NR > 1 && (NF != 9 || $9 != 0) { bad = 1 }
+         NR == 2 && ($1 != "2000-04-09T12:00:00Z" || $2 != 18361.5) { bad = 1 }
+         NR == 3 && ($1 != "2000-04-09T13:30:00Z") { bad = 1 }
+         END { if (NR != 18) bad = 1; exit bad }' "$tmp/sat.csv"
+check $? "sat range: 17 rows of nine fields from 12:00 by 90 min to the next noon"
+exit $fail

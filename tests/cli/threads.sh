@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# --threads N gives the output of one thread, byte for byte.
+#   threads.sh QEB2G DATA_DIR
+qeb2g=$1 data=$2
+. "$(dirname "$0")/lib.sh"
+same() {  # same LABEL FILE1 FILE2: the two files are equal and not empty
+  cmp -s "$2" "$3" && [ -s "$2" ]
+  local status=$?
+  [ $status -eq 0 ] || diff "$2" "$3" | head -5
+  check $status "$1"
+}
+
+# A grid of 2000 points through the tail, the ring current and the boundary.
+awk 'BEGIN { print "x,y,z"; for (i = 0; i < 2000; i++) printf "%.3f,%.3f,%.3f\n", 12 - (i % 50) * 1.1, (i % 7) - 3, int(i / 50) * 0.5 - 10 }' > "$tmp/grid.csv"
+for model in "t87 --level 2.5 --tilt 11" "t89 --level 4 --tilt -25" \
+             "t96 --tilt 0.2rad --pdyn 3 --dst -40 --by -2 --bz -4"; do
+  "$qeb2g" field $model --in "$tmp/grid.csv" > "$tmp/one.csv"
+  for n in 2 7; do
+    "$qeb2g" field $model --in "$tmp/grid.csv" --threads $n > "$tmp/many.csv"
+    same "field ${model%% *} --threads $n" "$tmp/one.csv" "$tmp/many.csv"
+  done
+done
+
+# A week of satellite positions over two element sets with a gap.
+sat=(sat "$data/gap_28_75_days.tle" --from 18360 --to 18400 --step 97min --quiet)
+"$qeb2g" "${sat[@]}" > "$tmp/one.csv"
+"$qeb2g" "${sat[@]}" --threads 5 > "$tmp/many.csv"
+same "sat --threads 5" "$tmp/one.csv" "$tmp/many.csv"
+
+# A map: the SVG is the same.
+map=(map t96 --pdyn 2 --dst -20 --by 1 --bz -2 --tilt 10 --grid 80)
+"$qeb2g" "${map[@]}" --out "$tmp/one.svg"
+"$qeb2g" "${map[@]}" --threads 3 --out "$tmp/many.svg"
+same "map --threads 3" "$tmp/one.svg" "$tmp/many.svg"
+exit $fail
