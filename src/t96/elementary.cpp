@@ -105,20 +105,6 @@ Vec3 four_loops_field(double x, double y, double z, double xc, double yc, double
   return b1 + b2 + b3 + b4;
 }
 
-DipoleTriple dipole_triple_field(double x, double y, double z) {
-  constexpr double moment = 30574.0;  // nT RE^3
-  const double r2 = x * x + y * y + z * z;
-  const double k = moment / (r2 * r2 * std::sqrt(r2));
-  const double k3 = 3.0 * k;
-  const double bxx = k * (3.0 * (x * x) - r2);
-  const double byx = k3 * x * y;
-  const double bzx = k3 * x * z;
-  const double byy = k * (3.0 * (y * y) - r2);
-  const double bzy = k3 * y * z;
-  const double bzz = k * (3.0 * (z * z) - r2);
-  return {{bxx, byx, bzx}, {byx, byy, bzy}, {bzx, bzy, bzz}};
-}
-
 Vec3 dipole_line_field(double x, double y, double z, int mode) {
   const double x2 = x * x;
   const double y2 = y * y;

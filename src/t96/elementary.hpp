@@ -14,6 +14,8 @@
 // 27187 (1996).
 #pragma once
 
+#include <cmath>
+
 #include "t96/vec.hpp"
 
 namespace qeb2g::t96 {
@@ -65,7 +67,21 @@ struct DipoleTriple {
 // Returns the three fields; the mixed entries are the same stored values
 //   (byx = bxy, bzx = bxz, bzy = byz).
 // Notes: dipole moment 30574 (nT RE^3).  Undefined at the dipoles' position.
-DipoleTriple dipole_triple_field(double x, double y, double z);
+//   Defined here, inline: the Region-1 expansion evaluates it 46 times per
+//   point, and its independent calls then overlap.
+inline DipoleTriple dipole_triple_field(double x, double y, double z) {
+  constexpr double moment = 30574.0;  // nT RE^3
+  const double r2 = x * x + y * y + z * z;
+  const double k = moment / (r2 * r2 * std::sqrt(r2));
+  const double k3 = 3.0 * k;
+  const double bxx = k * (3.0 * (x * x) - r2);
+  const double byx = k3 * x * y;
+  const double bzx = k3 * x * z;
+  const double byy = k * (3.0 * (y * y) - r2);
+  const double bzy = k3 * y * z;
+  const double bzz = k * (3.0 * (z * z) - r2);
+  return {{bxx, byx, bzx}, {byx, byy, bzy}, {bzx, bzy, bzz}};
+}
 
 // dipole_line_field: field of x-directed dipoles spread along the z axis.
 //   x, y, z   point, RE
