@@ -229,6 +229,10 @@ const element_index* indexed_element_file(const char* file_name, element_file& f
   return &entry->index;
 }
 
+void drop_element_index(const char* file_name) {
+  if (indexed_file* f = find_indexed(index_cache, file_name)) forget(*f);
+}
+
 void drop_element_indexes() {
   for (indexed_file& f : index_cache.files) forget(f);
 }

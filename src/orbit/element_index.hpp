@@ -84,8 +84,10 @@ int replay_scan(const element_index& index, double t, double& mjd1, double& mjd2
 // recently used is dropped.
 const element_index* indexed_element_file(const char* file_name, element_file& file);
 
-// drop_element_indexes: forgets every index of this thread and frees its
-// memory (the next request of each file reads it again).
+// drop_element_index: forgets this thread's index of `file_name` (if any)
+// and frees its memory; drop_element_indexes: forgets every index of this
+// thread.  The next request of such a file reads it again.
+void drop_element_index(const char* file_name);
 void drop_element_indexes();
 
 // element_index_holds: whether this thread holds an index of `file_name`.

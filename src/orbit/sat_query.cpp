@@ -115,6 +115,7 @@ int load(const char* file_name, double t, double& mjd1, double& mjd2, bool use_i
   sat_query_state& q = query;
   if (!file_name) file_name = "";  // no name: a file that cannot be opened
   if (!open_element_file(q.file, file_name)) {
+    if (use_index) drop_element_index(file_name);  // its memory is of no more use
     message_cannot_open(file_name);
     return load_failed;
   }

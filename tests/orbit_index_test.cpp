@@ -1,0 +1,332 @@
+// The element-file index: requests answered from it give exactly what the
+// sequential read gives (sets, epochs, messages, failures) on every fixture
+// over a sweep of times; files changed between requests give the fresh
+// result; a file changed within the racy margin is read again every time;
+// at most four files are held.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "orbit/element_index.hpp"
+#include "orbit_messages.hpp"
+#include "qeb2g/orbit.hpp"
+
+namespace qeb2g::orbit {
+namespace {
+
+std::string data(const char* name) { return std::string(QEB2G_TEST_DATA_DIR "/") + name; }
+
+std::string text_of(double t) {
+  char s[32];
+  std::snprintf(s, sizeof s, "t = %.17g", t);
+  return s;
+}
+
+// One request: its status, arrays and everything it printed.
+struct Outcome {
+  int status;
+  double position[3], velocity[3];
+  std::string printed;
+};
+
+using query_function = int (*)(const char*, double, double*, double*);
+
+Outcome ask(query_function query, const std::string& file, double t,
+            test::CapturedMessages& messages) {
+  Outcome r{};
+  messages.take();
+  r.status = query(file.c_str(), t, r.position, r.velocity);
+  r.printed = messages.take();
+  return r;
+}
+
+bool same_bits(const double a[3], const double b[3]) {
+  return std::memcmp(a, b, 3 * sizeof(double)) == 0;
+}
+
+bool same_outcome(const Outcome& a, const Outcome& b) {
+  return a.status == b.status && same_bits(a.position, b.position) &&
+         same_bits(a.velocity, b.velocity) && a.printed == b.printed;
+}
+
+std::string describe(const Outcome& r) {
+  char s[256];
+  std::snprintf(s, sizeof s, "status %d, position (%.17g, %.17g, %.17g), velocity (%.17g, %.17g, %.17g)",
+                r.status, r.position[0], r.position[1], r.position[2], r.velocity[0],
+                r.velocity[1], r.velocity[2]);
+  return s + std::string(", printed \"") + r.printed + "\"";
+}
+
+void expect_same(const Outcome& got, const Outcome& want) {
+  EXPECT_TRUE(same_outcome(got, want)) << "want " << describe(want) << "\n got  "
+                                       << describe(got);
+}
+
+// Sleeps until every file's modification and status-change times lie more
+// than the racy margin (2 s) in the past, so that requests may index them.
+void wait_until_old(const std::vector<std::string>& files) {
+  timespec newest{0, 0};
+  for (const std::string& f : files) {
+    struct stat st;
+    if (::stat(f.c_str(), &st) != 0) continue;
+    for (const timespec& ts : {st.st_mtim, st.st_ctim}) {
+      if (ts.tv_sec > newest.tv_sec || (ts.tv_sec == newest.tv_sec && ts.tv_nsec > newest.tv_nsec))
+        newest = ts;
+    }
+  }
+  using namespace std::chrono;
+  const auto old_at = seconds(newest.tv_sec) + nanoseconds(newest.tv_nsec) + milliseconds(2200);
+  for (;;) {
+    timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const auto left = old_at - (seconds(now.tv_sec) + nanoseconds(now.tv_nsec));
+    if (left <= nanoseconds(0)) return;
+    std::this_thread::sleep_for(left);
+  }
+}
+
+// The epochs of a file's complete sets, in file order.
+std::vector<double> epochs_of(const std::string& file) {
+  static element_file reader{};
+  element_index index;
+  if (!open_element_file(reader, file.c_str())) return {};
+  index_element_file(reader, index);
+  close_element_file(reader);
+  return index.epochs;
+}
+
+// Times around and at every epoch of the file, and the times the scan treats
+// specially (at or below -1, 0, at or below 10, far after, NaN, infinities).
+std::vector<double> sweep_of(const std::string& file) {
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<double> times = {-inf, -2,  -1,  -0.5, -0.0, 0.0, 5,   10,
+                               10.5, 1e9, 2e9, inf,  std::numeric_limits<double>::quiet_NaN()};
+  for (double e : epochs_of(file)) {
+    if (!std::isfinite(e)) continue;
+    for (double dt : {-1.0, -1e-6, 0.0, 1e-6, 0.5, 40.0}) times.push_back(e + dt);
+  }
+  return times;
+}
+
+std::vector<std::string> element_fixtures() {
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(QEB2G_TEST_DATA_DIR)) {
+    if (entry.path().extension() == ".tle") files.push_back(entry.path().string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST(ElementIndex, GivesWhatTheSequentialReadGivesOnEveryFixture) {
+  const std::vector<std::string> fixtures = element_fixtures();
+  ASSERT_FALSE(fixtures.empty());
+  {
+    // The fixture named for them holds equal, falling and NaN epochs.
+    const std::vector<double> e = epochs_of(data("epochs_out_of_order.tle"));
+    ASSERT_TRUE(std::any_of(e.begin(), e.end(), [](double x) { return std::isnan(x); }));
+    ASSERT_TRUE(std::adjacent_find(e.begin(), e.end(), std::equal_to<>()) != e.end());
+    ASSERT_FALSE(std::is_sorted(e.begin(), e.end()));
+  }
+  wait_until_old(fixtures);
+  std::vector<std::string> files = fixtures;
+  files.push_back(data("no_such_file.tle"));  // never answered from an index
+  files.push_back(QEB2G_TEST_DATA_DIR);      // opens, but is no regular file
+  test::CapturedMessages messages;
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    for (double t : sweep_of(file)) {
+      SCOPED_TRACE(text_of(t));
+      expect_same(ask(sat_pos, file, t, messages), ask(sat_pos_sequential, file, t, messages));
+      double mjd[4] = {0, 0, 0, 0};
+      const int indexed = load_elements(file.c_str(), t, mjd[0], mjd[1]);
+      const std::string printed = messages.take();
+      EXPECT_EQ(indexed, load_elements_sequential(file.c_str(), t, mjd[2], mjd[3]));
+      EXPECT_EQ(printed, messages.take());
+      EXPECT_TRUE(std::memcmp(&mjd[0], &mjd[2], 2 * sizeof(double)) == 0)
+          << "want mjd1 " << mjd[2] << " mjd2 " << mjd[3] << ", got " << mjd[0] << " " << mjd[1];
+    }
+    const bool regular = std::filesystem::is_regular_file(file);
+    EXPECT_EQ(element_index_holds(file.c_str()), regular) << "answered from the index";
+  }
+}
+
+// Element files written by the tests below.
+std::string temp_file(const char* name) { return ::testing::TempDir() + "orbit_index_" + name; }
+
+void write_file(const std::string& path, const std::string& text) {
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr) << path;
+  std::fputs(text.c_str(), f);
+  std::fclose(f);
+}
+
+// Three sets 5 days apart; `mean_anomaly` is set 1's (8 columns).
+std::string three_sets(const char* mean_anomaly = "325.0288") {
+  return std::string("THREE SETS\n") +
+         "1 25544U 98067A   00100.00000000  .00002182  00000-0 -11606-4 0  9993\n"
+         "2 25544  51.6416 247.4627 0006703 130.5360 " + mean_anomaly + " 15.72125391123450\n"
+         "1 25544U 98067A   00105.00000000  .00002182  00000-0 -11606-4 0  9998\n"
+         "2 25544  51.6416 247.4627 0006703 130.5360  25.0000 15.72125391123459\n"
+         "1 25544U 98067A   00110.00000000  .00002182  00000-0 -11606-4 0  9994\n"
+         "2 25544  51.6416 247.4627 0006703 130.5360  85.0000 15.72125391123455\n";
+}
+
+constexpr double e1 = 18361, e3 = 18371;  // mjd of the first and last epochs
+
+struct FileChange {
+  const char* label;
+  std::string path;
+  double t;
+  void (*change)(const std::string& path);
+};
+
+TEST(ElementIndex, ChangedFilesGiveTheFreshResult) {
+  const std::string replacement = temp_file("replacement.tle");
+  const FileChange cases[] = {
+      {"same size, new content, both times set back: only ctime differs",
+       temp_file("same_size.tle"), e1 + 1,
+       [](const std::string& path) {
+         struct stat before;
+         ASSERT_EQ(::stat(path.c_str(), &before), 0);
+         write_file(path, three_sets("300.0000"));
+         const timespec times[2] = {before.st_atim, before.st_mtim};
+         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+         struct stat after;
+         ASSERT_EQ(::stat(path.c_str(), &after), 0);
+         ASSERT_EQ(after.st_ino, before.st_ino);
+         ASSERT_EQ(after.st_size, before.st_size);
+         ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+         ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+         ASSERT_NE(after.st_ctim.tv_nsec + 1000000000 * after.st_ctim.tv_sec,
+                   before.st_ctim.tv_nsec + 1000000000 * before.st_ctim.tv_sec);
+       }},
+      {"truncated after the last set's first line", temp_file("truncated.tle"), e3 + 1,
+       [](const std::string& path) {
+         ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(three_sets().size() - 70)), 0);
+       }},
+      {"deleted", temp_file("deleted.tle"), e1 + 1,
+       [](const std::string& path) { ASSERT_EQ(std::remove(path.c_str()), 0); }},
+      {"replaced by rename", temp_file("renamed.tle"), e1 + 1,
+       [](const std::string& path) {
+         ASSERT_EQ(std::rename(temp_file("replacement.tle").c_str(), path.c_str()), 0);
+       }},
+      {"a set appended", temp_file("appended.tle"), e3 + 6,
+       [](const std::string& path) {
+         write_file(path, three_sets() +
+                              "1 25544U 98067A   00115.00000000  .00002182  00000-0 -11606-4 0  9994\n"
+                              "2 25544  51.6416 247.4627 0006703 130.5360 145.0000 15.72125391123455\n");
+       }},
+  };
+  std::vector<std::string> paths = {replacement};
+  for (const auto& c : cases) {
+    write_file(c.path, three_sets());
+    paths.push_back(c.path);
+  }
+  write_file(replacement, three_sets("300.0000"));
+  wait_until_old(paths);
+
+  test::CapturedMessages messages;
+  Outcome before[std::size(cases)], fresh[std::size(cases)];
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(cases[k].label);
+    before[k] = ask(sat_pos, cases[k].path, cases[k].t, messages);
+    ASSERT_EQ(before[k].status, 0);
+    ASSERT_TRUE(element_index_holds(cases[k].path.c_str()));
+  }
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(cases[k].label);
+    cases[k].change(cases[k].path);
+    const Outcome after = ask(sat_pos, cases[k].path, cases[k].t, messages);
+    fresh[k] = ask(sat_pos_sequential, cases[k].path, cases[k].t, messages);
+    expect_same(after, fresh[k]);
+    EXPECT_FALSE(same_outcome(after, before[k])) << "the change shows in the result";
+  }
+  // Once the changed files are old enough they are indexed again.
+  wait_until_old(paths);
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(cases[k].label);
+    expect_same(ask(sat_pos, cases[k].path, cases[k].t, messages), fresh[k]);
+    EXPECT_EQ(element_index_holds(cases[k].path.c_str()),
+              std::filesystem::exists(cases[k].path));
+  }
+  for (const std::string& p : paths) std::remove(p.c_str());
+}
+
+TEST(ElementIndex, FileChangedWithinTheMarginIsReadAgainEveryTime) {
+  // Writes through a shared mapping to a page already written change the
+  // file without changing its times: stat cannot see them.  A file changed
+  // that recently is never answered from an index.
+  const std::string path = temp_file("racy.tle");
+  const std::string text = three_sets();
+  write_file(path, text);
+  const int fd = ::open(path.c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  char* map = static_cast<char*>(
+      ::mmap(nullptr, text.size(), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+  ASSERT_NE(map, MAP_FAILED);
+  map[0] = 't';  // the title: the page is written once, its times set now
+  struct stat first;
+  ASSERT_EQ(::fstat(fd, &first), 0);
+
+  test::CapturedMessages messages;
+  const double t = e1 + 1;
+  const Outcome old_content = ask(sat_pos, path, t, messages);
+  expect_same(old_content, ask(sat_pos_sequential, path, t, messages));
+  EXPECT_FALSE(element_index_holds(path.c_str())) << "too recent to be indexed";
+
+  const std::size_t at = text.find("325.0288");
+  ASSERT_NE(at, std::string::npos);
+  std::memcpy(map + at, "300.0000", 8);  // set 1's mean anomaly
+  struct stat second;
+  ASSERT_EQ(::fstat(fd, &second), 0);
+  ASSERT_TRUE(second.st_ino == first.st_ino && second.st_size == first.st_size &&
+              second.st_mtim.tv_sec == first.st_mtim.tv_sec &&
+              second.st_mtim.tv_nsec == first.st_mtim.tv_nsec &&
+              second.st_ctim.tv_sec == first.st_ctim.tv_sec &&
+              second.st_ctim.tv_nsec == first.st_ctim.tv_nsec)
+      << "the change is invisible to stat";
+
+  const Outcome new_content = ask(sat_pos, path, t, messages);
+  expect_same(new_content, ask(sat_pos_sequential, path, t, messages));
+  EXPECT_FALSE(same_outcome(new_content, old_content)) << "the new content was read";
+  ::munmap(map, text.size());
+  ::close(fd);
+  std::remove(path.c_str());
+}
+
+TEST(ElementIndex, HoldsTheFourFilesUsedLast) {
+  const std::vector<std::string> files = {
+      data("three_sets_5_days_apart.tle"), data("gap_14_days.tle"), data("gap_1000_days.tle"),
+      data("gap_28_75_days.tle"), data("circular_orbit.tle")};
+  wait_until_old(files);
+  drop_element_indexes();
+  test::CapturedMessages messages;
+  for (const std::string& f : files) ask(sat_pos, f, e1 + 1, messages);
+  EXPECT_FALSE(element_index_holds(files[0].c_str())) << "the least recently used is dropped";
+  for (std::size_t k = 1; k < files.size(); ++k) {
+    EXPECT_TRUE(element_index_holds(files[k].c_str())) << files[k];
+  }
+  // Another thread holds indexes of its own.
+  bool other_holds = true;
+  std::thread([&] { other_holds = element_index_holds(files[4].c_str()); }).join();
+  EXPECT_FALSE(other_holds);
+}
+
+}  // namespace
+}  // namespace qeb2g::orbit
