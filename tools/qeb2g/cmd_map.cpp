@@ -115,8 +115,8 @@ int run_map(Words words) {
     if (comma == std::string_view::npos) throw InputError("--range: give X0:X1,V0:V1");
     h = parse_interval(range->substr(0, comma), "--range");
     v = parse_interval(range->substr(comma + 1), "--range");
-    if (h.hi - h.lo > 1e4 || v.hi - v.lo > 1e4 || std::fabs(h.lo) > 1e4 || std::fabs(h.hi) > 1e4 ||
-        std::fabs(v.lo) > 1e4 || std::fabs(v.hi) > 1e4) {
+    if (std::fabs(h.lo) > 1e4 || std::fabs(h.hi) > 1e4 || std::fabs(v.lo) > 1e4 ||
+        std::fabs(v.hi) > 1e4) {
       throw InputError("--range: keep within 10000 RE of the Earth");
     }
   }

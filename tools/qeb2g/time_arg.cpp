@@ -88,7 +88,8 @@ Instant parse_iso(std::string_view text) {
       const auto r = std::from_chars(sec.data(), sec.data() + sec.size(), second,
                                      std::chars_format::fixed);
       if (sec.size() < 2 || !is_digit(sec[0]) || !is_digit(sec[1]) ||
-          (sec.size() > 2 && sec[2] != '.') || r.ptr != sec.data() + sec.size()) {
+          (sec.size() > 2 && (sec[2] != '.' || sec.size() < 4)) ||
+          r.ptr != sec.data() + sec.size()) {
         not_a_time(text, "has malformed seconds (ss or ss.fff)");
       }
     }
