@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 what=${1:-test}
 
 packages=(cmake g++ make googletest libgtest-dev libbenchmark-dev junit5
-          locales librsvg2-bin binutils python3)
+          locales librsvg2-bin binutils python3 pkgconf)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
