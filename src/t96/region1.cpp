@@ -22,16 +22,6 @@ constexpr double kHingeScale = 4.0;      // RE
 constexpr double kMapExponent = 0.1666666667;  // stored value, slightly above 1/6
 constexpr double kMirror = 1e-10;
 
-// A basis written as an array numbered from 1, as the expansions number it.
-class Basis {
- public:
-  explicit Basis(Vec3* first) : first_(first) {}
-  Vec3& operator()(int i) const { return first_[i - 1]; }
-
- private:
-  Vec3* first_;
-};
-
 // Sine and cosine of the turn of the hinged frame at one distance.
 struct Hinge {
   double s;
@@ -136,13 +126,6 @@ Vec3 zone_field(const Placement& p, double x, double y, double z, double psi) {
   return (1.0 - frac) * b1 + frac * b2;
 }
 
-// Sum of c(i) B(i), i = 1..n.
-Vec3 expansion(OneBased c, Basis b, int n) {
-  Vec3 sum;
-  for (int i = 1; i <= n; ++i) sum += c(i) * b(i);
-  return sum;
-}
-
 // Dipole sites of the high-latitude expansion, (ai * 1.12541, bi * 0.945719).
 constexpr int kSiteA[12] = {-11, -7, -7, -3, -3, 1, 1, 1, 5, 5, 9, 9};
 constexpr int kSiteB[12] = {2, 0, 4, 2, 6, 0, 4, 8, 2, 6, 0, 4};
@@ -159,6 +142,100 @@ constexpr double kGroupZ[9] = {20, 20, 4, 20, 4, 4, 20, 20, 20};
 constexpr double kGroupScale[9] = {0.4, 0.4, 0.08, 0.4, 0.08, 0.08, 0.4, 0.4, 0.4};
 constexpr double kAxisHeight[5] = {2, 3, 4.5, 7, 10};
 constexpr double kConeShift = 0.16;
+
+// The bases hand each basis field i to a sink as sink(i, B(i)), in the order
+// i = 1, 2, ..., so that one implementation serves both the array of basis
+// fields and the expansion, which adds c(i) B(i) as the fields arrive (its
+// sum keeps the order of the formula).
+
+// Stores the basis fields in an array, entry i - 1 for field i.
+struct StoreBasis {
+  Vec3* out;
+  void operator()(int i, const Vec3& v) const { out[i - 1] = v; }
+};
+
+// Accumulates sum of c(i) B(i).
+struct Expand {
+  OneBased c;
+  Vec3 sum{};
+  void operator()(int i, const Vec3& v) { sum += c(i) * v; }
+};
+
+template <class Sink>
+void loop_basis(double x, double y, double z, double psi, Sink& L) {
+  const double sps = std::sin(psi);
+  Vec3 tilted[12];  // L[13..24], handed on after L[1..12]
+  for (int i = 1; i <= 12; ++i) {
+    const double xd0 = kSiteA[i - 1] * kSiteScaleA;
+    const double yd = kSiteB[i - 1] * kSiteScaleB;
+    const Hinge h = hinge(sps, std::sqrt(xd0 * xd0 + yd * yd));
+    const double xd = xd0 * h.c, zd = -xd0 * h.s;
+    const DipoleTriple u = dipole_triple_field(x - xd, y - yd, z - zd);
+    DipoleTriple v;  // zero: a site on the y = 0 line carries one dipole
+    if (std::fabs(yd) > kMirror) v = dipole_triple_field(x - xd, y + yd, z - zd);
+    L(i, u.z + v.z);
+    tilted[i - 1] = sps * (u.x + v.x);
+  }
+  for (int i = 1; i <= 12; ++i) L(i + 12, tilted[i - 1]);
+  {
+    const Hinge h = hinge(sps, kCrossedXc + kCrossedA);
+    const Vec3 w = crossed_loops_field(x * h.c - z * h.s, y, x * h.s + z * h.c, kCrossedXc,
+                                       kCrossedA, kCrossedAlpha);
+    L(25, Vec3{w.x * h.c + w.z * h.s, w.y, -w.x * h.s + w.z * h.c});
+  }
+  {
+    const Hinge h = hinge(sps, kLoopA - kLoopXc);
+    const Vec3 w = loop_field(x * h.c - z * h.s - kLoopXc, y, x * h.s + z * h.c, kLoopA);
+    L(26, Vec3{w.x * h.c + w.z * h.s, w.y, -w.x * h.s + w.z * h.c});
+  }
+}
+
+template <class Sink>
+void conical_basis(double x, double y, double z, double psi, Sink& K) {
+  const double sps = std::sin(psi), cps = std::cos(psi);
+  // Back from the tilt-turned frame to GSM.
+  auto R = [cps, sps](const Vec3& v) -> Vec3 {
+    return {v.x * cps + v.z * sps, v.y, v.z * cps - v.x * sps};
+  };
+  const double xs = x * cps - z * sps;
+  const double zs = z * cps + x * sps;
+
+  Vec3 h[5];
+  conical_harmonics(xs + kConeShift, y, zs, 5, h);
+  for (int m = 1; m <= 5; ++m) K(m, R(h[m - 1]));
+
+  Vec3 tilted[27];  // K[33..59], handed on after K[6..32]
+  for (int i = 1; i <= 9; ++i) {
+    const double xd = kGroupX[i - 1] * kGroupScale[i - 1];
+    const double yd = kGroupY[i - 1] * kGroupScale[i - 1];
+    const double zd = kGroupZ[i - 1];
+    const DipoleTriple u1 = dipole_triple_field(xs - xd, y - yd, zs - zd);
+    const DipoleTriple u2 = dipole_triple_field(xs - xd, y + yd, zs - zd);
+    const DipoleTriple u3 = dipole_triple_field(xs - xd, y - yd, zs + zd);
+    const DipoleTriple u4 = dipole_triple_field(xs - xd, y + yd, zs + zd);
+    const int j = 3 * i + 3;
+    K(j, R(u1.x + u2.x - u3.x - u4.x));
+    K(j + 1, R(u1.y - u2.y - u3.y + u4.y));
+    K(j + 2, R(u1.z + u2.z + u3.z + u4.z));
+    tilted[j - 6] = sps * R(u1.x + u2.x + u3.x + u4.x);      // K[j + 27]
+    tilted[j - 5] = sps * R(u1.y - u2.y + u3.y - u4.y);      // K[j + 28]
+    tilted[j - 4] = sps * R(u1.z + u2.z - u3.z - u4.z);      // K[j + 29]
+  }
+  for (int j = 33; j <= 59; ++j) K(j, tilted[j - 33]);
+
+  Vec3 axis_tilted[10];  // K[70..79], handed on after K[60..69]
+  for (int i = 1; i <= 5; ++i) {
+    const double zd = kAxisHeight[i - 1];
+    const DipoleTriple u1 = dipole_triple_field(xs, y, zs - zd);
+    const DipoleTriple u2 = dipole_triple_field(xs, y, zs + zd);
+    const int j = 58 + 2 * i;
+    K(j, R(u1.x - u2.x));
+    K(j + 1, R(u1.z + u2.z));
+    axis_tilted[j - 60] = sps * R(u1.x + u2.x);  // K[j + 10]
+    axis_tilted[j - 59] = sps * R(u1.z - u2.z);  // K[j + 11]
+  }
+  for (int j = 70; j <= 79; ++j) K(j, axis_tilted[j - 70]);
+}
 
 }  // namespace
 
@@ -185,85 +262,25 @@ Vec3 region1_field(double psi, double x, double y, double z) {
 }
 
 Vec3 region1_high_latitude(double x, double y, double z, double psi) {
-  Vec3 l[26];
-  region1_loop_basis(x, y, z, psi, l);
-  return expansion(OneBased(tables::region1_c1), Basis(l), 26);
+  Expand sum{OneBased(tables::region1_c1)};
+  loop_basis(x, y, z, psi, sum);
+  return sum.sum;
 }
 
 Vec3 region1_plasma_sheet(double x, double y, double z, double psi) {
-  Vec3 k[79];
-  region1_conical_basis(x, y, z, psi, k);
-  return expansion(OneBased(tables::region1_c2), Basis(k), 79);
+  Expand sum{OneBased(tables::region1_c2)};
+  conical_basis(x, y, z, psi, sum);
+  return sum.sum;
 }
 
-void region1_loop_basis(double x, double y, double z, double psi, Vec3 l_out[26]) {
-  const Basis L(l_out);
-  const double sps = std::sin(psi);
-  for (int i = 1; i <= 12; ++i) {
-    const double xd0 = kSiteA[i - 1] * kSiteScaleA;
-    const double yd = kSiteB[i - 1] * kSiteScaleB;
-    const Hinge h = hinge(sps, std::sqrt(xd0 * xd0 + yd * yd));
-    const double xd = xd0 * h.c, zd = -xd0 * h.s;
-    const DipoleTriple u = dipole_triple_field(x - xd, y - yd, z - zd);
-    DipoleTriple v;  // zero: a site on the y = 0 line carries one dipole
-    if (std::fabs(yd) > kMirror) v = dipole_triple_field(x - xd, y + yd, z - zd);
-    L(i) = u.z + v.z;
-    L(i + 12) = sps * (u.x + v.x);
-  }
-  {
-    const Hinge h = hinge(sps, kCrossedXc + kCrossedA);
-    const Vec3 w = crossed_loops_field(x * h.c - z * h.s, y, x * h.s + z * h.c, kCrossedXc,
-                                       kCrossedA, kCrossedAlpha);
-    L(25) = {w.x * h.c + w.z * h.s, w.y, -w.x * h.s + w.z * h.c};
-  }
-  {
-    const Hinge h = hinge(sps, kLoopA - kLoopXc);
-    const Vec3 w = loop_field(x * h.c - z * h.s - kLoopXc, y, x * h.s + z * h.c, kLoopA);
-    L(26) = {w.x * h.c + w.z * h.s, w.y, -w.x * h.s + w.z * h.c};
-  }
+void region1_loop_basis(double x, double y, double z, double psi, Vec3 l[26]) {
+  StoreBasis store{l};
+  loop_basis(x, y, z, psi, store);
 }
 
-void region1_conical_basis(double x, double y, double z, double psi, Vec3 k_out[79]) {
-  const Basis K(k_out);
-  const double sps = std::sin(psi), cps = std::cos(psi);
-  // Back from the tilt-turned frame to GSM.
-  auto R = [cps, sps](const Vec3& v) -> Vec3 {
-    return {v.x * cps + v.z * sps, v.y, v.z * cps - v.x * sps};
-  };
-  const double xs = x * cps - z * sps;
-  const double zs = z * cps + x * sps;
-
-  Vec3 h[5];
-  conical_harmonics(xs + kConeShift, y, zs, 5, h);
-  for (int m = 1; m <= 5; ++m) K(m) = R(h[m - 1]);
-
-  for (int i = 1; i <= 9; ++i) {
-    const double xd = kGroupX[i - 1] * kGroupScale[i - 1];
-    const double yd = kGroupY[i - 1] * kGroupScale[i - 1];
-    const double zd = kGroupZ[i - 1];
-    const DipoleTriple u1 = dipole_triple_field(xs - xd, y - yd, zs - zd);
-    const DipoleTriple u2 = dipole_triple_field(xs - xd, y + yd, zs - zd);
-    const DipoleTriple u3 = dipole_triple_field(xs - xd, y - yd, zs + zd);
-    const DipoleTriple u4 = dipole_triple_field(xs - xd, y + yd, zs + zd);
-    const int j = 3 * i + 3;
-    K(j) = R(u1.x + u2.x - u3.x - u4.x);
-    K(j + 1) = R(u1.y - u2.y - u3.y + u4.y);
-    K(j + 2) = R(u1.z + u2.z + u3.z + u4.z);
-    K(j + 27) = sps * R(u1.x + u2.x + u3.x + u4.x);
-    K(j + 28) = sps * R(u1.y - u2.y + u3.y - u4.y);
-    K(j + 29) = sps * R(u1.z + u2.z - u3.z - u4.z);
-  }
-
-  for (int i = 1; i <= 5; ++i) {
-    const double zd = kAxisHeight[i - 1];
-    const DipoleTriple u1 = dipole_triple_field(xs, y, zs - zd);
-    const DipoleTriple u2 = dipole_triple_field(xs, y, zs + zd);
-    const int j = 58 + 2 * i;
-    K(j) = R(u1.x - u2.x);
-    K(j + 1) = R(u1.z + u2.z);
-    K(j + 10) = sps * R(u1.x + u2.x);
-    K(j + 11) = sps * R(u1.z - u2.z);
-  }
+void region1_conical_basis(double x, double y, double z, double psi, Vec3 k[79]) {
+  StoreBasis store{k};
+  conical_basis(x, y, z, psi, store);
 }
 
 Vec3 region1_shield(double psi, double x, double y, double z) {
