@@ -133,9 +133,38 @@ std::vector<std::string> element_fixtures() {
   return files;
 }
 
+// Element files written by the tests.
+std::string temp_file(const char* name) { return ::testing::TempDir() + "orbit_index_" + name; }
+
+void write_file(const std::string& path, const std::string& text) {
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr) << path;
+  std::fputs(text.c_str(), f);
+  std::fclose(f);
+}
+
+// 300 sets at rising epochs, every seventh equal to the one before it: a
+// long ascending run for the binary search.
+std::string many_sets() {
+  std::string text = "MANY SETS\n";
+  double day = 1.0;
+  for (int i = 0; i < 300; ++i) {
+    if (i % 7 != 6) day += 0.25;
+    char lines[160];
+    std::snprintf(lines, sizeof lines,
+                  "1 25544U 98067A   00%012.8f  .00002182  00000-0 -11606-4 0  9993\n"
+                  "2 25544  51.6416 247.4627 0006703 130.5360 %8.4f 15.72125391123450\n",
+                  day, std::fmod(325.0288 + 37.0 * i, 360.0));
+    text += lines;
+  }
+  return text;
+}
+
 TEST(ElementIndex, GivesWhatTheSequentialReadGivesOnEveryFixture) {
-  const std::vector<std::string> fixtures = element_fixtures();
+  std::vector<std::string> fixtures = element_fixtures();
   ASSERT_FALSE(fixtures.empty());
+  fixtures.push_back(temp_file("many_sets.tle"));
+  write_file(fixtures.back(), many_sets());
   {
     // The fixture named for them holds equal, falling and NaN epochs.
     const std::vector<double> e = epochs_of(data("epochs_out_of_order.tle"));
@@ -152,11 +181,12 @@ TEST(ElementIndex, GivesWhatTheSequentialReadGivesOnEveryFixture) {
     SCOPED_TRACE(file);
     for (double t : sweep_of(file)) {
       SCOPED_TRACE(text_of(t));
-      expect_same(ask(sat_pos, file, t, messages), ask(sat_pos_sequential, file, t, messages));
+      const Outcome indexed = ask(sat_pos, file, t, messages);
+      expect_same(indexed, ask(sat_pos_sequential, file, t, messages));
       double mjd[4] = {0, 0, 0, 0};
-      const int indexed = load_elements(file.c_str(), t, mjd[0], mjd[1]);
+      const int status = load_elements(file.c_str(), t, mjd[0], mjd[1]);
       const std::string printed = messages.take();
-      EXPECT_EQ(indexed, load_elements_sequential(file.c_str(), t, mjd[2], mjd[3]));
+      EXPECT_EQ(status, load_elements_sequential(file.c_str(), t, mjd[2], mjd[3]));
       EXPECT_EQ(printed, messages.take());
       EXPECT_TRUE(std::memcmp(&mjd[0], &mjd[2], 2 * sizeof(double)) == 0)
           << "want mjd1 " << mjd[2] << " mjd2 " << mjd[3] << ", got " << mjd[0] << " " << mjd[1];
@@ -164,16 +194,7 @@ TEST(ElementIndex, GivesWhatTheSequentialReadGivesOnEveryFixture) {
     const bool regular = std::filesystem::is_regular_file(file);
     EXPECT_EQ(element_index_holds(file.c_str()), regular) << "answered from the index";
   }
-}
-
-// Element files written by the tests below.
-std::string temp_file(const char* name) { return ::testing::TempDir() + "orbit_index_" + name; }
-
-void write_file(const std::string& path, const std::string& text) {
-  std::FILE* f = std::fopen(path.c_str(), "w");
-  ASSERT_NE(f, nullptr) << path;
-  std::fputs(text.c_str(), f);
-  std::fclose(f);
+  std::remove(fixtures.back().c_str());
 }
 
 // Three sets 5 days apart; `mean_anomaly` is set 1's (8 columns).
@@ -242,20 +263,17 @@ TEST(ElementIndex, ChangedFilesGiveTheFreshResult) {
   wait_until_old(paths);
 
   test::CapturedMessages messages;
-  Outcome before[std::size(cases)], fresh[std::size(cases)];
+  Outcome fresh[std::size(cases)];
   for (std::size_t k = 0; k < std::size(cases); ++k) {
     SCOPED_TRACE(cases[k].label);
-    before[k] = ask(sat_pos, cases[k].path, cases[k].t, messages);
-    ASSERT_EQ(before[k].status, 0);
+    const Outcome before = ask(sat_pos, cases[k].path, cases[k].t, messages);
+    ASSERT_EQ(before.status, 0);
     ASSERT_TRUE(element_index_holds(cases[k].path.c_str()));
-  }
-  for (std::size_t k = 0; k < std::size(cases); ++k) {
-    SCOPED_TRACE(cases[k].label);
     cases[k].change(cases[k].path);
     const Outcome after = ask(sat_pos, cases[k].path, cases[k].t, messages);
     fresh[k] = ask(sat_pos_sequential, cases[k].path, cases[k].t, messages);
     expect_same(after, fresh[k]);
-    EXPECT_FALSE(same_outcome(after, before[k])) << "the change shows in the result";
+    EXPECT_FALSE(same_outcome(after, before)) << "the change shows in the result";
   }
   // Once the changed files are old enough they are indexed again.
   wait_until_old(paths);
