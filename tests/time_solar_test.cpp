@@ -94,16 +94,22 @@ void earth_reference(const double jt[2], long double out[3]) {
   out[2] = 0;
 }
 
-TEST(EarthVect, AgreesWithIndependentEvaluation) {
+TEST(EarthAndSunVect, AgreeWithIndependentEvaluation) {
   for (double day = 2415079.5; day < 2488000; day += 777.0) {
     const double jt[2] = {day, 0.25};
-    double got[3];
+    double earth[3], sun[3];
     long double want[3];
-    earth_vect(jt, got);
+    earth_vect(jt, earth);
+    sun_vect(jt, sun);
     earth_reference(jt, want);
     const long double r = std::hypot(want[0], want[1]);
     for (int i = 0; i < 2; ++i)
-      EXPECT_LT(std::fabs(got[i] - want[i]) / r, 1e-9L) << "day " << day << " component " << i;
+      EXPECT_LT(std::fabs(earth[i] - want[i]) / r, 1e-9L) << "day " << day << " component " << i;
+    // The Sun from the Earth, turned from the ecliptic to the equator by the obliquity.
+    const long double eps = obliquity(jt) * (long double)deg_rad;
+    const long double sun_want[3] = {-want[0], -want[1] * std::cos(eps), -want[1] * std::sin(eps)};
+    for (int i = 0; i < 3; ++i)
+      EXPECT_LT(std::fabs(sun[i] - sun_want[i]) / r, 1e-9L) << "day " << day << " component " << i;
   }
 }
 
