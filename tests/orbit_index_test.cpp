@@ -133,8 +133,11 @@ std::vector<std::string> element_fixtures() {
   return files;
 }
 
-// Element files written by the tests.
-std::string temp_file(const char* name) { return ::testing::TempDir() + "orbit_index_" + name; }
+// Element files written by the tests, named for this process (test programs
+// may run side by side).
+std::string temp_file(const char* name) {
+  return ::testing::TempDir() + "orbit_index_" + std::to_string(::getpid()) + "_" + name;
+}
 
 void write_file(const std::string& path, const std::string& text) {
   std::FILE* f = std::fopen(path.c_str(), "w");

@@ -55,8 +55,9 @@ void index_element_file(element_file& file, element_index& index) {
   read_line(file, line, title_limit + 1);  // the title, ignored
   relem set;
   double epoch[2];
-  while ((index.end = read_element_set(file, line, set, epoch, index.end_messages)) ==
-         read_status::set_read) {
+  for (;;) {
+    index.end = read_element_set(file, line, set, epoch, index.end_messages);
+    if (index.end != read_status::set_read) break;
     double mjd;
     time::mjd_jtime(epoch, mjd);
     index.epochs.push_back(mjd);
