@@ -58,6 +58,8 @@ void check_tilt_model(ScalarTiltModel scalar, BatchTiltModel batch) {
   for (int threads : {1, 3, 8}) {
     SCOPED_TRACE(threads);
     std::vector<Vec3> got(pts.size());
+    // A batch at the nearby level first: its workers' caches must not carry over.
+    ASSERT_EQ(batch(pts, 2.0, sps, cps, got, threads), 0);
     ASSERT_EQ(batch(pts, level, sps, cps, got, threads), 0);
     EXPECT_TRUE(same_bits(got.data(), want.data(), want.size() * sizeof(Vec3)));
   }
@@ -94,6 +96,7 @@ TEST(Batch, T96EqualsScalarAtExactlyTheBatchTilt) {
   for (int threads : {1, 4, 8}) {
     SCOPED_TRACE(threads);
     std::vector<Vec3f> got(pts.size());
+    ASSERT_EQ(t96_field(pts, tilt + 1e-6f, params, got, threads), 0);
     ASSERT_EQ(t96_field(pts, tilt, params, got, threads), 0);
     EXPECT_TRUE(same_bits(got.data(), want.data(), want.size() * sizeof(Vec3f)));
   }

@@ -1,26 +1,49 @@
-// Batch evaluation: contiguous chunks of the index range on fresh threads.
+// Batch evaluation over the worker pool.
 #include "qeb2g/batch.hpp"
 
 #include <algorithm>
 #include <cstddef>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "batch/pool.hpp"
+#include "mag/caches.hpp"
 #include "qeb2g/t87.hpp"
 #include "qeb2g/t89.hpp"
 
 namespace qeb2g::batch {
 namespace {
 
+// Runs `f(begin, end)` on the pool, `prepare` first on every range.
+template <class F>
+int on_pool(std::size_t n, int threads, detail::Prepare prepare, const F& f) {
+  return detail::run(
+      n, threads, prepare,
+      [](const void* context, std::size_t begin, std::size_t end) {
+        (*static_cast<const F*>(context))(begin, end);
+      },
+      &f);
+}
+
+using TiltModel = int (*)(const double[3], double, double, double, double[3]);
+
+int tilt_model(TiltModel model, detail::Prepare reset, std::span<const Vec3> pos, double level,
+               double sps, double cps, std::span<Vec3> b, int threads) {
+  return on_pool(pos.size(), threads, reset, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) model(pos[i].data(), level, sps, cps, b[i].data());
+  });
+}
+
 // Runs body(begin, end) over [0, n) split into `threads` contiguous chunks,
-// each on a newly started thread (never the caller's: its caches must not be
-// used or disturbed).  Returns -1 if a thread could not be started.
+// each on a newly started thread, whose caches start from their load-time
+// values.  Returns -1 if a thread could not be started.
 template <class Body>
-int parallel_chunks(std::size_t n, int threads, const Body& body) {
+int on_fresh_threads(std::size_t n, int threads, const Body& body) {
   if (n == 0) return 0;
   const std::size_t workers =
-      std::min<std::size_t>(n, static_cast<std::size_t>(std::max(threads, 1)));
+      std::min<std::size_t>(n, static_cast<std::size_t>(std::clamp(threads, 1, detail::max_workers)));
   std::vector<std::thread> pool;
   int status = 0;
   try {
@@ -38,30 +61,21 @@ int parallel_chunks(std::size_t n, int threads, const Body& body) {
   return status;
 }
 
-using TiltModel = int (*)(const double[3], double, double, double, double[3]);
-
-int tilt_model(TiltModel model, std::span<const Vec3> pos, double level, double sps,
-               double cps, std::span<Vec3> b, int threads) {
-  return parallel_chunks(pos.size(), threads, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) model(pos[i].data(), level, sps, cps, b[i].data());
-  });
-}
-
 }  // namespace
 
 int t87_field(std::span<const Vec3> pos, double level, double sps, double cps,
               std::span<Vec3> b, int threads) {
-  return tilt_model(mag::t87_field, pos, level, sps, cps, b, threads);
+  return tilt_model(mag::t87_field, mag::t87_reset_caches, pos, level, sps, cps, b, threads);
 }
 
 int t89_field(std::span<const Vec3> pos, double level, double sps, double cps,
               std::span<Vec3> b, int threads) {
-  return tilt_model(mag::t89_field, pos, level, sps, cps, b, threads);
+  return tilt_model(mag::t89_field, mag::t89_reset_caches, pos, level, sps, cps, b, threads);
 }
 
 int t96_field(std::span<const Vec3f> pos, float tilt, const t96::T96Params& params,
               std::span<Vec3f> b, int threads) {
-  return parallel_chunks(pos.size(), threads, [&](std::size_t begin, std::size_t end) {
+  return on_fresh_threads(pos.size(), threads, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i)
       t96::t96_call(pos[i].data(), tilt, params.pdyn, params.dst, params.by_imf,
                     params.bz_imf, b[i].data());
@@ -71,7 +85,8 @@ int t96_field(std::span<const Vec3f> pos, float tilt, const t96::T96Params& para
 int Nsgp4(const orbit::sgp_state& state, std::span<const double> tsince,
           std::span<Vec3> position, std::span<Vec3> velocity, std::span<int> status,
           int threads) {
-  return parallel_chunks(tsince.size(), threads, [&](std::size_t begin, std::size_t end) {
+  // SGP4 propagation keeps no state: nothing to prepare.
+  return on_pool(tsince.size(), threads, nullptr, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i)
       status[i] = orbit::Nsgp4(tsince[i], state, position[i].data(), velocity[i].data());
   });

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "caches.hpp"
 #include "level.hpp"
 #include "t87_tables.hpp"
 
@@ -193,6 +194,12 @@ int t87_field(const double pos[3], double level, double sps, double cps, double 
     b[i] = ring[i] + tail[i] + closure[i];
   }
   return 0;
+}
+
+void t87_reset_caches() {
+  ring_cache = T87RingCache{};
+  tail_cache = T87TailCache{};
+  closure_cache = T87ClosureCache{};
 }
 
 }  // namespace qeb2g::mag

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "caches.hpp"
 #include "level.hpp"
 #include "t89_tables.hpp"
 
@@ -176,5 +177,7 @@ int t89_field(const double pos[3], double level, double sps, double cps, double 
       E * ((A(17) + A(18) * y2 + A(19) * z2) * sps * z + (A(14) + A(15) * y2 + A(16) * z2) * cps);
   return 0;
 }
+
+void t89_reset_caches() { t89_cache = T89Cache{}; }
 
 }  // namespace qeb2g::mag
