@@ -1,0 +1,322 @@
+// The 1996 model gives the same bits as the reference build.
+//
+// A fixed, generated set of a few thousand cases (points, tilts and driving
+// parameters) is evaluated by t96_field and by each field source it calls;
+// the exact bits of every result are hashed (64-bit FNV-1a over the IEEE
+// representations, little-endian, any NaN hashed as one token).  The
+// reference file holds one hash per case over all its results and one hash
+// per result kind over all cases, so a change of a single bit anywhere fails
+// and the message says which case and which kind.
+//
+// The reference file tests/data/t96_bitexact_hashes.txt was written once by
+// this program from the build before the evaluation-order-preserving speed-ups
+// (set QEB2G_T96_BITEXACT_WRITE to a path to write it; it is not meant to be
+// written again).  The cases use only +, -, *, / and sqrt on integers from a
+// fixed generator, so they are the same on every IEEE machine.
+
+#include <array>
+#include <cinttypes>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "qeb2g/t96.hpp"
+#include "t96/dipole_shield.hpp"
+#include "t96/interconnection.hpp"
+#include "t96/region1.hpp"
+#include "t96/region2.hpp"
+#include "t96/ring_tail.hpp"
+
+namespace {
+
+using namespace qeb2g::t96;
+
+const char* const kReference = QEB2G_TEST_DATA_DIR "/t96_bitexact_hashes.txt";
+constexpr int kCases = 4000;
+
+// 64-bit FNV-1a.
+struct Hash {
+  std::uint64_t h = 14695981039346656037ull;
+  void bytes(const void* p, std::size_t n) {
+    const unsigned char* c = static_cast<const unsigned char*>(p);
+    for (std::size_t i = 0; i < n; ++i) {
+      h ^= c[i];
+      h *= 1099511628211ull;
+    }
+  }
+  void add(double v) {
+    std::uint64_t u;
+    std::memcpy(&u, &v, sizeof u);
+    if (std::isnan(v)) u = 0x7ff8000000000000ull;
+    add(u);
+  }
+  void add(float v) {
+    std::uint32_t u;
+    std::memcpy(&u, &v, sizeof u);
+    if (std::isnan(v)) u = 0x7fc00000u;
+    unsigned char b[4];
+    for (int i = 0; i < 4; ++i) b[i] = static_cast<unsigned char>(u >> (8 * i));
+    bytes(b, 4);
+  }
+  void add(std::uint64_t v) {
+    unsigned char b[8];
+    for (int i = 0; i < 8; ++i) b[i] = static_cast<unsigned char>(v >> (8 * i));
+    bytes(b, 8);
+  }
+  void add(const Vec3& v) {
+    add(v.x);
+    add(v.y);
+    add(v.z);
+  }
+};
+
+// splitmix64: a fixed integer sequence; uniform doubles from its top 53 bits.
+struct Generator {
+  std::uint64_t s;
+  std::uint64_t next() {
+    std::uint64_t z = (s += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return z ^ (z >> 31);
+  }
+  double unit() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
+  double in(double lo, double hi) { return lo + (hi - lo) * unit(); }
+  // A direction uniform on the sphere, by rejection from the cube.
+  Vec3 direction() {
+    for (;;) {
+      const Vec3 d{in(-1, 1), in(-1, 1), in(-1, 1)};
+      const double n2 = d.x * d.x + d.y * d.y + d.z * d.z;
+      if (n2 > 1e-4 && n2 <= 1.0) {
+        const double n = std::sqrt(n2);
+        return {d.x / n, d.y / n, d.z / n};
+      }
+    }
+  }
+};
+
+// One case: the model's float inputs, and the double point and tilt at which
+// the sources are evaluated directly.
+struct Case {
+  float x, y, z, tilt;
+  T96Params params;
+  Vec3 p;
+  double psi;
+};
+
+// Points of four kinds, in turn: anywhere in a box around the magnetosphere;
+// on spherical shells near the Earth (the Region-1 oval and its zones, the
+// Region-2 bands); on dipole field lines r = L cos^2(lat); on the planes
+// y = 0 or z = 0 and on the x axis.  Tilts mostly in [-0.7, 0.7], some 0;
+// driving parameters over the model's range, with zero and one-sided IMF.
+std::vector<Case> cases() {
+  Generator g{0x7396b17e5c0ffee5ull};
+  std::vector<Case> out;
+  out.reserve(kCases);
+  for (int n = 0; n < kCases; ++n) {
+    Vec3 p;
+    switch (n % 4) {
+      case 0:
+        do {
+          p = {g.in(-40.0, 15.0), g.in(-25.0, 25.0), g.in(-25.0, 25.0)};
+        } while (p.x * p.x + p.y * p.y + p.z * p.z < 1.5 * 1.5);
+        break;
+      case 1: {
+        const Vec3 d = g.direction();
+        const double r = g.in(1.3, 12.0);
+        p = {r * d.x, r * d.y, r * d.z};
+        break;
+      }
+      case 2: {
+        const Vec3 d = g.direction();
+        const double r = g.in(2.0, 12.0) * (1.0 - d.z * d.z);
+        p = r < 1.3 ? Vec3{1.3 * d.x, 1.3 * d.y, 1.3 * d.z} : Vec3{r * d.x, r * d.y, r * d.z};
+        break;
+      }
+      default: {
+        p = {g.in(-30.0, 11.0), g.in(-15.0, 15.0), g.in(-15.0, 15.0)};
+        const int plane = static_cast<int>(g.next() % 3);
+        if (plane == 0) p.y = 0.0;
+        if (plane == 1) p.z = 0.0;
+        if (plane == 2) p.y = p.z = 0.0;
+        if (std::fabs(p.x) < 1.5 && plane == 2) p.x = -1.5;
+        break;
+      }
+    }
+    Case c;
+    c.p = p;
+    c.psi = (n % 17 == 0) ? 0.0 : g.in(-0.7, 0.7);
+    c.x = static_cast<float>(p.x);
+    c.y = static_cast<float>(p.y);
+    c.z = static_cast<float>(p.z);
+    c.tilt = static_cast<float>(c.psi);
+    c.params.pdyn = static_cast<float>(g.in(0.5, 12.0));
+    c.params.dst = static_cast<float>(g.in(-200.0, 30.0));
+    c.params.by_imf = static_cast<float>(g.in(-15.0, 15.0));
+    c.params.bz_imf = static_cast<float>(g.in(-15.0, 15.0));
+    switch (n % 23) {
+      case 0: c.params.by_imf = c.params.bz_imf = 0.0f; break;
+      case 1: c.params.by_imf = 0.0f; c.params.bz_imf = std::fabs(c.params.bz_imf); break;
+      case 2: c.params.by_imf = 0.0f; c.params.bz_imf = -std::fabs(c.params.bz_imf); break;
+      default: break;
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
+// The kinds of result hashed, in the order of the reference file.
+constexpr int kKinds = 6;
+const char* const kKindNames[kKinds] = {"t96_field",   "dipole_shield", "ring_tail_field",
+                                        "region1_field", "region2_field", "interconnection_field"};
+
+struct CaseHashes {
+  std::uint64_t all;                          // every result of the case
+  std::array<std::uint64_t, kKinds> kinds{};  // per kind, this case alone
+};
+
+// Evaluates one case; the calls follow the case order, so the per-thread
+// caches (dipole tilt, Region-2 tilt, blend step) see the same history in
+// every run started on a fresh thread.
+CaseHashes evaluate(const Case& c) {
+  CaseHashes h;
+  Hash all;
+  std::array<Hash, kKinds> kind;
+
+  float b[3];
+  t96_field(c.params, c.tilt, c.x, c.y, c.z, b[0], b[1], b[2]);
+  for (float v : b) kind[0].add(v);
+
+  kind[1].add(dipole_shield(c.psi, c.p.x, c.p.y, c.p.z));
+  const RingTailField rt = ring_tail_field(std::sin(c.psi), c.p.x, c.p.y, c.p.z);
+  kind[2].add(rt.ring);
+  kind[2].add(rt.tail2);
+  kind[2].add(rt.tail3);
+  kind[3].add(region1_field(c.psi, c.p.x, c.p.y, c.p.z));
+  kind[4].add(region2_field(c.psi, c.p.x, c.p.y, c.p.z));
+  kind[5].add(interconnection_field(c.p.x, c.p.y, c.p.z));
+
+  for (int k = 0; k < kKinds; ++k) {
+    h.kinds[k] = kind[k].h;
+    all.add(kind[k].h);
+  }
+  h.all = all.h;
+  return h;
+}
+
+struct Results {
+  std::uint64_t inputs;                       // hash of the cases themselves
+  std::vector<std::uint64_t> per_case;        // CaseHashes::all, case by case
+  std::array<std::uint64_t, kKinds> per_kind; // each kind over all cases
+};
+
+Results run_all() {
+  Results r;
+  std::thread t([&r] {
+    const std::vector<Case> cs = cases();
+    Hash inputs;
+    std::array<Hash, kKinds> kind;
+    for (const Case& c : cs) {
+      inputs.add(c.p);
+      inputs.add(c.psi);
+      inputs.add(c.params.pdyn);
+      inputs.add(c.params.dst);
+      inputs.add(c.params.by_imf);
+      inputs.add(c.params.bz_imf);
+      const CaseHashes h = evaluate(c);
+      r.per_case.push_back(h.all);
+      for (int k = 0; k < kKinds; ++k) kind[k].add(h.kinds[k]);
+    }
+    r.inputs = inputs.h;
+    for (int k = 0; k < kKinds; ++k) r.per_kind[k] = kind[k].h;
+  });
+  t.join();
+  return r;
+}
+
+std::string hex(std::uint64_t v) {
+  char s[17];
+  std::snprintf(s, sizeof s, "%016" PRIx64, v);
+  return s;
+}
+
+void write_reference(const Results& r, const char* path) {
+  std::ofstream f(path);
+  f << "# T96 bit-exact reference: FNV-1a 64 hashes, see tests/t96_bitexact_test.cpp\n";
+  f << "inputs " << hex(r.inputs) << "\n";
+  for (int k = 0; k < kKinds; ++k) f << "kind " << kKindNames[k] << " " << hex(r.per_kind[k]) << "\n";
+  for (std::uint64_t h : r.per_case) f << hex(h) << "\n";
+}
+
+struct Reference {
+  std::string inputs;
+  std::array<std::string, kKinds> per_kind;
+  std::vector<std::string> per_case;
+};
+
+bool read_reference(Reference& ref) {
+  std::ifstream f(kReference);
+  if (!f) return false;
+  std::string line;
+  int kinds = 0;
+  while (std::getline(f, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream in(line);
+    std::string word;
+    in >> word;
+    if (word == "inputs") {
+      in >> ref.inputs;
+    } else if (word == "kind") {
+      std::string name, h;
+      in >> name >> h;
+      for (int k = 0; k < kKinds; ++k) {
+        if (name == kKindNames[k]) {
+          ref.per_kind[k] = h;
+          ++kinds;
+        }
+      }
+    } else {
+      ref.per_case.push_back(word);
+    }
+  }
+  return kinds == kKinds;
+}
+
+TEST(T96BitExact, EveryResultHasTheReferenceBits) {
+  const Results r = run_all();
+  if (const char* path = std::getenv("QEB2G_T96_BITEXACT_WRITE")) {
+    write_reference(r, path);
+    GTEST_SKIP() << "reference written to " << path;
+  }
+  Reference ref;
+  ASSERT_TRUE(read_reference(ref)) << "cannot read " << kReference;
+  ASSERT_EQ(ref.inputs, hex(r.inputs)) << "the generated cases differ from the reference's";
+  ASSERT_EQ(ref.per_case.size(), r.per_case.size());
+
+  for (int k = 0; k < kKinds; ++k) {
+    EXPECT_EQ(ref.per_kind[k], hex(r.per_kind[k])) << kKindNames[k] << " differs in some case";
+  }
+  const std::vector<Case> cs = cases();
+  int reported = 0;
+  for (std::size_t i = 0; i < r.per_case.size(); ++i) {
+    if (ref.per_case[i] == hex(r.per_case[i])) continue;
+    const Case& c = cs[i];
+    if (++reported <= 20) {
+      ADD_FAILURE() << "case " << i << ": point (" << c.p.x << ", " << c.p.y << ", " << c.p.z
+                    << "), tilt " << c.psi << ", pdyn " << c.params.pdyn << ", dst " << c.params.dst
+                    << ", by " << c.params.by_imf << ", bz " << c.params.bz_imf << ": want hash "
+                    << ref.per_case[i] << ", got " << hex(r.per_case[i]);
+    }
+  }
+  EXPECT_EQ(reported, 0) << "cases whose results changed";
+}
+
+}  // namespace
