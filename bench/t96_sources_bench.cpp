@@ -1,6 +1,8 @@
-// Cost of the 1996 model's field sources of the dipole shield, ring current
-// and tail, and interconnection, each at a set of points inside the
-// magnetosphere (pressure-scaled GSM, RE), tilt 0.2 rad.  Time per call.
+// Cost of each field source of the 1996 model at the arguments the driver
+// passes it for the points of the t96_field benchmark (pressure-scaled GSM
+// position, RE; tilt 0.2 rad; the interconnection field in the IMF-rotated
+// frame of by 2 nT, bz -3 nT).  Time per call; the five sources and the
+// driver's own work add up to the cost of one t96_field call.
 #include <cmath>
 #include <vector>
 
@@ -8,60 +10,75 @@
 
 #include "t96/box_shields.hpp"
 #include "t96/dipole_shield.hpp"
+#include "t96/driver.hpp"
 #include "t96/interconnection.hpp"
+#include "t96/region1.hpp"
+#include "t96/region2.hpp"
 #include "t96/ring_tail.hpp"
+#include "t96_points.hpp"
 
 namespace {
 
 using namespace qeb2g::t96;
 
-constexpr double kTilt = 0.2;
+// A source's arguments, as the driver forms them.
+struct Arguments {
+  Vec3 s;   // scaled position
+  Vec3 si;  // scaled position in the IMF-rotated frame
+};
 
-// A spread of points between 3 and 10 RE at every two hours of local time
-// and a few latitudes.
-std::vector<Vec3> points() {
-  const double pi = 3.141592653589793;
-  std::vector<Vec3> out;
-  for (double r = 3.0; r <= 10.0; r += 1.75) {
-    for (int hour = 0; hour < 24; hour += 2) {
-      for (int deg = -45; deg <= 45; deg += 15) {
-        const double phi = hour * (pi / 12.0) + pi, lat = deg * (pi / 180.0);
-        out.push_back({r * std::cos(lat) * std::cos(phi), r * std::cos(lat) * std::sin(phi), r * std::sin(lat)});
-      }
-    }
+std::vector<Arguments> arguments() {
+  const double pdyn = t96_bench::kParams.pdyn;
+  const double by = t96_bench::kParams.by_imf, bz = t96_bench::kParams.bz_imf;
+  const double k = std::pow(pdyn / 2.0, 0.14);
+  const double theta = imf_clock_angle(by, bz);
+  const double ct = std::cos(theta), st = std::sin(theta);
+  std::vector<Arguments> out;
+  for (const t96_bench::Point& p : t96_bench::field_line_points()) {
+    const double x = p.x, y = p.y, z = p.z;
+    out.push_back({{x * k, y * k, z * k}, {x * k, (y * ct - z * st) * k, (z * ct + y * st) * k}});
   }
   return out;
 }
 
 template <class Source>
 void run(benchmark::State& state, Source source) {
-  const std::vector<Vec3> ps = points();
+  const std::vector<Arguments> as = arguments();
   std::size_t i = 0;
   for (auto _ : state) {
-    const Vec3& p = ps[i];
-    auto b = source(p);
+    auto b = source(as[i]);
     benchmark::DoNotOptimize(b);
-    if (++i == ps.size()) i = 0;
+    if (++i == as.size()) i = 0;
   }
 }
 
+const double kPsi = t96_bench::kTilt;
+
 void BM_dipole_shield(benchmark::State& state) {
-  run(state, [](const Vec3& p) { return dipole_shield(kTilt, p.x, p.y, p.z); });
+  run(state, [](const Arguments& a) { return dipole_shield(kPsi, a.s.x, a.s.y, a.s.z); });
 }
 void BM_ring_tail_field(benchmark::State& state) {
-  const double sps = std::sin(kTilt);
-  run(state, [sps](const Vec3& p) { return ring_tail_field(sps, p.x, p.y, p.z); });
+  const double sps = std::sin(kPsi);
+  run(state, [sps](const Arguments& a) { return ring_tail_field(sps, a.s.x, a.s.y, a.s.z); });
 }
 void BM_sheet_shield_field(benchmark::State& state) {
-  const double sps = std::sin(kTilt);
-  run(state, [sps](const Vec3& p) { return sheet_shield_field(ring_box_shield, p.x, p.y, p.z, sps); });
+  const double sps = std::sin(kPsi);
+  run(state, [sps](const Arguments& a) { return sheet_shield_field(ring_box_shield, a.s.x, a.s.y, a.s.z, sps); });
+}
+void BM_region1_field(benchmark::State& state) {
+  run(state, [](const Arguments& a) { return region1_field(kPsi, a.s.x, a.s.y, a.s.z); });
+}
+void BM_region2_field(benchmark::State& state) {
+  run(state, [](const Arguments& a) { return region2_field(kPsi, a.s.x, a.s.y, a.s.z); });
 }
 void BM_interconnection_field(benchmark::State& state) {
-  run(state, [](const Vec3& p) { return interconnection_field(p.x, p.y, p.z); });
+  run(state, [](const Arguments& a) { return interconnection_field(a.si.x, a.si.y, a.si.z); });
 }
 BENCHMARK(BM_dipole_shield)->Name("dipole_shield");
 BENCHMARK(BM_ring_tail_field)->Name("ring_tail_field");
 BENCHMARK(BM_sheet_shield_field)->Name("sheet_shield_field");
+BENCHMARK(BM_region1_field)->Name("region1_field");
+BENCHMARK(BM_region2_field)->Name("region2_field");
 BENCHMARK(BM_interconnection_field)->Name("interconnection_field");
 
 }  // namespace
