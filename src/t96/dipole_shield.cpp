@@ -131,8 +131,12 @@ Vec3 shield_par(const double a_[12], double x, double y, double z) {
 }
 
 Vec3 dipole_shield(double tilt, double x, double y, double z) {
-  const double ct = std::cos(tilt);
-  const double st = std::sin(tilt);
+  return dipole_shield(tilt_of(tilt), x, y, z);
+}
+
+Vec3 dipole_shield(const Tilt& tilt, double x, double y, double z) {
+  const double ct = tilt.cps;
+  const double st = tilt.sps;
   const Vec3 h = shield_perp(tables::dipole_shield_perp, x, y, z);
   const Vec3 p = shield_par(tables::dipole_shield_par, x, y, z);
   return {h.x * ct + p.x * st, h.y * ct + p.y * st, h.z * ct + p.z * st};

@@ -13,6 +13,7 @@
 // 9.4.3, 9.4.4, 9.4.6.
 #pragma once
 
+#include "t96/tilt.hpp"
 #include "t96/vec.hpp"
 
 namespace qeb2g::t96 {
@@ -24,6 +25,8 @@ namespace qeb2g::t96 {
 // Returns the field, nT, for the model's dipole moment: the perpendicular
 //   expansion times cos(tilt) plus the parallel one times sin(tilt).
 Vec3 dipole_shield(double tilt, double x, double y, double z);
+// The same for a tilt given with its sine and cosine.
+Vec3 dipole_shield(const Tilt& tilt, double x, double y, double z);
 
 // shield_perp: expansion for the dipole component perpendicular to the
 //   Sun-Earth line.

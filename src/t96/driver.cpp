@@ -10,6 +10,7 @@
 #include "t96/region1.hpp"
 #include "t96/region2.hpp"
 #include "t96/ring_tail.hpp"
+#include "t96/tilt.hpp"
 #include "t96/vec.hpp"
 
 namespace qeb2g::t96 {
@@ -154,10 +155,11 @@ int t96_field(const T96Params& params, float tilt, float x_f, float y_f, float z
   }
 
   const double sx = x * k, sy = y * k, sz = z * k;
-  const Vec3 shield = dipole_shield(psi, sx, sy, sz);
-  const RingTailField rt = ring_tail_field(std::sin(psi), sx, sy, sz);
-  const Vec3 r1 = region1_field(psi, sx, sy, sz);
-  const Vec3 r2 = region2_field(psi, sx, sy, sz);
+  const Tilt t = tilt_of(psi);  // the sources share one sine and cosine of the tilt
+  const Vec3 shield = dipole_shield(t, sx, sy, sz);
+  const RingTailField rt = ring_tail_field(t.sps, sx, sy, sz);
+  const Vec3 r1 = region1_field(t, sx, sy, sz);
+  const Vec3 r2 = region2_field(t, sx, sy, sz);
   const Vec3 im = interconnection_field(sx, ys * k, zs * k);
   // Back from the IMF-rotated frame.
   const Vec3 imf{im.x, im.y * ct + im.z * st, im.z * ct - im.y * st};

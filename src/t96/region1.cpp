@@ -56,12 +56,12 @@ struct Placement {
   double theta_s;   // southern oval colatitude
 };
 
-Placement place(double psi, double x, double y, double z) {
+Placement place(const Tilt& tilt, double x, double y, double z) {
   Placement p;
   const double r2 = x * x + y * y + z * z;
   p.r = std::sqrt(r2);
   p.r3 = p.r * r2;
-  p.h = hinge(std::sin(psi), p.r);
+  p.h = hinge(tilt.sps, p.r);
   const double xa = x * p.h.c - z * p.h.s;
   const double za = x * p.h.s + z * p.h.c;
   p.phia = (xa == 0.0 && y == 0.0) ? 0.0 : std::atan2(y, xa);
@@ -110,17 +110,18 @@ double distance(const Vec3& a, const Vec3& b) {
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
+Vec3 high_latitude(double x, double y, double z, const Tilt& tilt);
+Vec3 plasma_sheet(double x, double y, double z, const Tilt& tilt);
+
 // Interpolation across a zone between the expansion of one edge and that of
 // the other, along the line between the edge points (frac not clamped).
-Vec3 zone_field(const Placement& p, double x, double y, double z, double psi) {
+Vec3 zone_field(const Placement& p, double x, double y, double z, const Tilt& tilt) {
   const bool north = p.region == Region1Region::northern_zone;
   const double theta_o = north ? p.theta_n : p.theta_s;
   const Vec3 p1 = edge_point(p, theta_o - kDelta, north);
   const Vec3 p2 = edge_point(p, theta_o + kDelta, north);
-  const Vec3 b1 = north ? region1_high_latitude(p1.x, p1.y, p1.z, psi)
-                        : region1_plasma_sheet(p1.x, p1.y, p1.z, psi);
-  const Vec3 b2 = north ? region1_plasma_sheet(p2.x, p2.y, p2.z, psi)
-                        : region1_high_latitude(p2.x, p2.y, p2.z, psi);
+  const Vec3 b1 = north ? high_latitude(p1.x, p1.y, p1.z, tilt) : plasma_sheet(p1.x, p1.y, p1.z, tilt);
+  const Vec3 b2 = north ? plasma_sheet(p2.x, p2.y, p2.z, tilt) : high_latitude(p2.x, p2.y, p2.z, tilt);
   const Vec3 pt{x, y, z};
   const double frac = distance(pt, p1) / distance(p2, p1);
   return (1.0 - frac) * b1 + frac * b2;
@@ -162,8 +163,8 @@ struct Expand {
 };
 
 template <class Sink>
-void loop_basis(double x, double y, double z, double psi, Sink& L) {
-  const double sps = std::sin(psi);
+void loop_basis(double x, double y, double z, const Tilt& tilt, Sink& L) {
+  const double sps = tilt.sps;
   Vec3 tilted[12];  // L[13..24], handed on after L[1..12]
   for (int i = 1; i <= 12; ++i) {
     const double xd0 = kSiteA[i - 1] * kSiteScaleA;
@@ -191,8 +192,8 @@ void loop_basis(double x, double y, double z, double psi, Sink& L) {
 }
 
 template <class Sink>
-void conical_basis(double x, double y, double z, double psi, Sink& K) {
-  const double sps = std::sin(psi), cps = std::cos(psi);
+void conical_basis(double x, double y, double z, const Tilt& tilt, Sink& K) {
+  const double sps = tilt.sps, cps = tilt.cps;
   // Back from the tilt-turned frame to GSM.
   auto R = [cps, sps](const Vec3& v) -> Vec3 {
     return {v.x * cps + v.z * sps, v.y, v.z * cps - v.x * sps};
@@ -237,54 +238,71 @@ void conical_basis(double x, double y, double z, double psi, Sink& K) {
   for (int j = 70; j <= 79; ++j) K(j, axis_tilted[j - 70]);
 }
 
+// The two expansions: sum of c1[i] L[i] and of c2[i] K[i].
+Vec3 high_latitude(double x, double y, double z, const Tilt& tilt) {
+  Expand sum{OneBased(tables::region1_c1)};
+  loop_basis(x, y, z, tilt, sum);
+  return sum.sum;
+}
+
+Vec3 plasma_sheet(double x, double y, double z, const Tilt& tilt) {
+  Expand sum{OneBased(tables::region1_c2)};
+  conical_basis(x, y, z, tilt, sum);
+  return sum.sum;
+}
+
 }  // namespace
 
 Region1Region region1_region(double psi, double x, double y, double z) {
-  return place(psi, x, y, z).region;
+  return place(tilt_of(psi), x, y, z).region;
 }
 
 Vec3 region1_field(double psi, double x, double y, double z) {
-  const Placement p = place(psi, x, y, z);
+  return region1_field(tilt_of(psi), x, y, z);
+}
+
+Vec3 region1_field(const Tilt& tilt, double x, double y, double z) {
+  const Placement p = place(tilt, x, y, z);
   Vec3 b;
   switch (p.region) {
     case Region1Region::high_latitude:
-      b = region1_high_latitude(x, y, z, psi);
+      b = high_latitude(x, y, z, tilt);
       break;
     case Region1Region::plasma_sheet:
-      b = region1_plasma_sheet(x, y, z, psi);
+      b = plasma_sheet(x, y, z, tilt);
       break;
     case Region1Region::northern_zone:
     case Region1Region::southern_zone:
-      b = zone_field(p, x, y, z, psi);
+      b = zone_field(p, x, y, z, tilt);
       break;
   }
-  return b + region1_shield(psi, x, y, z);
+  return b + region1_shield(tilt, x, y, z);
 }
 
 Vec3 region1_high_latitude(double x, double y, double z, double psi) {
-  Expand sum{OneBased(tables::region1_c1)};
-  loop_basis(x, y, z, psi, sum);
-  return sum.sum;
+  return high_latitude(x, y, z, tilt_of(psi));
 }
 
 Vec3 region1_plasma_sheet(double x, double y, double z, double psi) {
-  Expand sum{OneBased(tables::region1_c2)};
-  conical_basis(x, y, z, psi, sum);
-  return sum.sum;
+  return plasma_sheet(x, y, z, tilt_of(psi));
 }
 
 void region1_loop_basis(double x, double y, double z, double psi, Vec3 l[26]) {
   StoreBasis store{l};
-  loop_basis(x, y, z, psi, store);
+  loop_basis(x, y, z, tilt_of(psi), store);
 }
 
 void region1_conical_basis(double x, double y, double z, double psi, Vec3 k[79]) {
   StoreBasis store{k};
-  conical_basis(x, y, z, psi, store);
+  conical_basis(x, y, z, tilt_of(psi), store);
 }
 
 Vec3 region1_shield(double psi, double x, double y, double z) {
-  return box_harmonic_shield(psi, x, y, z, region1_box_shield);
+  return region1_shield(tilt_of(psi), x, y, z);
+}
+
+Vec3 region1_shield(const Tilt& tilt, double x, double y, double z) {
+  return box_harmonic_sum(tilt.cps, tilt.sps, x, y, z, region1_box_shield);
 }
 
 }  // namespace qeb2g::t96

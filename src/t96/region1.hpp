@@ -14,6 +14,7 @@
 // 27187 (1996).
 #pragma once
 
+#include "t96/tilt.hpp"
 #include "t96/vec.hpp"
 
 namespace qeb2g::t96 {
@@ -27,6 +28,8 @@ namespace qeb2g::t96 {
 //   exponent 0.1666666667, hemisphere threshold 1.5707963; oval at 78 degrees
 //   latitude at noon and 70 at midnight.  Nothing guards r = 0.
 Vec3 region1_field(double psi, double x, double y, double z);
+// The same for a tilt given with its sine and cosine.
+Vec3 region1_field(const Tilt& tilt, double x, double y, double z);
 
 // Where a point lies relative to the Region-1 oval.
 enum class Region1Region { high_latitude, plasma_sheet, northern_zone, southern_zone };
@@ -62,5 +65,6 @@ Vec3 region1_plasma_sheet(double x, double y, double z, double psi);
 // currents.
 //   psi  tilt, radians;  x, y, z  GSM position (scaled), Earth radii
 Vec3 region1_shield(double psi, double x, double y, double z);
+Vec3 region1_shield(const Tilt& tilt, double x, double y, double z);
 
 }  // namespace qeb2g::t96

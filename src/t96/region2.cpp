@@ -90,11 +90,19 @@ double sheet_component(OneBased l, OneBased n, const SheetXiTerms& t, double ct,
 }  // namespace
 
 Vec3 region2_field(double psi, double x, double y, double z) {
-  return region2_shield(x, y, z, psi) + region2_source(x, y, z, psi);
+  return region2_field(tilt_of(psi), x, y, z);
+}
+
+Vec3 region2_field(const Tilt& tilt, double x, double y, double z) {
+  return region2_shield(x, y, z, tilt) + region2_source(x, y, z, tilt);
 }
 
 Vec3 region2_shield(double x, double y, double z, double psi) {
-  return box_harmonic_shield(psi, x, y, z, region2_box_shield);
+  return region2_shield(x, y, z, tilt_of(psi));
+}
+
+Vec3 region2_shield(double x, double y, double z, const Tilt& tilt) {
+  return box_harmonic_sum(tilt.cps, tilt.sps, x, y, z, region2_box_shield);
 }
 
 Region2Weights region2_weights(double xi) {
@@ -113,11 +121,16 @@ Region2Weights region2_weights(double xi) {
 
 Vec3 region2_source(double x, double y, double z, double psi) {
   if (!std::isfinite(psi)) return {NAN, NAN, NAN};
+  return region2_source(x, y, z, tilt_of(psi));
+}
+
+Vec3 region2_source(double x, double y, double z, const Tilt& tilt) {
+  if (!std::isfinite(tilt.psi)) return {NAN, NAN, NAN};
   Region2TiltCache& c = region2_tilt_cache;
-  if (std::fabs(c.tilt - psi) > kTiltTolerance) {
-    c.tilt = psi;
-    c.cps = std::cos(psi);
-    c.sps = std::sin(psi);
+  if (std::fabs(c.tilt - tilt.psi) > kTiltTolerance) {
+    c.tilt = tilt.psi;
+    c.cps = tilt.cps;
+    c.sps = tilt.sps;
   }
   const double cps = c.cps, sps = c.sps;
   const double xs = x * cps - z * sps;

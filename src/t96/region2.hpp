@@ -11,6 +11,7 @@
 // 27187 (1996).
 #pragma once
 
+#include "t96/tilt.hpp"
 #include "t96/vec.hpp"
 
 namespace qeb2g::t96 {
@@ -22,11 +23,14 @@ namespace qeb2g::t96 {
 //   20 times the Region-1 amplitude).
 // Notes: region2_shield + region2_source at the same point.
 Vec3 region2_field(double psi, double x, double y, double z);
+// The same for a tilt given with its sine and cosine.
+Vec3 region2_field(const Tilt& tilt, double x, double y, double z);
 
 // region2_shield: box-harmonic shielding field, n = 2, of the Region-2
 // currents.
 //   x, y, z  GSM position (scaled), Earth radii;  psi  tilt, radians
 Vec3 region2_shield(double x, double y, double z, double psi);
+Vec3 region2_shield(double x, double y, double z, const Tilt& tilt);
 
 // region2_source: the unshielded Region-2 field, GSM components.
 //   x, y, z  GSM position (scaled), Earth radii;  psi  tilt, radians
@@ -35,6 +39,9 @@ Vec3 region2_shield(double x, double y, double z, double psi);
 //   the band's mix of the representations times the normalisation -0.02.  A
 //   non-finite tilt gives NaN and leaves the cache alone.
 Vec3 region2_source(double x, double y, double z, double psi);
+// The same with the sine and cosine of psi at hand (used when the cache is
+// refilled).
+Vec3 region2_source(double x, double y, double z, const Tilt& tilt);
 
 // The five bands of xi and the weights of the representations in each.
 enum class Region2Band { outer, outer_blend, sheet, inner_blend, inner };
