@@ -77,9 +77,34 @@ Vec3 loop_field(double x, double y, double z, double a) {
   return {beta * x, beta * y, (ke.k - ke.e * (w - 2.0 * (a * a)) / p2) / q};
 }
 
+namespace {
+
+// The angle itself, read through a volatile so that the compiler cannot
+// evaluate a sine or cosine of a constant argument ahead (its correctly
+// rounded value may differ in the last bit from the library's).
+double opaque(double angle) {
+  volatile double a = angle;
+  return a;
+}
+
+}  // namespace
+
+CrossedLoops crossed_loops(double xc, double a, double alpha) {
+  const double al = opaque(alpha);
+  return {xc, a, std::cos(al), std::sin(al)};
+}
+
+FourLoops four_loops(double xc, double yc, double zc, double a, double theta, double phi) {
+  const double th = opaque(theta), ph = opaque(phi);
+  return {xc, yc, zc, a, std::cos(th), std::sin(th), std::cos(ph), std::sin(ph)};
+}
+
 Vec3 crossed_loops_field(double x, double y, double z, double xc, double a, double alpha) {
-  const double ca = std::cos(alpha);
-  const double sa = std::sin(alpha);
+  return crossed_loops_field(x, y, z, CrossedLoops{xc, a, std::cos(alpha), std::sin(alpha)});
+}
+
+Vec3 crossed_loops_field(double x, double y, double z, const CrossedLoops& c) {
+  const double xc = c.xc, a = c.a, ca = c.ca, sa = c.sa;
   const double y1 = y * ca - z * sa;
   const double z1 = y * sa + z * ca;
   const double y2 = y * ca + z * sa;
@@ -91,10 +116,13 @@ Vec3 crossed_loops_field(double x, double y, double z, double xc, double a, doub
 
 Vec3 four_loops_field(double x, double y, double z, double xc, double yc, double zc, double a,
                       double theta, double phi) {
-  const double ct = std::cos(theta);
-  const double st = std::sin(theta);
-  const double cp = std::cos(phi);
-  const double sp = std::sin(phi);
+  return four_loops_field(
+      x, y, z, FourLoops{xc, yc, zc, a, std::cos(theta), std::sin(theta), std::cos(phi), std::sin(phi)});
+}
+
+Vec3 four_loops_field(double x, double y, double z, const FourLoops& f) {
+  const double xc = f.xc, yc = f.yc, zc = f.zc, a = f.a;
+  const double ct = f.ct, st = f.st, cp = f.cp, sp = f.sp;
   const double dx = x - xc;
   // Loop 1 at (xc, yc, zc); loop 2 at (xc, -yc, zc); loop 3 at (xc, -yc, -zc);
   // loop 4 at (xc, yc, -zc).

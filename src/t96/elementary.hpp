@@ -44,6 +44,21 @@ Vec3 loop_field(double x, double y, double z, double a);
 // Returns the sum of the two loops' fields (unit current factor each).
 Vec3 crossed_loops_field(double x, double y, double z, double xc, double a, double alpha);
 
+// A pair of crossed loops with the cosine and sine of its inclination
+// evaluated ahead (for loops fixed in a model, once at load time).
+struct CrossedLoops {
+  double xc, a;  // centre offset and radius, RE
+  double ca, sa; // cos(alpha), sin(alpha)
+};
+
+// crossed_loops: the loops (xc, a, alpha), with the library's own cos and
+//   sin of alpha (never values folded by the compiler, which could differ in
+//   the last bit).
+CrossedLoops crossed_loops(double xc, double a, double alpha);
+
+// crossed_loops_field for prepared loops: the same arithmetic.
+Vec3 crossed_loops_field(double x, double y, double z, const CrossedLoops& c);
+
 // four_loops_field: four loops placed symmetrically about the planes y = 0
 //   and z = 0.
 //   x, y, z     point, RE
@@ -54,6 +69,21 @@ Vec3 crossed_loops_field(double x, double y, double z, double xc, double a, doub
 // Returns the sum of the four loops' fields (unit current factor each).
 Vec3 four_loops_field(double x, double y, double z, double xc, double yc, double zc, double a,
                       double theta, double phi);
+
+// A four-loop system with the cosines and sines of its orientation angles
+// evaluated ahead (for systems fixed in a model, once at load time).
+struct FourLoops {
+  double xc, yc, zc, a;  // centre of the first loop and radius, RE
+  double ct, st;         // cos(theta), sin(theta)
+  double cp, sp;         // cos(phi), sin(phi)
+};
+
+// four_loops: the system (xc, yc, zc, a, theta, phi), with the library's own
+//   cos and sin of the angles (as for crossed_loops).
+FourLoops four_loops(double xc, double yc, double zc, double a, double theta, double phi);
+
+// four_loops_field for a prepared system: the same arithmetic.
+Vec3 four_loops_field(double x, double y, double z, const FourLoops& f);
 
 // Fields of three unit point dipoles at one place, along x, y and z.
 struct DipoleTriple {

@@ -135,6 +135,9 @@ constexpr double kSiteScaleB = 0.945719;
 // Crossed loops and loop of the high-latitude expansion.
 constexpr double kCrossedXc = 2.28397, kCrossedA = 1.86106, kCrossedAlpha = 1.00891;
 constexpr double kLoopXc = -5.60831, kLoopA = 7.83281;
+// The crossed loops with the cosine and sine of their inclination, evaluated
+// once, when the library is loaded.
+const CrossedLoops crossed = crossed_loops(kCrossedXc, kCrossedA, kCrossedAlpha);
 
 // Off-axis dipole groups and axis dipole pairs of the plasma-sheet expansion.
 constexpr double kGroupX[9] = {-10, -7, -4, -4, 0, 4, 4, 7, 10};
@@ -180,8 +183,7 @@ void loop_basis(double x, double y, double z, const Tilt& tilt, Sink& L) {
   for (int i = 1; i <= 12; ++i) L(i + 12, tilted[i - 1]);
   {
     const Hinge h = hinge(sps, kCrossedXc + kCrossedA);
-    const Vec3 w = crossed_loops_field(x * h.c - z * h.s, y, x * h.s + z * h.c, kCrossedXc,
-                                       kCrossedA, kCrossedAlpha);
+    const Vec3 w = crossed_loops_field(x * h.c - z * h.s, y, x * h.s + z * h.c, crossed);
     L(25, Vec3{w.x * h.c + w.z * h.s, w.y, -w.x * h.s + w.z * h.c});
   }
   {

@@ -175,10 +175,22 @@ double region2_xi(double x, double y, double z) {
   return alpha - st * st;
 }
 
+namespace {
+
+// The loop systems of the inner and outer representations, their angles'
+// cosines and sines evaluated once, when the library is loaded.
+const FourLoops inner_loops = four_loops(-8.1902, 6.5239, 5.504, 7.7815, 0.8573, 3.0986);
+const CrossedLoops outer_crossed1 = crossed_loops(0.55, 0.694, 0.0031);
+const CrossedLoops outer_crossed2 = crossed_loops(1.55, 2.8, 0.1375);
+const CrossedLoops outer_crossed3 = crossed_loops(-0.7, 0.2, 0.9625);
+const FourLoops outer_loops = four_loops(-1.775, 4.3, -0.275, 2.7, 0.4312, 1.55);
+
+}  // namespace
+
 Vec3 region2_inner(double x, double y, double z) {
   Vec3 h[5];
   conical_harmonics(x, y, z, 5, h);
-  const Vec3 l = four_loops_field(x, y, z, -8.1902, 6.5239, 5.504, 7.7815, 0.8573, 3.0986);
+  const Vec3 l = four_loops_field(x, y, z, inner_loops);
   const Vec3 d0 = dipole_line_field(x - 0.0774, y, z, 0);
   const Vec3 d1 = dipole_line_field(x - (-0.038), y, z, 1);
   auto component = [&](double Vec3::*c) {
@@ -190,11 +202,11 @@ Vec3 region2_inner(double x, double y, double z) {
 }
 
 Vec3 region2_outer(double x, double y, double z) {
-  const Vec3 o1 = crossed_loops_field(x, y, z, 0.55, 0.694, 0.0031);
-  const Vec3 o2 = crossed_loops_field(x, y, z, 1.55, 2.8, 0.1375);
-  const Vec3 o3 = crossed_loops_field(x, y, z, -0.7, 0.2, 0.9625);
+  const Vec3 o1 = crossed_loops_field(x, y, z, outer_crossed1);
+  const Vec3 o2 = crossed_loops_field(x, y, z, outer_crossed2);
+  const Vec3 o3 = crossed_loops_field(x, y, z, outer_crossed3);
   const Vec3 o4 = loop_field(x - (-2.994), y, z, 2.925);
-  const Vec3 o5 = four_loops_field(x, y, z, -1.775, 4.3, -0.275, 2.7, 0.4312, 1.55);
+  const Vec3 o5 = four_loops_field(x, y, z, outer_loops);
   auto component = [&](double Vec3::*c) {
     return -34.105 * (o1.*c) - 2.00019 * (o2.*c) + 628.639 * (o3.*c) + 73.4847 * (o4.*c) +
            12.5162 * (o5.*c);
