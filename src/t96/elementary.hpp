@@ -92,25 +92,39 @@ struct DipoleTriple {
   Vec3 z;  // z-directed dipole: (bxz, byz, bzz)
 };
 
+// The six distinct components of the fields of x-, y- and z-directed unit
+// dipoles, for a double or a Pack2 (two points at once, the same arithmetic
+// in each lane).
+template <class T>
+struct DipoleComponents {
+  T bxx, byx, bzx, byy, bzy, bzz;
+};
+
+// dipole_components: the components of dipole_triple_field.
+//   x, y, z   point minus the dipoles' position, RE
+// Notes: dipole moment 30574 (nT RE^3); r2 = x^2 + y^2 + z^2,
+//   k = 30574 / (r2^2 sqrt(r2)), bxx = k (3 x^2 - r2), byx = 3 k x y, ...
+template <class T>
+inline DipoleComponents<T> dipole_components(T x, T y, T z) {
+  using std::sqrt;
+  constexpr double moment = 30574.0;  // nT RE^3
+  const T r2 = x * x + y * y + z * z;
+  const T k = T(moment) / (r2 * r2 * sqrt(r2));
+  const T k3 = T(3.0) * k;
+  return {k * (T(3.0) * (x * x) - r2), k3 * x * y, k3 * x * z,
+          k * (T(3.0) * (y * y) - r2), k3 * y * z, k * (T(3.0) * (z * z) - r2)};
+}
+
 // dipole_triple_field: fields of x-, y- and z-directed point dipoles.
 //   x, y, z   point minus the dipoles' position, RE
 // Returns the three fields; the mixed entries are the same stored values
 //   (byx = bxy, bzx = bxz, bzy = byz).
 // Notes: dipole moment 30574 (nT RE^3).  Undefined at the dipoles' position.
-//   Defined here, inline: the Region-1 expansion evaluates it 46 times per
+//   Defined here, inline: the Region-1 expansion evaluates it many times per
 //   point, and its independent calls then overlap.
 inline DipoleTriple dipole_triple_field(double x, double y, double z) {
-  constexpr double moment = 30574.0;  // nT RE^3
-  const double r2 = x * x + y * y + z * z;
-  const double k = moment / (r2 * r2 * std::sqrt(r2));
-  const double k3 = 3.0 * k;
-  const double bxx = k * (3.0 * (x * x) - r2);
-  const double byx = k3 * x * y;
-  const double bzx = k3 * x * z;
-  const double byy = k * (3.0 * (y * y) - r2);
-  const double bzy = k3 * y * z;
-  const double bzz = k * (3.0 * (z * z) - r2);
-  return {{bxx, byx, bzx}, {byx, byy, bzy}, {bzx, bzy, bzz}};
+  const DipoleComponents<double> c = dipole_components(x, y, z);
+  return {{c.bxx, c.byx, c.bzx}, {c.byx, c.byy, c.bzy}, {c.bzx, c.bzy, c.bzz}};
 }
 
 // dipole_line_field: field of x-directed dipoles spread along the z axis.

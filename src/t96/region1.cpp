@@ -6,6 +6,7 @@
 #include "t96/box_shields.hpp"
 #include "t96/elementary.hpp"
 #include "t96/one_based.hpp"
+#include "t96/pack2.hpp"
 #include "t96/tables/region1.hpp"
 
 namespace qeb2g::t96 {
@@ -147,28 +148,48 @@ constexpr double kGroupScale[9] = {0.4, 0.4, 0.08, 0.4, 0.08, 0.08, 0.4, 0.4, 0.
 constexpr double kAxisHeight[5] = {2, 3, 4.5, 7, 10};
 constexpr double kConeShift = 0.16;
 
-// The bases hand each basis field i to a sink as sink(i, B(i)), in the order
-// i = 1, 2, ..., so that one implementation serves both the array of basis
-// fields and the expansion, which adds c(i) B(i) as the fields arrive (its
-// sum keeps the order of the formula).
+// The group positions (Xi scale, Yi scale, Zi) laid out for two groups per
+// pack: entry i - 1 for group i, and a tenth entry repeating group 9, whose
+// lane is evaluated and dropped.  The axis heights likewise, a sixth entry
+// repeating the fifth.
+struct GroupSites {
+  double xd[10], yd[10], zd[10];
+};
+constexpr GroupSites group_sites() {
+  GroupSites g{};
+  for (int i = 1; i <= 10; ++i) {
+    const int k = (i <= 9 ? i : 9) - 1;
+    g.xd[i - 1] = kGroupX[k] * kGroupScale[k];
+    g.yd[i - 1] = kGroupY[k] * kGroupScale[k];
+    g.zd[i - 1] = kGroupZ[k];
+  }
+  return g;
+}
+constexpr GroupSites kGroups = group_sites();
+constexpr double kAxisZd[6] = {2, 3, 4.5, 7, 10, 10};
 
-// Stores the basis fields in an array, entry i - 1 for field i.
-struct StoreBasis {
-  Vec3* out;
-  void operator()(int i, const Vec3& v) const { out[i - 1] = v; }
+// N basis fields by components: field i is (x[i - 1], y[i - 1], z[i - 1]).
+template <int N>
+struct Basis {
+  double x[N], y[N], z[N];
+  void set(int i, const Vec3& v) {
+    x[i - 1] = v.x;
+    y[i - 1] = v.y;
+    z[i - 1] = v.z;
+  }
+  Vec3 operator()(int i) const { return {x[i - 1], y[i - 1], z[i - 1]}; }
 };
 
-// Accumulates sum of c(i) B(i).
-struct Expand {
-  OneBased c;
-  Vec3 sum{};
-  void operator()(int i, const Vec3& v) { sum += c(i) * v; }
-};
+// sum of c(i) B(i), i = 1..N, added in index order.
+template <int N>
+Vec3 expand(OneBased c, const Basis<N>& b) {
+  Vec3 sum;
+  for (int i = 1; i <= N; ++i) sum += c(i) * b(i);
+  return sum;
+}
 
-template <class Sink>
-void loop_basis(double x, double y, double z, const Tilt& tilt, Sink& L) {
+void loop_basis(double x, double y, double z, const Tilt& tilt, Basis<26>& L) {
   const double sps = tilt.sps;
-  Vec3 tilted[12];  // L[13..24], handed on after L[1..12]
   for (int i = 1; i <= 12; ++i) {
     const double xd0 = kSiteA[i - 1] * kSiteScaleA;
     const double yd = kSiteB[i - 1] * kSiteScaleB;
@@ -177,80 +198,113 @@ void loop_basis(double x, double y, double z, const Tilt& tilt, Sink& L) {
     const DipoleTriple u = dipole_triple_field(x - xd, y - yd, z - zd);
     DipoleTriple v;  // zero: a site on the y = 0 line carries one dipole
     if (std::fabs(yd) > kMirror) v = dipole_triple_field(x - xd, y + yd, z - zd);
-    L(i, u.z + v.z);
-    tilted[i - 1] = sps * (u.x + v.x);
+    L.set(i, u.z + v.z);
+    L.set(i + 12, sps * (u.x + v.x));
   }
-  for (int i = 1; i <= 12; ++i) L(i + 12, tilted[i - 1]);
   {
     const Hinge h = hinge(sps, kCrossedXc + kCrossedA);
     const Vec3 w = crossed_loops_field(x * h.c - z * h.s, y, x * h.s + z * h.c, crossed);
-    L(25, Vec3{w.x * h.c + w.z * h.s, w.y, -w.x * h.s + w.z * h.c});
+    L.set(25, Vec3{w.x * h.c + w.z * h.s, w.y, -w.x * h.s + w.z * h.c});
   }
   {
     const Hinge h = hinge(sps, kLoopA - kLoopXc);
     const Vec3 w = loop_field(x * h.c - z * h.s - kLoopXc, y, x * h.s + z * h.c, kLoopA);
-    L(26, Vec3{w.x * h.c + w.z * h.s, w.y, -w.x * h.s + w.z * h.c});
+    L.set(26, Vec3{w.x * h.c + w.z * h.s, w.y, -w.x * h.s + w.z * h.c});
   }
 }
 
-template <class Sink>
-void conical_basis(double x, double y, double z, const Tilt& tilt, Sink& K) {
+// Two field vectors, one per lane.
+struct Vec3x2 {
+  Pack2 x, y, z;
+};
+Vec3x2 operator+(const Vec3x2& a, const Vec3x2& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vec3x2 operator-(const Vec3x2& a, const Vec3x2& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec3x2 operator*(double s, const Vec3x2& v) { return {s * v.x, s * v.y, s * v.z}; }
+
+// The fields of the x-, y- and z-directed dipoles of a pair of triples.
+Vec3x2 x_dipole(const DipoleComponents<Pack2>& u) { return {u.bxx, u.byx, u.bzx}; }
+Vec3x2 y_dipole(const DipoleComponents<Pack2>& u) { return {u.byx, u.byy, u.bzy}; }
+Vec3x2 z_dipole(const DipoleComponents<Pack2>& u) { return {u.bzx, u.bzy, u.bzz}; }
+
+// Stores lane 0 of v as field i0 and lane 1 as field i1 (none if i1 is 0).
+template <int N>
+void set_lanes(Basis<N>& b, int i0, int i1, const Vec3x2& v) {
+  b.x[i0 - 1] = v.x.lane0();
+  b.y[i0 - 1] = v.y.lane0();
+  b.z[i0 - 1] = v.z.lane0();
+  if (i1 != 0) {
+    b.x[i1 - 1] = v.x.lane1();
+    b.y[i1 - 1] = v.y.lane1();
+    b.z[i1 - 1] = v.z.lane1();
+  }
+}
+
+void conical_basis(double x, double y, double z, const Tilt& tilt, Basis<79>& K) {
   const double sps = tilt.sps, cps = tilt.cps;
+  const Pack2 cps2 = Pack2::both(cps), sps2 = Pack2::both(sps);
   // Back from the tilt-turned frame to GSM.
   auto R = [cps, sps](const Vec3& v) -> Vec3 {
     return {v.x * cps + v.z * sps, v.y, v.z * cps - v.x * sps};
+  };
+  auto R2 = [cps2, sps2](const Vec3x2& v) -> Vec3x2 {
+    return {v.x * cps2 + v.z * sps2, v.y, v.z * cps2 - v.x * sps2};
   };
   const double xs = x * cps - z * sps;
   const double zs = z * cps + x * sps;
 
   Vec3 h[5];
   conical_harmonics(xs + kConeShift, y, zs, 5, h);
-  for (int m = 1; m <= 5; ++m) K(m, R(h[m - 1]));
+  for (int m = 1; m <= 5; ++m) K.set(m, R(h[m - 1]));
 
-  Vec3 tilted[27];  // K[33..59], handed on after K[6..32]
-  for (int i = 1; i <= 9; ++i) {
-    const double xd = kGroupX[i - 1] * kGroupScale[i - 1];
-    const double yd = kGroupY[i - 1] * kGroupScale[i - 1];
-    const double zd = kGroupZ[i - 1];
-    const DipoleTriple u1 = dipole_triple_field(xs - xd, y - yd, zs - zd);
-    const DipoleTriple u2 = dipole_triple_field(xs - xd, y + yd, zs - zd);
-    const DipoleTriple u3 = dipole_triple_field(xs - xd, y - yd, zs + zd);
-    const DipoleTriple u4 = dipole_triple_field(xs - xd, y + yd, zs + zd);
-    const int j = 3 * i + 3;
-    K(j, R(u1.x + u2.x - u3.x - u4.x));
-    K(j + 1, R(u1.y - u2.y - u3.y + u4.y));
-    K(j + 2, R(u1.z + u2.z + u3.z + u4.z));
-    tilted[j - 6] = sps * R(u1.x + u2.x + u3.x + u4.x);      // K[j + 27]
-    tilted[j - 5] = sps * R(u1.y - u2.y + u3.y - u4.y);      // K[j + 28]
-    tilted[j - 4] = sps * R(u1.z + u2.z - u3.z - u4.z);      // K[j + 29]
+  // Groups g + 1 and g + 2 in the two lanes; u1..u4 are the dipoles at
+  // (xd, +-yd, +-zd) relative to the point.
+  const Pack2 xs2 = Pack2::both(xs), y2 = Pack2::both(y), zs2 = Pack2::both(zs);
+  for (int g = 0; g < 10; g += 2) {
+    const Pack2 xd = Pack2::load(kGroups.xd + g);
+    const Pack2 yd = Pack2::load(kGroups.yd + g);
+    const Pack2 zd = Pack2::load(kGroups.zd + g);
+    const Pack2 dx = xs2 - xd;
+    const DipoleComponents<Pack2> u1 = dipole_components(dx, y2 - yd, zs2 - zd);
+    const DipoleComponents<Pack2> u2 = dipole_components(dx, y2 + yd, zs2 - zd);
+    const DipoleComponents<Pack2> u3 = dipole_components(dx, y2 - yd, zs2 + zd);
+    const DipoleComponents<Pack2> u4 = dipole_components(dx, y2 + yd, zs2 + zd);
+    const int j0 = 3 * (g + 1) + 3;              // j of the group in lane 0
+    const int j1 = g + 2 <= 9 ? j0 + 3 : 0;      // and in lane 1, unless dropped
+    auto lane1 = [j1](int offset) { return j1 != 0 ? j1 + offset : 0; };
+    set_lanes(K, j0, j1, R2(x_dipole(u1) + x_dipole(u2) - x_dipole(u3) - x_dipole(u4)));
+    set_lanes(K, j0 + 1, lane1(1), R2(y_dipole(u1) - y_dipole(u2) - y_dipole(u3) + y_dipole(u4)));
+    set_lanes(K, j0 + 2, lane1(2), R2(z_dipole(u1) + z_dipole(u2) + z_dipole(u3) + z_dipole(u4)));
+    set_lanes(K, j0 + 27, lane1(27), sps * R2(x_dipole(u1) + x_dipole(u2) + x_dipole(u3) + x_dipole(u4)));
+    set_lanes(K, j0 + 28, lane1(28), sps * R2(y_dipole(u1) - y_dipole(u2) + y_dipole(u3) - y_dipole(u4)));
+    set_lanes(K, j0 + 29, lane1(29), sps * R2(z_dipole(u1) + z_dipole(u2) - z_dipole(u3) - z_dipole(u4)));
   }
-  for (int j = 33; j <= 59; ++j) K(j, tilted[j - 33]);
 
-  Vec3 axis_tilted[10];  // K[70..79], handed on after K[60..69]
-  for (int i = 1; i <= 5; ++i) {
-    const double zd = kAxisHeight[i - 1];
-    const DipoleTriple u1 = dipole_triple_field(xs, y, zs - zd);
-    const DipoleTriple u2 = dipole_triple_field(xs, y, zs + zd);
-    const int j = 58 + 2 * i;
-    K(j, R(u1.x - u2.x));
-    K(j + 1, R(u1.z + u2.z));
-    axis_tilted[j - 60] = sps * R(u1.x + u2.x);  // K[j + 10]
-    axis_tilted[j - 59] = sps * R(u1.z - u2.z);  // K[j + 11]
+  // Axis pairs i = g + 1 and g + 2 in the two lanes, at heights +-zd.
+  for (int g = 0; g < 6; g += 2) {
+    const Pack2 zd = Pack2::load(kAxisZd + g);
+    const DipoleComponents<Pack2> u1 = dipole_components(xs2, y2, zs2 - zd);
+    const DipoleComponents<Pack2> u2 = dipole_components(xs2, y2, zs2 + zd);
+    const int j0 = 58 + 2 * (g + 1);
+    const int j1 = g + 2 <= 5 ? j0 + 2 : 0;
+    auto lane1 = [j1](int offset) { return j1 != 0 ? j1 + offset : 0; };
+    set_lanes(K, j0, j1, R2(x_dipole(u1) - x_dipole(u2)));
+    set_lanes(K, j0 + 1, lane1(1), R2(z_dipole(u1) + z_dipole(u2)));
+    set_lanes(K, j0 + 10, lane1(10), sps * R2(x_dipole(u1) + x_dipole(u2)));
+    set_lanes(K, j0 + 11, lane1(11), sps * R2(z_dipole(u1) - z_dipole(u2)));
   }
-  for (int j = 70; j <= 79; ++j) K(j, axis_tilted[j - 70]);
 }
 
 // The two expansions: sum of c1[i] L[i] and of c2[i] K[i].
 Vec3 high_latitude(double x, double y, double z, const Tilt& tilt) {
-  Expand sum{OneBased(tables::region1_c1)};
-  loop_basis(x, y, z, tilt, sum);
-  return sum.sum;
+  Basis<26> L;
+  loop_basis(x, y, z, tilt, L);
+  return expand(OneBased(tables::region1_c1), L);
 }
 
 Vec3 plasma_sheet(double x, double y, double z, const Tilt& tilt) {
-  Expand sum{OneBased(tables::region1_c2)};
-  conical_basis(x, y, z, tilt, sum);
-  return sum.sum;
+  Basis<79> K;
+  conical_basis(x, y, z, tilt, K);
+  return expand(OneBased(tables::region1_c2), K);
 }
 
 }  // namespace
@@ -290,13 +344,15 @@ Vec3 region1_plasma_sheet(double x, double y, double z, double psi) {
 }
 
 void region1_loop_basis(double x, double y, double z, double psi, Vec3 l[26]) {
-  StoreBasis store{l};
-  loop_basis(x, y, z, tilt_of(psi), store);
+  Basis<26> L;
+  loop_basis(x, y, z, tilt_of(psi), L);
+  for (int i = 1; i <= 26; ++i) l[i - 1] = L(i);
 }
 
 void region1_conical_basis(double x, double y, double z, double psi, Vec3 k[79]) {
-  StoreBasis store{k};
-  conical_basis(x, y, z, tilt_of(psi), store);
+  Basis<79> K;
+  conical_basis(x, y, z, tilt_of(psi), K);
+  for (int i = 1; i <= 79; ++i) k[i - 1] = K(i);
 }
 
 Vec3 region1_shield(double psi, double x, double y, double z) {
