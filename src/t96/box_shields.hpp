@@ -31,4 +31,11 @@ inline constexpr BoxShieldTable region2_box_shield = {
     2, tables::region2_shield_amp, tables::region2_shield_p, tables::region2_shield_r,
     tables::region2_shield_q, tables::region2_shield_s, tables::region2_shield_g1, tables::region2_shield_g2};
 
+// The same five tables laid out for two lanes (set 1, set 2).
+inline constexpr BoxShieldLanes<3> ring_box_lanes = box_shield_lanes<3>(ring_box_shield);
+inline constexpr BoxShieldLanes<3> tail2_box_lanes = box_shield_lanes<3>(tail2_box_shield);
+inline constexpr BoxShieldLanes<3> tail3_box_lanes = box_shield_lanes<3>(tail3_box_shield);
+inline constexpr BoxShieldLanes<4> region1_box_lanes = box_shield_lanes<4>(region1_box_shield);
+inline constexpr BoxShieldLanes<2> region2_box_lanes = box_shield_lanes<2>(region2_box_shield);
+
 }  // namespace qeb2g::t96

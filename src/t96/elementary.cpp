@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "t96/one_based.hpp"
+#include "t96/pack2.hpp"
 
 namespace qeb2g::t96 {
 
@@ -184,66 +185,94 @@ namespace {
 // The box-harmonic sum for n = N known at compile time, in passes: first
 // every sine, cosine and exponential the sum needs, each once per distinct
 // argument (y-scale trigonometry per i, z-scale trigonometry per k, one
-// exponential per scale pair), then the term vectors h of all pairs, then
-// their accumulation in the order of the formula.  Each value comes from the
-// same operations as in a term-by-term transcription, so the result has the
-// same bits; the passes let the library calls run back to back and the term
-// arithmetic of independent pairs overlap.
+// exponential per scale pair), then the term vectors and their amplitude
+// products, then the sum in the order of the formula.  The passes let the
+// library calls run back to back and the arithmetic of independent terms
+// overlap.  Set 1 is computed in lane 0 and set 2 in lane 1, each term from
+// the same operations as in a term-by-term transcription (a factor 1 or -1
+// standing where set 1 has no sin(psi) is exact), so the result has the same
+// bits.
 template <int N>
-Vec3 box_sum(double cps, double sps, double x, double y, double z, const BoxShieldTable& t) {
+Vec3 box_sum(double cps, double sps, double x, double y, double z, const BoxShieldLanes<N>& t) {
   constexpr int M = N * N;  // scale pairs per set; pair m = (i - 1) N + (k - 1)
-  const OneBased a(t.a), p(t.p), r(t.r), q(t.q), s(t.s);
+
+  // cy[i] = (cos(y / p_i), cos(y / q_i)), sy[i] the sines; za[k] =
+  // (sin(z / r_k), cos(z / s_k)), zb[k] = (cos(z / r_k), sin(z / s_k)).
+  double cy[N][2], sy[N][2], za[N][2], zb[N][2];
+  for (int i = 0; i < N; ++i) {
+    double ya[2], zc[2];
+    (Pack2(y) / Pack2::load(t.pq[i])).store(ya);
+    (Pack2(z) / Pack2::load(t.rs[i])).store(zc);
+    cy[i][0] = std::cos(ya[0]);
+    sy[i][0] = std::sin(ya[0]);
+    cy[i][1] = std::cos(ya[1]);
+    sy[i][1] = std::sin(ya[1]);
+    za[i][0] = std::sin(zc[0]);
+    zb[i][0] = std::cos(zc[0]);
+    za[i][1] = std::cos(zc[1]);
+    zb[i][1] = std::sin(zc[1]);
+  }
+  // e[m] = (exp(x g1[m]), exp(x g2[m])).
+  double e[M][2];
+  for (int m = 0; m < M; ++m) {
+    double xa[2];
+    (Pack2(x) * Pack2::load(t.g[m])).store(xa);
+    e[m][0] = std::exp(xa[0]);
+    e[m][1] = std::exp(xa[1]);
+  }
+
+  // Term vectors h (set 1: -g1 e1 cyp szr, e1 / p syp szr, -e1 / r cyp czr;
+  // set 2: -sps g2 e2 cyq czs, sps e2 / q syq czs, sps e2 / s cyq szs), each
+  // times its two amplitudes, the second after the weight cos(psi) (set 1)
+  // or 4 cos^2(psi) - 1 (set 2).
   const double s3 = 4.0 * (cps * cps) - 1.0;  // sin(3 psi) / sin(psi)
-
-  double cyp[N], syp[N], cyq[N], syq[N], szr[N], czr[N], szs[N], czs[N];
-  for (int m = 1; m <= N; ++m) {
-    cyp[m - 1] = std::cos(y / p(m));
-    syp[m - 1] = std::sin(y / p(m));
-    cyq[m - 1] = std::cos(y / q(m));
-    syq[m - 1] = std::sin(y / q(m));
-    szr[m - 1] = std::sin(z / r(m));
-    czr[m - 1] = std::cos(z / r(m));
-    czs[m - 1] = std::cos(z / s(m));
-    szs[m - 1] = std::sin(z / s(m));
-  }
-  double e1[M], e2[M];
-  for (int m = 0; m < M; ++m) e1[m] = std::exp(x * t.g1[m]);
-  for (int m = 0; m < M; ++m) e2[m] = std::exp(x * t.g2[m]);
-
-  // Term vectors, set 1 in entries 0..M-1, set 2 in M..2M-1.
-  // Set 1: exp(x g1) cos(y / p_i) sin(z / r_k).
-  // Set 2: sin(psi) exp(x g2) cos(y / q_i) cos(z / s_k).
-  double hx[2 * M], hy[2 * M], hz[2 * M];
-  for (int i = 1; i <= N; ++i) {
-    for (int k = 1; k <= N; ++k) {
-      const int m = (i - 1) * N + (k - 1);
-      hx[m] = -t.g1[m] * e1[m] * cyp[i - 1] * szr[k - 1];
-      hy[m] = e1[m] / p(i) * syp[i - 1] * szr[k - 1];
-      hz[m] = -e1[m] / r(k) * cyp[i - 1] * czr[k - 1];
-    }
-  }
-  for (int i = 1; i <= N; ++i) {
-    for (int k = 1; k <= N; ++k) {
-      const int m = (i - 1) * N + (k - 1);
-      hx[M + m] = -sps * t.g2[m] * e2[m] * cyq[i - 1] * czs[k - 1];
-      hy[M + m] = sps * e2[m] / q(i) * syq[i - 1] * czs[k - 1];
-      hz[M + m] = sps * e2[m] / s(k) * cyq[i - 1] * szs[k - 1];
+  const Pack2 fx = Pack2::of(-1.0, -sps), fy = Pack2::of(1.0, sps), fz = Pack2::of(-1.0, sps);
+  const Pack2 w = Pack2::of(cps, s3);
+  double p1[3][M][2], p2[3][M][2];  // [component][m][set]
+  for (int i = 0; i < N; ++i) {
+    const Pack2 cyi = Pack2::load(cy[i]), syi = Pack2::load(sy[i]), pqi = Pack2::load(t.pq[i]);
+    for (int k = 0; k < N; ++k) {
+      const int m = i * N + k;
+      const Pack2 ek = Pack2::load(e[m]);
+      const Pack2 hx = fx * Pack2::load(t.g[m]) * ek * cyi * Pack2::load(za[k]);
+      const Pack2 hy = fy * ek / pqi * syi * Pack2::load(za[k]);
+      const Pack2 hz = fz * ek / Pack2::load(t.rs[k]) * cyi * Pack2::load(zb[k]);
+      const Pack2 a1 = Pack2::load(t.a1[m]), a2 = Pack2::load(t.a2[m]);
+      (a1 * hx).store(p1[0][m]);
+      (a1 * hy).store(p1[1][m]);
+      (a1 * hz).store(p1[2][m]);
+      (a2 * (w * hx)).store(p2[0][m]);
+      (a2 * (w * hy)).store(p2[1][m]);
+      (a2 * (w * hz)).store(p2[2][m]);
     }
   }
 
-  // Each term enters with two amplitudes, l = 2 m + 1 and l + 1: set 1 with
-  // weights 1 and cos(psi), set 2 with sin(psi) (already in h) and
-  // sin(psi) (4 cos^2(psi) - 1).
+  // The sum over l = 1 .. 4M: set 1's terms, then set 2's, each term's two
+  // amplitudes in turn.
   Vec3 b;
-  for (int m = 0; m < 2 * M; ++m) {
-    const Vec3 h{hx[m], hy[m], hz[m]};
-    b += a(2 * m + 1) * h;
-    b += a(2 * m + 2) * ((m < M ? cps : s3) * h);
+  for (int j = 0; j < 2; ++j) {
+    for (int m = 0; m < M; ++m) {
+      b.x = b.x + p1[0][m][j];
+      b.y = b.y + p1[1][m][j];
+      b.z = b.z + p1[2][m][j];
+      b.x = b.x + p2[0][m][j];
+      b.y = b.y + p2[1][m][j];
+      b.z = b.z + p2[2][m][j];
+    }
   }
   return b;
 }
 
 }  // namespace
+
+template <int N>
+Vec3 box_harmonic_sum(double cps, double sps, double x, double y, double z, const BoxShieldLanes<N>& t) {
+  return box_sum<N>(cps, sps, x, y, z, t);
+}
+template Vec3 box_harmonic_sum<1>(double, double, double, double, double, const BoxShieldLanes<1>&);
+template Vec3 box_harmonic_sum<2>(double, double, double, double, double, const BoxShieldLanes<2>&);
+template Vec3 box_harmonic_sum<3>(double, double, double, double, double, const BoxShieldLanes<3>&);
+template Vec3 box_harmonic_sum<4>(double, double, double, double, double, const BoxShieldLanes<4>&);
 
 // The model's shields use n = 2, 3 and 4; per-call buffers hold this many.
 constexpr int box_max_n = 4;
@@ -251,10 +280,10 @@ constexpr int box_max_n = 4;
 Vec3 box_harmonic_sum(double cps, double sps, double x, double y, double z, const BoxShieldTable& t) {
   switch (t.n) {
     case 0: return {};
-    case 1: return box_sum<1>(cps, sps, x, y, z, t);
-    case 2: return box_sum<2>(cps, sps, x, y, z, t);
-    case 3: return box_sum<3>(cps, sps, x, y, z, t);
-    case 4: return box_sum<4>(cps, sps, x, y, z, t);
+    case 1: return box_sum<1>(cps, sps, x, y, z, box_shield_lanes<1>(t));
+    case 2: return box_sum<2>(cps, sps, x, y, z, box_shield_lanes<2>(t));
+    case 3: return box_sum<3>(cps, sps, x, y, z, box_shield_lanes<3>(t));
+    case 4: return box_sum<4>(cps, sps, x, y, z, box_shield_lanes<4>(t));
     default: {
       const double nan = std::numeric_limits<double>::quiet_NaN();
       return {nan, nan, nan};

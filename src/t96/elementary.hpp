@@ -187,4 +187,46 @@ Vec3 box_harmonic_sum(double cps, double sps, double x, double y, double z, cons
 Vec3 box_harmonic_sum(double cps, double sps, double x, double y, double z, int n, const double* a,
                       const double* p, const double* r, const double* q, const double* s);
 
+// A box-harmonic shielding table of n = N laid out for two lanes: everything
+// of set 1 in lane 0 (entry [0]) and the matching value of set 2 in lane 1
+// (entry [1]), so that the two sets' terms of one scale pair are evaluated
+// together.  y scales pq[i - 1] = (p_i, q_i), z scales rs[k - 1] = (r_k, s_k),
+// exponent rates g[m] = (g1[m], g2[m]) and the two amplitudes of each term,
+// a1[m] = (a(2m + 1), a(2M + 2m + 1)) and a2[m] = (a(2m + 2), a(2M + 2m + 2)),
+// for the pair m = (i - 1) N + (k - 1), M = N^2.
+template <int N>
+struct BoxShieldLanes {
+  double pq[N][2], rs[N][2];
+  double g[N * N][2];
+  double a1[N * N][2], a2[N * N][2];
+};
+
+// box_shield_lanes: the lanes of table t (t.n must be N); a constant
+// expression for the model's fixed tables.
+template <int N>
+constexpr BoxShieldLanes<N> box_shield_lanes(const BoxShieldTable& t) {
+  constexpr int M = N * N;
+  BoxShieldLanes<N> l{};
+  for (int i = 0; i < N; ++i) {
+    l.pq[i][0] = t.p[i];
+    l.pq[i][1] = t.q[i];
+    l.rs[i][0] = t.r[i];
+    l.rs[i][1] = t.s[i];
+  }
+  for (int m = 0; m < M; ++m) {
+    l.g[m][0] = t.g1[m];
+    l.g[m][1] = t.g2[m];
+    l.a1[m][0] = t.a[2 * m];
+    l.a1[m][1] = t.a[2 * M + 2 * m];
+    l.a2[m][0] = t.a[2 * m + 1];
+    l.a2[m][1] = t.a[2 * M + 2 * m + 1];
+  }
+  return l;
+}
+
+// box_harmonic_sum with a table in lanes: the same sum, the same bits.
+// Defined for N = 1 to 4.
+template <int N>
+Vec3 box_harmonic_sum(double cps, double sps, double x, double y, double z, const BoxShieldLanes<N>& t);
+
 }  // namespace qeb2g::t96

@@ -360,7 +360,7 @@ Vec3 region1_shield(double psi, double x, double y, double z) {
 }
 
 Vec3 region1_shield(const Tilt& tilt, double x, double y, double z) {
-  return box_harmonic_sum(tilt.cps, tilt.sps, x, y, z, region1_box_shield);
+  return box_harmonic_sum(tilt.cps, tilt.sps, x, y, z, region1_box_lanes);
 }
 
 }  // namespace qeb2g::t96

@@ -102,7 +102,7 @@ Vec3 region2_shield(double x, double y, double z, double psi) {
 }
 
 Vec3 region2_shield(double x, double y, double z, const Tilt& tilt) {
-  return box_harmonic_sum(tilt.cps, tilt.sps, x, y, z, region2_box_shield);
+  return box_harmonic_sum(tilt.cps, tilt.sps, x, y, z, region2_box_lanes);
 }
 
 Region2Weights region2_weights(double xi) {

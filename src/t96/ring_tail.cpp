@@ -7,6 +7,7 @@
 
 #include "t96/box_shields.hpp"
 #include "t96/elementary.hpp"
+#include "t96/pack2.hpp"
 #include "t96/ring_tail_coefficients.hpp"
 
 namespace qeb2g::t96 {
@@ -76,60 +77,92 @@ struct SheetVariable {
   double dx, dy, dz;
 };
 
+// The contribution of one term (scale bt, amplitude f) of a sheet current
+// system with shifted x `xr`, sheet variable `v`, rho = sqrt(xr^2 + y^2) and
+// its gradient drho, to bx, -by and bz; for a double, or for two terms at
+// once in the lanes of a Pack2 (the same arithmetic in each lane).  The by
+// term's bend_rate factor uses x_bent without the shift in both systems.
+template <class T>
+struct TermField {
+  T x, y, z;
+};
+
+template <class T>
+TermField<T> sheet_current_term(const SheetGeometry& g, double x_, double y_, double z_, double xr_,
+                                const SheetVariable& v, double rho_, const double drho[3], T bt, T f) {
+  using std::sqrt;
+  const T x(x_), y(y_), z(z_), xr(xr_), zt(v.zt), rho(rho_);
+  const T s1 = sqrt((zt + bt) * (zt + bt) + (rho + bt) * (rho + bt));
+  const T s2 = sqrt((zt + bt) * (zt + bt) + (rho - bt) * (rho - bt));
+  const T ds1_dzeta = (zt + bt) / s1;
+  const T ds2_dzeta = (zt + bt) / s2;
+  const T ds1_drho = (rho + bt) / s1;
+  const T ds2_drho = (rho - bt) / s2;
+
+  const T drho_dx(drho[0]), drho_dy(drho[1]), drho_dz(drho[2]);
+  const T ds1_dx = ds1_dzeta * T(v.dx) + ds1_drho * drho_dx;
+  const T ds1_dy = ds1_dzeta * T(v.dy) + ds1_drho * drho_dy;
+  const T ds1_dz = ds1_dzeta * T(v.dz) + ds1_drho * drho_dz;
+  const T ds2_dx = ds2_dzeta * T(v.dx) + ds2_drho * drho_dx;
+  const T ds2_dy = ds2_dzeta * T(v.dy) + ds2_drho * drho_dy;
+  const T ds2_dz = ds2_dzeta * T(v.dz) + ds2_drho * drho_dz;
+
+  const T pr = s1 * s2;
+  const T sm = s1 + s2;
+  const T sm2 = sm * sm;
+  const T fac1 = sqrt(sm2 - (T(2.0) * bt) * (T(2.0) * bt));
+  const T as = fac1 / (pr * sm2);
+  const T term1 = T(1.0) / (pr * sm * fac1);
+  const T fac2 = as / sm2;
+  const T das_ds1 = term1 - fac2 / s1 * (s2 * s2 + s1 * (T(3.0) * s1 + T(4.0) * s2));
+  const T das_ds2 = term1 - fac2 / s2 * (s1 * s1 + s2 * (T(3.0) * s2 + T(4.0) * s1));
+
+  const T das_dx = das_ds1 * ds1_dx + das_ds2 * ds2_dx;
+  const T das_dy = das_ds1 * ds1_dy + das_ds2 * ds2_dy;
+  const T das_dz = das_ds1 * ds1_dz + das_ds2 * ds2_dz;
+
+  const T sin_bend(g.sin_bend), cos_bend(g.cos_bend), bend_rate(g.bend_rate);
+  const T x_bent(g.x_bent), z_bent_flat(g.z_bent_flat);
+  return {f * ((T(2.0) * as + y * das_dy) * sin_bend - xr * das_dz +
+               as * bend_rate * (y * y * cos_bend + z * z_bent_flat)),
+          f * y * (as * bend_rate * x_bent + das_dz * cos_bend + das_dx * sin_bend),
+          f * ((T(2.0) * as + y * das_dy) * cos_bend + xr * das_dx -
+               as * bend_rate * (x * z_bent_flat + y * y * sin_bend))};
+}
+
 // Field of a sheet current system of `n` terms (amplitude f, scale beta)
 // with shifted x `xr` and sheet variable `v`; shared by the ring current and
-// tail mode 2.  The by term's bend_rate factor uses x_bent without the shift
-// in both systems.
+// tail mode 2.  The terms are evaluated two at a time and added in order.
 Vec3 sheet_current_field(const SheetGeometry& g, double x, double y, double z, double xr,
                          const SheetVariable& v, const double* f, const double* beta, int n) {
   const double rho = std::sqrt(xr * xr + y * y);
-  double drho_dx, drho_dy, drho_dz;
+  double drho[3];  // d rho / dx, dy, dz
   if (rho < 1e-5) {
-    drho_dx = 0.0;
-    drho_dy = sign_transfer(1.0, y);
-    drho_dz = 0.0;
+    drho[0] = 0.0;
+    drho[1] = sign_transfer(1.0, y);
+    drho[2] = 0.0;
   } else {
-    drho_dx = xr * g.dxb_dx / rho;
-    drho_dy = (xr * g.dxb_dy + y) / rho;
-    drho_dz = xr * g.dxb_dz / rho;
+    drho[0] = xr * g.dxb_dx / rho;
+    drho[1] = (xr * g.dxb_dy + y) / rho;
+    drho[2] = xr * g.dxb_dz / rho;
   }
 
   Vec3 b;
-  for (int i = 0; i < n; ++i) {
-    const double bt = beta[i];
-    const double s1 = std::sqrt((v.zt + bt) * (v.zt + bt) + (rho + bt) * (rho + bt));
-    const double s2 = std::sqrt((v.zt + bt) * (v.zt + bt) + (rho - bt) * (rho - bt));
-    const double ds1_dzeta = (v.zt + bt) / s1;
-    const double ds2_dzeta = (v.zt + bt) / s2;
-    const double ds1_drho = (rho + bt) / s1;
-    const double ds2_drho = (rho - bt) / s2;
-
-    const double ds1_dx = ds1_dzeta * v.dx + ds1_drho * drho_dx;
-    const double ds1_dy = ds1_dzeta * v.dy + ds1_drho * drho_dy;
-    const double ds1_dz = ds1_dzeta * v.dz + ds1_drho * drho_dz;
-    const double ds2_dx = ds2_dzeta * v.dx + ds2_drho * drho_dx;
-    const double ds2_dy = ds2_dzeta * v.dy + ds2_drho * drho_dy;
-    const double ds2_dz = ds2_dzeta * v.dz + ds2_drho * drho_dz;
-
-    const double pr = s1 * s2;
-    const double sm = s1 + s2;
-    const double sm2 = sm * sm;
-    const double fac1 = std::sqrt(sm2 - (2.0 * bt) * (2.0 * bt));
-    const double as = fac1 / (pr * sm2);
-    const double term1 = 1.0 / (pr * sm * fac1);
-    const double fac2 = as / sm2;
-    const double das_ds1 = term1 - fac2 / s1 * (s2 * s2 + s1 * (3.0 * s1 + 4.0 * s2));
-    const double das_ds2 = term1 - fac2 / s2 * (s1 * s1 + s2 * (3.0 * s2 + 4.0 * s1));
-
-    const double das_dx = das_ds1 * ds1_dx + das_ds2 * ds2_dx;
-    const double das_dy = das_ds1 * ds1_dy + das_ds2 * ds2_dy;
-    const double das_dz = das_ds1 * ds1_dz + das_ds2 * ds2_dz;
-
-    b.x = b.x + f[i] * ((2.0 * as + y * das_dy) * g.sin_bend - xr * das_dz +
-                        as * g.bend_rate * (y * y * g.cos_bend + z * g.z_bent_flat));
-    b.y = b.y - f[i] * y * (as * g.bend_rate * g.x_bent + das_dz * g.cos_bend + das_dx * g.sin_bend);
-    b.z = b.z + f[i] * ((2.0 * as + y * das_dy) * g.cos_bend + xr * das_dx -
-                        as * g.bend_rate * (x * g.z_bent_flat + y * y * g.sin_bend));
+  auto add = [&b](double cx, double cy, double cz) {
+    b.x = b.x + cx;
+    b.y = b.y - cy;
+    b.z = b.z + cz;
+  };
+  int i = 0;
+  for (; i + 1 < n; i += 2) {
+    const TermField<Pack2> c =
+        sheet_current_term(g, x, y, z, xr, v, rho, drho, Pack2::load(beta + i), Pack2::load(f + i));
+    add(c.x.lane0(), c.y.lane0(), c.z.lane0());
+    add(c.x.lane1(), c.y.lane1(), c.z.lane1());
+  }
+  if (i < n) {
+    const TermField<double> c = sheet_current_term(g, x, y, z, xr, v, rho, drho, beta[i], f[i]);
+    add(c.x, c.y, c.z);
   }
   return b;
 }
@@ -215,11 +248,14 @@ Vec3 sheet_shield_field(const BoxShieldTable& t, double x, double y, double z, d
 
 RingTailField ring_tail_field(double sps, double x, double y, double z) {
   const SheetGeometry sheet_geometry = sheet_geometry_at(sps, x, y, z);
+  // The shields' cosine of the tilt, as sheet_shield_field takes it, once
+  // for the three.
+  const double cps = std::sqrt(1.0 - sps * sps);
 
-  const Vec3 ring = sheet_shield_field(ring_box_shield, x, y, z, sps) + ring_current_field(sheet_geometry, x, y, z);
-  const Vec3 tail2 = sheet_shield_field(tail2_box_shield, x, y, z, sps) + tail_mode2_field(sheet_geometry, x, y, z);
+  const Vec3 ring = box_harmonic_sum(cps, sps, x, y, z, ring_box_lanes) + ring_current_field(sheet_geometry, x, y, z);
+  const Vec3 tail2 = box_harmonic_sum(cps, sps, x, y, z, tail2_box_lanes) + tail_mode2_field(sheet_geometry, x, y, z);
 
-  const Vec3 w3 = sheet_shield_field(tail3_box_shield, x, y, z, sps);
+  const Vec3 w3 = box_harmonic_sum(cps, sps, x, y, z, tail3_box_lanes);
   double hx, hz;
   tail_mode3_field(sheet_geometry, x, z, hx, hz);
   return {ring, tail2, {w3.x + hx, w3.y, w3.z + hz}};
