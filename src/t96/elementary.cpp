@@ -16,73 +16,109 @@ namespace {
 
 // Complete elliptic integrals of the first and second kind as functions of
 // the complementary parameter m1 = 1 - m, A&S 17.3.34 and 17.3.36 (published
-// coefficients, |error| <= 2e-8), in Horner form.
+// coefficients, |error| <= 2e-8), in Horner form; for a double or two loops
+// in Pack2 lanes.
+template <class T>
 struct EllipticKE {
-  double k;
-  double e;
+  T k;
+  T e;
 };
 
-EllipticKE elliptic_ke(double m1) {
-  const double lg = std::log(1.0 / m1);
-  const double p4 = 1.38629436112 +
-      m1 * (0.09666344259 + m1 * (0.03590092383 + m1 * (0.03742563713 + m1 * 0.01451196212)));
-  const double q4 = 0.5 +
-      m1 * (0.12498593597 + m1 * (0.06880248576 + m1 * (0.03328355346 + m1 * 0.00441787012)));
-  const double r3 = 0.44325141463 + m1 * (0.06260601220 + m1 * (0.04757383546 + m1 * 0.01736506451));
-  const double s3 = 0.24998368310 + m1 * (0.09200180037 + m1 * (0.04069697526 + m1 * 0.00526449639));
-  return {p4 + lg * q4, (1.0 + m1 * r3) + lg * m1 * s3};
+template <class T>
+EllipticKE<T> elliptic_ke(T m1) {
+  const T lg = log_each(T(1.0) / m1);
+  const T p4 = T(1.38629436112) +
+      m1 * (T(0.09666344259) + m1 * (T(0.03590092383) + m1 * (T(0.03742563713) + m1 * T(0.01451196212))));
+  const T q4 = T(0.5) +
+      m1 * (T(0.12498593597) + m1 * (T(0.06880248576) + m1 * (T(0.03328355346) + m1 * T(0.00441787012))));
+  const T r3 = T(0.44325141463) + m1 * (T(0.06260601220) + m1 * (T(0.04757383546) + m1 * T(0.01736506451)));
+  const T s3 = T(0.24998368310) + m1 * (T(0.09200180037) + m1 * (T(0.04069697526) + m1 * T(0.00526449639)));
+  return {p4 + lg * q4, (T(1.0) + m1 * r3) + lg * m1 * s3};
 }
 
-// One loop of four_loops_field, in the frame of the first loop: (dx, dy) is
+// Stored value of pi for the near-axis branch (not the full-precision pi).
+constexpr double kLoopPi = 3.141592654;
+constexpr double kLoopAxis = 1e-6;  // RE
+
+// The quantities of loop_field before its branch on rho.
+template <class T>
+struct LoopParts {
+  T rho2, rho, q, p2, w;
+  EllipticKE<T> ke;
+};
+
+template <class T>
+LoopParts<T> loop_parts(T x, T y, T z, T a) {
+  using std::sqrt;
+  const T rho2 = x * x + y * y;
+  const T rho = sqrt(rho2);
+  const T q2 = z * z + (rho + a) * (rho + a);
+  const T q = sqrt(q2);
+  const T p2 = q2 - T(4.0) * rho * a;
+  const T w = (p2 + q2) / T(2.0);
+  const T m = T(1.0) - p2 / q2;
+  const T m1 = T(1.0) - m;
+  return {rho2, rho, q, p2, w, elliptic_ke(m1)};
+}
+
+// The field from the radial factor beta.
+template <class T>
+Components<T> loop_from_beta(const LoopParts<T>& l, T beta, T x, T y, T a) {
+  return {beta * x, beta * y, (l.ke.k - l.ke.e * (l.w - T(2.0) * (a * a)) / l.p2) / l.q};
+}
+
+// loop_field for two loops in lanes: the general form of beta when both
+// lanes are off the axis, otherwise each lane by the scalar function.
+Vec3x2 loop_field(Pack2 x, Pack2 y, Pack2 z, Pack2 a) {
+  const LoopParts<Pack2> l = loop_parts(x, y, z, a);
+  if (!all_greater(l.rho, kLoopAxis)) {
+    return lanes(t96::loop_field(x.lane0(), y.lane0(), z.lane0(), a.lane0()),
+                 t96::loop_field(x.lane1(), y.lane1(), z.lane1(), a.lane1()));
+  }
+  const Pack2 beta = z / (l.rho2 * l.q) * (l.w / l.p2 * l.ke.e - l.ke.k);
+  const Components<Pack2> b = loop_from_beta(l, beta, x, y, a);
+  return {b.x, b.y, b.z};
+}
+
+// Two loops of four_loops_field, in the frame of the first loop: (dx, dy) is
 // the point relative to the loop centre in x and y, zs its z offset; the
-// other three loops are the same formulas with the signs of cp and/or sp
-// reversed (an exact change of sign of products), which is how their mirror
-// positions and orientations enter.
-Vec3 tilted_loop(double dx, double dy, double zs, double a, double ct, double st, double cp,
-                 double sp) {
-  const double xs = dx * cp + dy * sp;
-  const double ys = dy * cp - dx * sp;
-  const double xss = xs * ct - zs * st;
-  const double zss = zs * ct + xs * st;
-  const Vec3 g = loop_field(xss, ys, zss, a);
-  const double gxr = g.x * ct + g.z * st;
+// other loops are the same formulas with the signs of cp and/or sp reversed
+// (an exact change of sign of products), which is how their mirror positions
+// and orientations enter.
+Vec3x2 tilted_loops(Pack2 dx, Pack2 dy, Pack2 zs, double a, double ct_, double st_, Pack2 cp, Pack2 sp) {
+  const Pack2 ct(ct_), st(st_);
+  const Pack2 xs = dx * cp + dy * sp;
+  const Pack2 ys = dy * cp - dx * sp;
+  const Pack2 xss = xs * ct - zs * st;
+  const Pack2 zss = zs * ct + xs * st;
+  const Vec3x2 g = loop_field(xss, ys, zss, Pack2(a));
+  const Pack2 gxr = g.x * ct + g.z * st;
   return {gxr * cp - g.y * sp, gxr * sp + g.y * cp, g.z * ct - g.x * st};
 }
 
 }  // namespace
 
 Vec3 loop_field(double x, double y, double z, double a) {
-  // Stored value of pi for the near-axis branch (not the full-precision pi).
-  constexpr double pi = 3.141592654;
-  constexpr double axis_threshold = 1e-6;  // RE
-
-  const double rho2 = x * x + y * y;
-  const double rho = std::sqrt(rho2);
-  const double q2 = z * z + (rho + a) * (rho + a);
-  const double q = std::sqrt(q2);
-  const double p2 = q2 - 4.0 * rho * a;
-  const double w = (p2 + q2) / 2.0;
-  const double m = 1.0 - p2 / q2;
-  const double m1 = 1.0 - m;
-  const EllipticKE ke = elliptic_ke(m1);
-
+  const LoopParts<double> l = loop_parts(x, y, z, a);
   double beta;
-  if (rho > axis_threshold) {
-    beta = z / (rho2 * q) * (w / p2 * ke.e - ke.k);
+  if (l.rho > kLoopAxis) {
+    beta = z / (l.rho2 * l.q) * (l.w / l.p2 * l.ke.e - l.ke.k);
   } else {
     // The model's near-axis form; its limit pi a^2 z / q^5 is 2/3 of the
     // general form's limit 3 pi a^2 z / (2 q^5).  Kept as the model has it:
     // it only scales bx, by, which are below 1e-6 of the field here.
-    beta = pi * a / q * (a - rho) / p2 * z / (w - rho2);
+    beta = kLoopPi * a / l.q * (a - l.rho) / l.p2 * z / (l.w - l.rho2);
   }
-  return {beta * x, beta * y, (ke.k - ke.e * (w - 2.0 * (a * a)) / p2) / q};
+  const Components<double> b = loop_from_beta(l, beta, x, y, a);
+  return {b.x, b.y, b.z};
 }
 
 namespace {
 
-// The angle itself, read through a volatile so that the compiler cannot
-// evaluate a sine or cosine of a constant argument ahead (its correctly
-// rounded value may differ in the last bit from the library's).
+// The library's own cos and sin: an angle read through a volatile, so that
+// the compiler cannot evaluate a sine or cosine of a constant argument ahead
+// (its correctly rounded value may differ in the last bit from the
+// library's).
 double opaque(double angle) {
   volatile double a = angle;
   return a;
@@ -110,8 +146,9 @@ Vec3 crossed_loops_field(double x, double y, double z, const CrossedLoops& c) {
   const double z1 = y * sa + z * ca;
   const double y2 = y * ca + z * sa;
   const double z2 = -y * sa + z * ca;
-  const Vec3 u = loop_field(x - xc, y1, z1, a);
-  const Vec3 v = loop_field(x - xc, y2, z2, a);
+  // The two loops in the two lanes.
+  const Vec3x2 w = loop_field(Pack2(x - xc), Pack2::of(y1, y2), Pack2::of(z1, z2), Pack2(a));
+  const Vec3 u = lane0(w), v = lane1(w);
   return {u.x + v.x, (u.y + v.y) * ca + (u.z - v.z) * sa, -(u.y - v.y) * sa + (u.z + v.z) * ca};
 }
 
@@ -127,11 +164,11 @@ Vec3 four_loops_field(double x, double y, double z, const FourLoops& f) {
   const double dx = x - xc;
   // Loop 1 at (xc, yc, zc); loop 2 at (xc, -yc, zc); loop 3 at (xc, -yc, -zc);
   // loop 4 at (xc, yc, -zc).
-  const Vec3 b1 = tilted_loop(dx, y - yc, z - zc, a, ct, st, cp, sp);
-  const Vec3 b2 = tilted_loop(dx, y + yc, z - zc, a, ct, st, cp, -sp);
-  const Vec3 b3 = tilted_loop(dx, y + yc, z + zc, a, ct, st, -cp, sp);
-  const Vec3 b4 = tilted_loop(dx, y - yc, z + zc, a, ct, st, -cp, -sp);
-  return b1 + b2 + b3 + b4;
+  // Loops 1 and 2 in the lanes of b12, loops 3 and 4 in those of b34.
+  const Pack2 sps = Pack2::of(sp, -sp);
+  const Vec3x2 b12 = tilted_loops(Pack2(dx), Pack2::of(y - yc, y + yc), Pack2(z - zc), a, ct, st, Pack2(cp), sps);
+  const Vec3x2 b34 = tilted_loops(Pack2(dx), Pack2::of(y + yc, y - yc), Pack2(z + zc), a, ct, st, Pack2(-cp), sps);
+  return lane0(b12) + lane1(b12) + lane0(b34) + lane1(b34);
 }
 
 Vec3 dipole_line_field(double x, double y, double z, int mode) {

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+#include "t96/vec.hpp"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -42,6 +44,8 @@ inline Pack2 operator/(Pack2 a, Pack2 b) { return {_mm_div_pd(a.v, b.v)}; }
 // Sign change: exact, as the scalar unary minus (flips the sign bit).
 inline Pack2 operator-(Pack2 a) { return {_mm_xor_pd(a.v, _mm_set1_pd(-0.0))}; }
 inline Pack2 sqrt(Pack2 a) { return {_mm_sqrt_pd(a.v)}; }
+// True when both lanes are greater than t (a NaN lane is not).
+inline bool all_greater(Pack2 a, double t) { return _mm_movemask_pd(_mm_cmpgt_pd(a.v, _mm_set1_pd(t))) == 3; }
 
 #else
 
@@ -68,10 +72,32 @@ inline Pack2 operator*(Pack2 a, Pack2 b) { return {a.v0 * b.v0, a.v1 * b.v1}; }
 inline Pack2 operator/(Pack2 a, Pack2 b) { return {a.v0 / b.v0, a.v1 / b.v1}; }
 inline Pack2 operator-(Pack2 a) { return {-a.v0, -a.v1}; }
 inline Pack2 sqrt(Pack2 a) { return {std::sqrt(a.v0), std::sqrt(a.v1)}; }
+inline bool all_greater(Pack2 a, double t) { return a.v0 > t && a.v1 > t; }
 
 #endif
 
 // A scalar on the left: both lanes.
 inline Pack2 operator*(double s, Pack2 a) { return Pack2::both(s) * a; }
+
+// The natural logarithm of each lane (two library calls).
+inline Pack2 log_each(Pack2 a) { return Pack2::of(std::log(a.lane0()), std::log(a.lane1())); }
+inline double log_each(double a) { return std::log(a); }
+
+// Three components of a double (a vector) or of a Pack2 (two vectors, one
+// per lane).
+template <class T>
+struct Components {
+  T x, y, z;
+};
+using Vec3x2 = Components<Pack2>;
+inline Vec3x2 operator+(const Vec3x2& a, const Vec3x2& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline Vec3x2 operator-(const Vec3x2& a, const Vec3x2& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Vec3x2 operator*(double s, const Vec3x2& v) { return {s * v.x, s * v.y, s * v.z}; }
+inline Vec3 lane0(const Vec3x2& v) { return {v.x.lane0(), v.y.lane0(), v.z.lane0()}; }
+inline Vec3 lane1(const Vec3x2& v) { return {v.x.lane1(), v.y.lane1(), v.z.lane1()}; }
+// Lane 0 from a, lane 1 from b.
+inline Vec3x2 lanes(const Vec3& a, const Vec3& b) {
+  return {Pack2::of(a.x, b.x), Pack2::of(a.y, b.y), Pack2::of(a.z, b.z)};
+}
 
 }  // namespace qeb2g::t96

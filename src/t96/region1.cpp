@@ -213,14 +213,6 @@ void loop_basis(double x, double y, double z, const Tilt& tilt, Basis<26>& L) {
   }
 }
 
-// Two field vectors, one per lane.
-struct Vec3x2 {
-  Pack2 x, y, z;
-};
-Vec3x2 operator+(const Vec3x2& a, const Vec3x2& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3x2 operator-(const Vec3x2& a, const Vec3x2& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3x2 operator*(double s, const Vec3x2& v) { return {s * v.x, s * v.y, s * v.z}; }
-
 // The fields of the x-, y- and z-directed dipoles of a pair of triples.
 Vec3x2 x_dipole(const DipoleComponents<Pack2>& u) { return {u.bxx, u.byx, u.bzx}; }
 Vec3x2 y_dipole(const DipoleComponents<Pack2>& u) { return {u.byx, u.byy, u.bzy}; }

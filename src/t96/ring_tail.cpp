@@ -83,12 +83,7 @@ struct SheetVariable {
 // once in the lanes of a Pack2 (the same arithmetic in each lane).  The by
 // term's bend_rate factor uses x_bent without the shift in both systems.
 template <class T>
-struct TermField {
-  T x, y, z;
-};
-
-template <class T>
-TermField<T> sheet_current_term(const SheetGeometry& g, double x_, double y_, double z_, double xr_,
+Components<T> sheet_current_term(const SheetGeometry& g, double x_, double y_, double z_, double xr_,
                                 const SheetVariable& v, double rho_, const double drho[3], T bt, T f) {
   using std::sqrt;
   const T x(x_), y(y_), z(z_), xr(xr_), zt(v.zt), rho(rho_);
@@ -155,13 +150,13 @@ Vec3 sheet_current_field(const SheetGeometry& g, double x, double y, double z, d
   };
   int i = 0;
   for (; i + 1 < n; i += 2) {
-    const TermField<Pack2> c =
+    const Components<Pack2> c =
         sheet_current_term(g, x, y, z, xr, v, rho, drho, Pack2::load(beta + i), Pack2::load(f + i));
     add(c.x.lane0(), c.y.lane0(), c.z.lane0());
     add(c.x.lane1(), c.y.lane1(), c.z.lane1());
   }
   if (i < n) {
-    const TermField<double> c = sheet_current_term(g, x, y, z, xr, v, rho, drho, beta[i], f[i]);
+    const Components<double> c = sheet_current_term(g, x, y, z, xr, v, rho, drho, beta[i], f[i]);
     add(c.x, c.y, c.z);
   }
   return b;
