@@ -8,11 +8,14 @@
 // per result kind over all cases, so a change of a single bit anywhere fails
 // and the message says which case and which kind.
 //
-// The reference file tests/data/t96_bitexact_hashes.txt was written once by
-// this program from the build before the evaluation-order-preserving speed-ups
-// (set QEB2G_T96_BITEXACT_WRITE to a path to write it; it is not meant to be
-// written again).  The cases use only +, -, *, / and sqrt on integers from a
-// fixed generator, so they are the same on every IEEE machine.
+// The reference file tests/data/t96_bitexact_hashes.txt was written by this
+// program from the model's straightforward build (commit 2c3e68f, before the
+// evaluation-order-preserving speed-ups) with QEB2G_T96_BITEXACT_WRITE set to
+// its path; it is not to be written from a later build.  The cases use only
+// +, -, *, / and sqrt on integers from a fixed generator, so they are the
+// same on every IEEE machine; the results also depend on the C library's
+// sin, cos, exp, log, atan, atan2, asin and pow, so the reference holds for
+// the library it was written with (glibc 2.36, x86-64).
 
 #include <array>
 #include <cinttypes>
@@ -31,10 +34,14 @@
 
 #include "qeb2g/t96.hpp"
 #include "t96/dipole_shield.hpp"
+#include "t96/elementary.hpp"
 #include "t96/interconnection.hpp"
 #include "t96/region1.hpp"
 #include "t96/region2.hpp"
 #include "t96/ring_tail.hpp"
+#include "t96/tables/region1.hpp"
+#include "t96/tables/region2.hpp"
+#include "t96/tables/ring_tail.hpp"
 
 namespace {
 
@@ -173,10 +180,105 @@ std::vector<Case> cases() {
   return out;
 }
 
-// The kinds of result hashed, in the order of the reference file.
-constexpr int kKinds = 6;
-const char* const kKindNames[kKinds] = {"t96_field",   "dipole_shield", "ring_tail_field",
-                                        "region1_field", "region2_field", "interconnection_field"};
+// The kinds of result hashed, in the order of the reference file: the model,
+// its five sources, their building blocks at the case's point, and (case 0
+// only) the building blocks at special points.
+constexpr int kKinds = 8;
+const char* const kKindNames[kKinds] = {"t96_field",     "dipole_shield", "ring_tail_field",
+                                        "region1_field", "region2_field", "interconnection_field",
+                                        "pieces",        "special_points"};
+
+// The building blocks of the sources, each through its own entry point:
+// both Region-1 bases, the Region-2 representations, the three sheet
+// currents, the raw-table shields (n = 1 to 4), loops, dipole lines and
+// conical harmonics.
+void add_pieces(Hash& h, const Vec3& p, double psi) {
+  Vec3 l[26], k[79], cb[5];
+  region1_loop_basis(p.x, p.y, p.z, psi, l);
+  region1_conical_basis(p.x, p.y, p.z, psi, k);
+  for (const Vec3& v : l) h.add(v);
+  for (const Vec3& v : k) h.add(v);
+  h.add(region1_shield(psi, p.x, p.y, p.z));
+  h.add(region1_high_latitude(p.x, p.y, p.z, psi));
+  h.add(region1_plasma_sheet(p.x, p.y, p.z, psi));
+
+  h.add(region2_xi(p.x, p.y, p.z));
+  h.add(region2_inner(p.x, p.y, p.z));
+  h.add(region2_outer(p.x, p.y, p.z));
+  h.add(region2_sheet(p.x, p.y, p.z));
+  h.add(region2_shield(p.x, p.y, p.z, psi));
+
+  const double sps = std::sin(psi);
+  const SheetGeometry g = sheet_geometry_at(sps, p.x, p.y, p.z);
+  h.add(ring_current_field(g, p.x, p.y, p.z));
+  h.add(tail_mode2_field(g, p.x, p.y, p.z));
+  double bx, bz;
+  tail_mode3_field(g, p.x, p.z, bx, bz);
+  h.add(bx);
+  h.add(bz);
+  h.add(sheet_shield_field(tables::tail2_shield, p.x, p.y, p.z, sps));
+
+  using namespace tables;
+  for (int n = 1; n <= 4; ++n) {
+    h.add(box_harmonic_shield(psi, p.x, p.y, p.z, n, region1_shield_amp, region1_shield_p,
+                              region1_shield_r, region1_shield_q, region1_shield_s));
+  }
+  h.add(box_harmonic_shield(psi, p.x, p.y, p.z, 3, ring_shield, ring_shield + 36, ring_shield + 39,
+                            ring_shield + 42, ring_shield + 45));
+  h.add(box_harmonic_shield(psi, p.x, p.y, p.z, 2, region2_shield_amp, region2_shield_p,
+                            region2_shield_r, region2_shield_q, region2_shield_s));
+
+  h.add(loop_field(p.x, p.y, p.z, 1.7));
+  h.add(crossed_loops_field(p.x, p.y, p.z, 0.4, 1.3, psi + 0.8));
+  h.add(four_loops_field(p.x, p.y, p.z, -1.0, 2.0, 0.5, 2.2, psi + 0.5, 1.1));
+  h.add(dipole_line_field(p.x, p.y, p.z, 0));
+  h.add(dipole_line_field(p.x, p.y, p.z, 1));
+  conical_harmonics(p.x, p.y, p.z, 5, cb);
+  for (const Vec3& v : cb) h.add(v);
+}
+
+// Points where the building blocks take their special branches: loop axes
+// (rho = 0, rho = 1e-6 exactly, just above), one loop of a crossed pair on
+// its axis and the other off it, a four-loop system's first loop centre and
+// axis, the x axis and the planes y = 0, z = 0 for the sources.
+void add_special_points(Hash& h) {
+  const double axis_rho[] = {0.0, 5e-7, 1e-6, 1.0000001e-6, 1e-3};
+  for (double rho : axis_rho) {
+    for (double z : {-2.0, 0.0, 0.7, 3.0}) {
+      h.add(loop_field(rho, 0.0, z, 2.0));
+      h.add(loop_field(0.0, rho, z, 0.5));
+    }
+  }
+  const double xc = 0.4, a = 1.3, alpha = 0.6;
+  for (double t : {0.5, 1.0, 2.5}) {
+    // y1 = y cos(alpha) - z sin(alpha) nearly 0 (loop 1 on or next to its
+    // axis), y2 not.
+    const double z = t * std::cos(alpha), y = t * std::sin(alpha);
+    h.add(crossed_loops_field(xc, y, z, xc, a, alpha));
+    h.add(crossed_loops_field(xc, -y, z, xc, a, alpha));
+    h.add(crossed_loops_field(xc, 0.0, 0.0, xc, a, alpha));
+    h.add(crossed_loops_field(xc, 0.0, t, xc, a, 0.0));
+  }
+  for (double z : {-1.0, 0.5, 2.0}) {
+    h.add(four_loops_field(-1.0, 2.0, z, -1.0, 2.0, 0.5, 2.2, 0.0, 0.0));
+    h.add(four_loops_field(-1.0, -2.0, z, -1.0, 2.0, 0.5, 2.2, 0.0, 0.0));
+  }
+  const Vec3 points[] = {{-5, 0, 0}, {3, 0, 0},  {-7, 0, 2}, {-7, 2, 0},  {0, 0, 4},
+                         {0, 3, 0},  {-9, 0, -1}, {6, 0, 0}, {-4.5, 0, 0}, {0.0774, 0, 1}};
+  for (const Vec3& p : points) {
+    for (double psi : {0.0, 0.3, -0.4}) {
+      h.add(dipole_shield(psi, p.x, p.y, p.z));
+      const RingTailField rt = ring_tail_field(std::sin(psi), p.x, p.y, p.z);
+      h.add(rt.ring);
+      h.add(rt.tail2);
+      h.add(rt.tail3);
+      h.add(region1_field(psi, p.x, p.y, p.z));
+      h.add(region2_field(psi, p.x, p.y, p.z));
+      h.add(interconnection_field(p.x, p.y, p.z));
+      add_pieces(h, p, psi);
+    }
+  }
+}
 
 struct CaseHashes {
   std::uint64_t all;                          // every result of the case
@@ -186,7 +288,7 @@ struct CaseHashes {
 // Evaluates one case; the calls follow the case order, so the per-thread
 // caches (dipole tilt, Region-2 tilt, blend step) see the same history in
 // every run started on a fresh thread.
-CaseHashes evaluate(const Case& c) {
+CaseHashes evaluate(const Case& c, bool with_special_points) {
   CaseHashes h;
   Hash all;
   std::array<Hash, kKinds> kind;
@@ -203,6 +305,8 @@ CaseHashes evaluate(const Case& c) {
   kind[3].add(region1_field(c.psi, c.p.x, c.p.y, c.p.z));
   kind[4].add(region2_field(c.psi, c.p.x, c.p.y, c.p.z));
   kind[5].add(interconnection_field(c.p.x, c.p.y, c.p.z));
+  add_pieces(kind[6], c.p, c.psi);
+  if (with_special_points) add_special_points(kind[7]);
 
   for (int k = 0; k < kKinds; ++k) {
     h.kinds[k] = kind[k].h;
@@ -231,7 +335,7 @@ Results run_all() {
       inputs.add(c.params.dst);
       inputs.add(c.params.by_imf);
       inputs.add(c.params.bz_imf);
-      const CaseHashes h = evaluate(c);
+      const CaseHashes h = evaluate(c, &c == &cs.front());
       r.per_case.push_back(h.all);
       for (int k = 0; k < kKinds; ++k) kind[k].add(h.kinds[k]);
     }
