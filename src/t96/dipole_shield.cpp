@@ -6,35 +6,58 @@
 #include <cmath>
 
 #include "t96/one_based.hpp"
+#include "t96/pack2.hpp"
 #include "t96/tables/dipole_shield.hpp"
 
 namespace qeb2g::t96 {
 
-double bessel_j0(double x) {
-  if (std::fabs(x) < 3.0) {
-    const double t = (x / 3.0) * (x / 3.0);
-    return 1.0 - t * (2.2499997 - t * (1.2656208 - t * (0.3163866 - t * (0.0444479 - t * (0.0039444 - t * 0.00021)))));
-  }
-  const double u = 3.0 / x;
-  const double m0 = 0.79788456 -
-      u * (0.00000077 + u * (0.0055274 + u * (0.00009512 - u * (0.00137237 - u * (0.00072805 - u * 0.00014476)))));
-  const double theta0 = x - 0.78539816 -
-      u * (0.04166397 + u * (0.00003954 - u * (0.00262573 - u * (0.00054125 + u * (0.00029333 - u * 0.00013558)))));
-  return m0 / std::sqrt(x) * std::cos(theta0);
+namespace {
+
+// The two forms of J0 and J1 (A&S 9.4.1 and 9.4.3, 9.4.4 and 9.4.6), for a
+// double or for two arguments in Pack2 lanes: the series for |x| < 3 with
+// t = (x/3)^2, the asymptotic form for |x| >= 3 with u = 3/x.
+template <class T>
+T j0_series(T x) {
+  const T t = (x / T(3.0)) * (x / T(3.0));
+  return T(1.0) - t * (T(2.2499997) - t * (T(1.2656208) - t * (T(0.3163866) - t * (T(0.0444479) - t * (T(0.0039444) - t * T(0.00021))))));
 }
 
-double bessel_j1(double x) {
-  if (std::fabs(x) < 3.0) {
-    const double t = (x / 3.0) * (x / 3.0);
-    return x * (0.5 - t * (0.56249985 - t * (0.21093573 - t * (0.03954289 - t * (0.00443319 - t * (0.00031761 - t * 0.00001109))))));
-  }
-  const double u = 3.0 / x;
-  const double m1 = 0.79788456 +
-      u * (0.00000156 + u * (0.01659667 + u * (0.00017105 - u * (0.00249511 - u * (0.00113653 - u * 0.00020033)))));
-  const double theta1 = x - 2.35619449 +
-      u * (0.12499612 + u * (0.0000565 - u * (0.00637879 - u * (0.00074348 + u * (0.00079824 - u * 0.00029166)))));
-  return m1 / std::sqrt(x) * std::cos(theta1);
+template <class T>
+T j1_series(T x) {
+  const T t = (x / T(3.0)) * (x / T(3.0));
+  return x * (T(0.5) - t * (T(0.56249985) - t * (T(0.21093573) - t * (T(0.03954289) - t * (T(0.00443319) - t * (T(0.00031761) - t * T(0.00001109)))))));
 }
+
+double cos_each(double a) { return std::cos(a); }
+Pack2 cos_each(Pack2 a) { return Pack2::of(std::cos(a.lane0()), std::cos(a.lane1())); }
+
+template <class T>
+T j0_asymptotic(T x) {
+  using std::sqrt;
+  const T u = T(3.0) / x;
+  const T m0 = T(0.79788456) -
+      u * (T(0.00000077) + u * (T(0.0055274) + u * (T(0.00009512) - u * (T(0.00137237) - u * (T(0.00072805) - u * T(0.00014476))))));
+  const T theta0 = x - T(0.78539816) -
+      u * (T(0.04166397) + u * (T(0.00003954) - u * (T(0.00262573) - u * (T(0.00054125) + u * (T(0.00029333) - u * T(0.00013558))))));
+  return m0 / sqrt(x) * cos_each(theta0);
+}
+
+template <class T>
+T j1_asymptotic(T x) {
+  using std::sqrt;
+  const T u = T(3.0) / x;
+  const T m1 = T(0.79788456) +
+      u * (T(0.00000156) + u * (T(0.01659667) + u * (T(0.00017105) - u * (T(0.00249511) - u * (T(0.00113653) - u * T(0.00020033))))));
+  const T theta1 = x - T(2.35619449) +
+      u * (T(0.12499612) + u * (T(0.0000565) - u * (T(0.00637879) - u * (T(0.00074348) + u * (T(0.00079824) - u * T(0.00029166))))));
+  return m1 / sqrt(x) * cos_each(theta1);
+}
+
+}  // namespace
+
+double bessel_j0(double x) { return std::fabs(x) < 3.0 ? j0_series(x) : j0_asymptotic(x); }
+
+double bessel_j1(double x) { return std::fabs(x) < 3.0 ? j1_series(x) : j1_asymptotic(x); }
 
 double bessel_j(double x, int order) { return order == 0 ? bessel_j0(x) : bessel_j1(x); }
 
@@ -46,39 +69,68 @@ struct Harmonic {
   double zeta, xi, j0, j1, e;
 };
 
-Harmonic harmonic(double rho, double x, double scale) {
-  const double zeta = rho / scale;
-  const double xi = x / scale;
-  return {zeta, xi, bessel_j0(zeta), bessel_j1(zeta), std::exp(xi)};
-}
-
-// The six harmonics of a table (scale i + 6 for term i), evaluated ahead of
-// the sums so that the function calls do not interleave with the dependent
-// arithmetic; h[i - 1] is term i.
+// The six harmonics of a table (scale i + 6 for term i), two at a time,
+// evaluated ahead of the sums so that the function calls do not interleave
+// with the dependent arithmetic; h[i - 1] is term i.  A pair whose zetas lie
+// on both sides of 3 takes the Bessel functions lane by lane.
 void harmonics(const OneBased& a, double rho, double x, Harmonic h[6]) {
-  for (int i = 1; i <= 6; ++i) h[i - 1] = harmonic(rho, x, a(i + 6));
+  for (int i = 1; i <= 6; i += 2) {
+    const Pack2 scale = Pack2::load(a.data() + (i + 6) - 1);
+    const Pack2 zeta = Pack2(rho) / scale;
+    const Pack2 xi = Pack2(x) / scale;
+    Pack2 j0, j1;
+    const double z0 = zeta.lane0(), z1 = zeta.lane1();
+    if (std::fabs(z0) < 3.0 && std::fabs(z1) < 3.0) {
+      j0 = j0_series(zeta);
+      j1 = j1_series(zeta);
+    } else if (!(std::fabs(z0) < 3.0) && !(std::fabs(z1) < 3.0)) {
+      j0 = j0_asymptotic(zeta);
+      j1 = j1_asymptotic(zeta);
+    } else {
+      j0 = Pack2::of(bessel_j0(z0), bessel_j0(z1));
+      j1 = Pack2::of(bessel_j1(z0), bessel_j1(z1));
+    }
+    h[i - 1] = {z0, xi.lane0(), j0.lane0(), j1.lane0(), std::exp(xi.lane0())};
+    h[i] = {z1, xi.lane1(), j0.lane1(), j1.lane1(), std::exp(xi.lane1())};
+  }
 }
 
 }  // namespace
 
-Vec3 shield_perp(const double a_[12], double x, double y, double z) {
-  const OneBased a(a_);
-  double rho = std::sqrt(y * y + z * z);
-  double sin_phi, cos_phi;
-  if (rho < 1e-8) {
-    // On the x axis: any angle will do; rho is kept off zero because the
-    // harmonics below divide by rho / scale.
-    sin_phi = 1.0;
-    cos_phi = 0.0;
-    rho = 1e-8;
-  } else {
-    sin_phi = z / rho;
-    cos_phi = y / rho;
-  }
+namespace {
+
+// A point's cylindrical coordinates about the x axis: rho = sqrt(y^2 + z^2),
+// sin_phi = z / rho, cos_phi = y / rho.
+struct Cylinder {
+  double rho, sin_phi, cos_phi;
+};
+
+double cylinder_rho(double y, double z) { return std::sqrt(y * y + z * z); }
+
+// The angle of a point off the axis (both divisions at once).
+Cylinder cylinder_at(double rho, double y, double z) {
+  const Pack2 sc = Pack2::of(z, y) / Pack2(rho);
+  return {rho, sc.lane0(), sc.lane1()};
+}
+
+// shield_perp's coordinates: on the x axis (rho < 1e-8) any angle will do;
+// rho is kept off zero because the harmonics divide by rho / scale.
+Cylinder perp_cylinder(double rho, double y, double z) {
+  return rho < 1e-8 ? Cylinder{1e-8, 1.0, 0.0} : cylinder_at(rho, y, z);
+}
+
+// shield_par's coordinates: below 1e-10 the substitute angle, rho kept (this
+// expansion never divides by zeta).
+Cylinder par_cylinder(double rho, double y, double z) {
+  return rho < 1e-10 ? Cylinder{rho, 1.0, 0.0} : cylinder_at(rho, y, z);
+}
+
+Vec3 perp_sum(const OneBased a, double x, const Cylinder& c) {
+  const double sin_phi = c.sin_phi, cos_phi = c.cos_phi;
   const double s2 = sin_phi * sin_phi;
   const double d2 = s2 - cos_phi * cos_phi;
   Harmonic h[6];
-  harmonics(a, rho, x, h);
+  harmonics(a, c.rho, x, h);
 
   Vec3 b;
   for (int i = 1; i <= 3; ++i) {
@@ -98,19 +150,10 @@ Vec3 shield_perp(const double a_[12], double x, double y, double z) {
   return b;
 }
 
-Vec3 shield_par(const double a_[12], double x, double y, double z) {
-  const OneBased a(a_);
-  const double rho = std::sqrt(y * y + z * z);
-  double sin_phi, cos_phi;
-  if (rho < 1e-10) {
-    sin_phi = 1.0;
-    cos_phi = 0.0;
-  } else {
-    sin_phi = z / rho;
-    cos_phi = y / rho;
-  }
+Vec3 par_sum(const OneBased a, double x, const Cylinder& c) {
+  const double sin_phi = c.sin_phi, cos_phi = c.cos_phi;
   Harmonic h[6];
-  harmonics(a, rho, x, h);
+  harmonics(a, c.rho, x, h);
 
   Vec3 b;
   for (int i = 1; i <= 3; ++i) {
@@ -130,6 +173,18 @@ Vec3 shield_par(const double a_[12], double x, double y, double z) {
   return b;
 }
 
+}  // namespace
+
+Vec3 shield_perp(const double a[12], double x, double y, double z) {
+  const double rho = cylinder_rho(y, z);
+  return perp_sum(OneBased(a), x, perp_cylinder(rho, y, z));
+}
+
+Vec3 shield_par(const double a[12], double x, double y, double z) {
+  const double rho = cylinder_rho(y, z);
+  return par_sum(OneBased(a), x, par_cylinder(rho, y, z));
+}
+
 Vec3 dipole_shield(double tilt, double x, double y, double z) {
   return dipole_shield(tilt_of(tilt), x, y, z);
 }
@@ -137,8 +192,12 @@ Vec3 dipole_shield(double tilt, double x, double y, double z) {
 Vec3 dipole_shield(const Tilt& tilt, double x, double y, double z) {
   const double ct = tilt.cps;
   const double st = tilt.sps;
-  const Vec3 h = shield_perp(tables::dipole_shield_perp, x, y, z);
-  const Vec3 p = shield_par(tables::dipole_shield_par, x, y, z);
+  // One rho and, off the axis, one angle for both expansions.
+  const double rho = cylinder_rho(y, z);
+  const Cylinder par = par_cylinder(rho, y, z);
+  const Cylinder perp = rho < 1e-8 ? perp_cylinder(rho, y, z) : par;
+  const Vec3 h = perp_sum(OneBased(tables::dipole_shield_perp), x, perp);
+  const Vec3 p = par_sum(OneBased(tables::dipole_shield_par), x, par);
   return {h.x * ct + p.x * st, h.y * ct + p.y * st, h.z * ct + p.z * st};
 }
 
