@@ -29,17 +29,31 @@ struct Hinge {
   double c;
 };
 
-// The hinged frame at distance d: the turn about y equals the tilt at d = 1
-// and shrinks farther out (hinge distance 9, scale 4).
-Hinge hinge(double sps, double d) {
+// The part of the hinged frame's turn that depends on the distance d alone:
+// sqrt((d + 9)^2 + 4^2) - sqrt((d - 9)^2 + 4^2) (hinge distance 9, scale 4).
+double hinge_profile(double d) {
   const double h2 = kHingeScale * kHingeScale;
-  const double qn = std::sqrt((kHingeDist + 1.0) * (kHingeDist + 1.0) + h2) -
-                    std::sqrt((kHingeDist - 1.0) * (kHingeDist - 1.0) + h2);
-  const double s = sps / d *
-                   (std::sqrt((d + kHingeDist) * (d + kHingeDist) + h2) -
-                    std::sqrt((d - kHingeDist) * (d - kHingeDist) + h2)) /
-                   qn;
-  return {s, std::sqrt(1.0 - s * s)};
+  return std::sqrt((d + kHingeDist) * (d + kHingeDist) + h2) -
+         std::sqrt((d - kHingeDist) * (d - kHingeDist) + h2);
+}
+
+// Its value at d = 1, which normalises the turn.
+double hinge_norm() { return hinge_profile(1.0); }
+
+// The hinged frame at distance d, whose profile f = hinge_profile(d) is
+// given: the turn about y equals the tilt at d = 1 and shrinks farther out.
+// For a double or, two distances at once, a Pack2.
+template <class T>
+Components<T> hinge_turn(double sps, T d, T f, double qn) {
+  using std::sqrt;
+  const T s = T(sps) / d * f / T(qn);
+  return {s, sqrt(T(1.0) - s * s), T(0.0)};
+}
+
+// The hinged frame at distance d.
+Hinge hinge(double sps, double d) {
+  const Components<double> t = hinge_turn(sps, d, hinge_profile(d), hinge_norm());
+  return {t.x, t.y};
 }
 
 double pow6(double s) {
@@ -140,6 +154,35 @@ constexpr double kLoopXc = -5.60831, kLoopA = 7.83281;
 // once, when the library is loaded.
 const CrossedLoops crossed = crossed_loops(kCrossedXc, kCrossedA, kCrossedAlpha);
 
+// The sites of the high-latitude expansion with the distance parts of their
+// hinged frames, evaluated once at load time (square roots of constants,
+// the bits of any evaluation); lane pairs of sites, the last pair completed
+// by site 12 again.
+struct LoopSites {
+  double xd0[12], yd[12], d[12], f[12];
+  double crossed_f, loop_f, qn;
+};
+LoopSites loop_sites() {
+  LoopSites s{};
+  for (int i = 1; i <= 12; ++i) {
+    s.xd0[i - 1] = kSiteA[i - 1] * kSiteScaleA;
+    s.yd[i - 1] = kSiteB[i - 1] * kSiteScaleB;
+    s.d[i - 1] = std::sqrt(s.xd0[i - 1] * s.xd0[i - 1] + s.yd[i - 1] * s.yd[i - 1]);
+    s.f[i - 1] = hinge_profile(s.d[i - 1]);
+  }
+  s.crossed_f = hinge_profile(kCrossedXc + kCrossedA);
+  s.loop_f = hinge_profile(kLoopA - kLoopXc);
+  s.qn = hinge_norm();
+  return s;
+}
+const LoopSites sites = loop_sites();
+
+// The hinged frame at a fixed distance d whose profile f is known.
+Hinge site_hinge(double sps, double d, double f) {
+  const Components<double> t = hinge_turn(sps, d, f, sites.qn);
+  return {t.x, t.y};
+}
+
 // Off-axis dipole groups and axis dipole pairs of the plasma-sheet expansion.
 constexpr double kGroupX[9] = {-10, -7, -4, -4, 0, 4, 4, 7, 10};
 constexpr double kGroupY[9] = {3, 6, 3, 9, 6, 3, 9, 6, 3};
@@ -190,24 +233,37 @@ Vec3 expand(OneBased c, const Basis<N>& b) {
 
 void loop_basis(double x, double y, double z, const Tilt& tilt, Basis<26>& L) {
   const double sps = tilt.sps;
-  for (int i = 1; i <= 12; ++i) {
-    const double xd0 = kSiteA[i - 1] * kSiteScaleA;
-    const double yd = kSiteB[i - 1] * kSiteScaleB;
-    const Hinge h = hinge(sps, std::sqrt(xd0 * xd0 + yd * yd));
-    const double xd = xd0 * h.c, zd = -xd0 * h.s;
-    const DipoleTriple u = dipole_triple_field(x - xd, y - yd, z - zd);
-    DipoleTriple v;  // zero: a site on the y = 0 line carries one dipole
-    if (std::fabs(yd) > kMirror) v = dipole_triple_field(x - xd, y + yd, z - zd);
-    L.set(i, u.z + v.z);
-    L.set(i + 12, sps * (u.x + v.x));
+  // Sites i and i + 1: their hinged frames in the lanes of one pack.
+  const Pack2 y2(y);
+  for (int i = 1; i <= 12; i += 2) {
+    const Components<Pack2> h =
+        hinge_turn(sps, Pack2::load(sites.d + (i - 1)), Pack2::load(sites.f + (i - 1)), sites.qn);
+    const Pack2 xd0 = Pack2::load(sites.xd0 + (i - 1));
+    const Pack2 xd = xd0 * h.y, zd = -xd0 * h.x;  // (xd0 cos, -xd0 sin) of each site
+    for (int lane = 0; lane < 2; ++lane) {
+      const int n = i + lane;
+      const double yd = sites.yd[n - 1];
+      const double dx = x - (lane == 0 ? xd.lane0() : xd.lane1());
+      const double dz = z - (lane == 0 ? zd.lane0() : zd.lane1());
+      // The dipole at (xd, yd, zd) in lane 0 and its mirror at -yd in lane 1.
+      const DipoleComponents<Pack2> uv = dipole_components(Pack2(dx), y2 - Pack2::of(yd, -yd), Pack2(dz));
+      Vec3 uz{uv.bzx.lane0(), uv.bzy.lane0(), uv.bzz.lane0()}, vz;
+      Vec3 ux{uv.bxx.lane0(), uv.byx.lane0(), uv.bzx.lane0()}, vx;
+      if (std::fabs(yd) > kMirror) {  // else zero: a site on the y = 0 line carries one dipole
+        vz = {uv.bzx.lane1(), uv.bzy.lane1(), uv.bzz.lane1()};
+        vx = {uv.bxx.lane1(), uv.byx.lane1(), uv.bzx.lane1()};
+      }
+      L.set(n, uz + vz);
+      L.set(n + 12, sps * (ux + vx));
+    }
   }
   {
-    const Hinge h = hinge(sps, kCrossedXc + kCrossedA);
+    const Hinge h = site_hinge(sps, kCrossedXc + kCrossedA, sites.crossed_f);
     const Vec3 w = crossed_loops_field(x * h.c - z * h.s, y, x * h.s + z * h.c, crossed);
     L.set(25, Vec3{w.x * h.c + w.z * h.s, w.y, -w.x * h.s + w.z * h.c});
   }
   {
-    const Hinge h = hinge(sps, kLoopA - kLoopXc);
+    const Hinge h = site_hinge(sps, kLoopA - kLoopXc, sites.loop_f);
     const Vec3 w = loop_field(x * h.c - z * h.s - kLoopXc, y, x * h.s + z * h.c, kLoopA);
     L.set(26, Vec3{w.x * h.c + w.z * h.s, w.y, -w.x * h.s + w.z * h.c});
   }
