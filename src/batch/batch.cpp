@@ -1,15 +1,11 @@
 // Batch evaluation over the worker pool.
 #include "qeb2g/batch.hpp"
 
-#include <algorithm>
 #include <cstddef>
-#include <new>
-#include <system_error>
-#include <thread>
-#include <vector>
 
 #include "batch/pool.hpp"
 #include "mag/caches.hpp"
+#include "t96/caches.hpp"
 #include "qeb2g/t87.hpp"
 #include "qeb2g/t89.hpp"
 
@@ -36,31 +32,6 @@ int tilt_model(TiltModel model, detail::Prepare reset, std::span<const Vec3> pos
   });
 }
 
-// Runs body(begin, end) over [0, n) split into `threads` contiguous chunks,
-// each on a newly started thread, whose caches start from their load-time
-// values.  Returns -1 if a thread could not be started.
-template <class Body>
-int on_fresh_threads(std::size_t n, int threads, const Body& body) {
-  if (n == 0) return 0;
-  const std::size_t workers =
-      std::min<std::size_t>(n, static_cast<std::size_t>(std::clamp(threads, 1, detail::max_workers)));
-  std::vector<std::thread> pool;
-  int status = 0;
-  try {
-    pool.reserve(workers);
-    for (std::size_t w = 0; w < workers; ++w) {
-      const std::size_t begin = n * w / workers, end = n * (w + 1) / workers;
-      pool.emplace_back([&body, begin, end] { body(begin, end); });
-    }
-  } catch (const std::system_error&) {
-    status = -1;
-  } catch (const std::bad_alloc&) {
-    status = -1;
-  }
-  for (auto& t : pool) t.join();
-  return status;
-}
-
 }  // namespace
 
 int t87_field(std::span<const Vec3> pos, double level, double sps, double cps,
@@ -75,7 +46,8 @@ int t89_field(std::span<const Vec3> pos, double level, double sps, double cps,
 
 int t96_field(std::span<const Vec3f> pos, float tilt, const t96::T96Params& params,
               std::span<Vec3f> b, int threads) {
-  return on_fresh_threads(pos.size(), threads, [&](std::size_t begin, std::size_t end) {
+  return on_pool(pos.size(), threads, t96::t96_reset_caches,
+                 [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i)
       t96::t96_call(pos[i].data(), tilt, params.pdyn, params.dst, params.by_imf,
                     params.bz_imf, b[i].data());

@@ -1,5 +1,6 @@
 // The T96 driver: parameter block, amplitudes, magnetopause, boundary-layer
 // blend, outside field; and the single-precision dipole field.
+#include "t96/caches.hpp"
 #include "t96/driver.hpp"
 
 #include <cmath>
@@ -208,6 +209,11 @@ void dipole_field(float tilt, float x, float y, float z, float& bx, float& by, f
   bx = q * ((t + u - 2.0f * p) * c.sps - v * c.cps);
   by = -3.0f * y * q * (x * c.sps + z * c.cps);
   bz = q * ((p + t - 2.0f * u) * c.cps - v * c.sps);
+}
+
+void reset_driver_state() {
+  t96_params = T96Params{};
+  dipole_cache = DipoleCache{};
 }
 
 }  // namespace qeb2g::t96

@@ -1,4 +1,5 @@
 // Region-2 field-aligned current field of the T96 model.
+#include "t96/caches.hpp"
 #include "t96/region2.hpp"
 
 #include <cmath>
@@ -273,6 +274,11 @@ double blend_step(double xi, double xi0, double d) {
     t = 1.0 + 1.5 * u / (k - u);
   }
   return t;
+}
+
+void reset_region2_state() {
+  region2_tilt_cache = Region2TiltCache{};
+  blend_step_init = BlendStepInit{};
 }
 
 }  // namespace qeb2g::t96
