@@ -7,6 +7,7 @@
 #include "t96/box_shields.hpp"
 #include "t96/elementary.hpp"
 #include "t96/one_based.hpp"
+#include "t96/pack2.hpp"
 #include "t96/tables/region2.hpp"
 
 namespace qeb2g::t96 {
@@ -56,37 +57,80 @@ Vec3 turn_back(const Vec3& b, double cps, double sps) {
   return {b.x * cps + b.z * sps, b.y, b.z * cps - b.x * sps};
 }
 
-// The three functions of xi of one sheet component: widths n6, n7, n8
-// (entries 6-8 of its nonlinear table).
+// The three functions of xi of one sheet component, or of two in Pack2
+// lanes: widths n6, n7, n8 (entries 6-8 of the nonlinear tables).
+template <class T>
 struct SheetXiTerms {
-  double t1, t2, t3;
+  T t1, t2, t3;
 };
 
-SheetXiTerms sheet_xi_terms(double xi, OneBased n) {
-  const double xi2 = xi * xi;
-  const double n7 = n(7), n8 = n(8);
-  const double s7 = std::sqrt(xi2 + n7 * n7);
-  const double s8 = std::sqrt(xi2 + n8 * n8);
-  return {xi / std::sqrt(xi2 + n(6) * n(6)), n7 * n7 * n7 / (s7 * s7 * s7),
-          xi / (s8 * s8 * s8 * s8 * s8) * kSheet * (n8 * n8 * n8 * n8)};
+template <class T>
+SheetXiTerms<T> sheet_xi_terms(double xi_, T n6, T n7, T n8) {
+  using std::sqrt;
+  const T xi(xi_);
+  const T xi2 = xi * xi;
+  const T s7 = sqrt(xi2 + n7 * n7);
+  const T s8 = sqrt(xi2 + n8 * n8);
+  return {xi / sqrt(xi2 + n6 * n6), n7 * n7 * n7 / (s7 * s7 * s7),
+          xi / (s8 * s8 * s8 * s8 * s8) * T(kSheet) * (n8 * n8 * n8 * n8)};
 }
 
-// One component of the sheet field:
+// One component of the sheet field (or two in lanes):
 //   sum_j profile_j * sum_m w[m] (l(b+1) + l(b+2) t1 + l(b+3) t2 + l(b+4) t3),
-// b = 16 (j - 1) + 4 m, with the profiles of the component's five exponents.
-double sheet_component(OneBased l, OneBased n, const SheetXiTerms& t, double ct,
-                       const double w[4], double (*profile)(double, double)) {
-  double sum = 0.0;
+// b = 16 (j - 1) + 4 m, with the profiles of the component's five exponents
+// given and l(i) the linear coefficient i.
+template <class T, class Coefficient>
+T sheet_component(Coefficient l, const SheetXiTerms<T>& t, const T w[4], const T profile[5]) {
+  T sum(0.0);
   for (int j = 1; j <= 5; ++j) {
-    double inner = 0.0;
+    T inner(0.0);
     for (int m = 0; m <= 3; ++m) {
       const int b = 16 * (j - 1) + 4 * m;
-      inner += w[m] * (l(b + 1) + l(b + 2) * t.t1 + l(b + 3) * t.t2 + l(b + 4) * t.t3);
+      inner = inner + w[m] * (l(b + 1) + l(b + 2) * t.t1 + l(b + 3) * t.t2 + l(b + 4) * t.t3);
     }
-    sum += profile(ct, n(j)) * inner;
+    sum = sum + profile[j - 1] * inner;
   }
   return sum;
 }
+
+// The x and y linear tables interleaved for the two lanes: entry i - 1 holds
+// (lx(i), ly(i)).
+struct SheetLanes {
+  double l[80][2];
+};
+constexpr SheetLanes sheet_lanes() {
+  SheetLanes s{};
+  for (int i = 0; i < 80; ++i) {
+    s.l[i][0] = tables::region2_sheet_lx[i];
+    s.l[i][1] = tables::region2_sheet_ly[i];
+  }
+  return s;
+}
+constexpr SheetLanes kSheetXY = sheet_lanes();
+
+// The factor sqrt(-2 a e) of profile_odd for a negative exponent a, or 0.
+double odd_factor(double a) { return a < 0.0 ? std::sqrt(-2.0 * a * kE) : 0.0; }
+
+// profile_odd with its factor for a < 0 given.
+double odd_profile(double s, double a, double factor) {
+  if (a < 0.0) return factor * s * std::exp(a * (s * s));
+  return s * std::exp(a * (s * s - 1.0));
+}
+
+// The odd profiles' factors of the x and y components, evaluated once at
+// load time: entry j - 1 for exponent j.
+struct OddFactors {
+  double x[5], y[5];
+};
+OddFactors odd_factors() {
+  OddFactors f{};
+  for (int j = 1; j <= 5; ++j) {
+    f.x[j - 1] = odd_factor(OneBased(tables::region2_sheet_nonlinear_x)(j));
+    f.y[j - 1] = odd_factor(OneBased(tables::region2_sheet_nonlinear_y)(j));
+  }
+  return f;
+}
+const OddFactors kOddFactors = odd_factors();
 
 }  // namespace
 
@@ -223,9 +267,10 @@ Vec3 region2_sheet(double x, double y, double z, double xi) {
   using namespace tables;
   const OneBased nx(region2_sheet_nonlinear_x), ny(region2_sheet_nonlinear_y),
       nz(region2_sheet_nonlinear_z);
-  const SheetXiTerms tx = sheet_xi_terms(xi, nx);
-  const SheetXiTerms ty = sheet_xi_terms(xi, ny);
-  const SheetXiTerms tz = sheet_xi_terms(xi, nz);
+  // The x and y components in the two lanes, z alone.
+  const SheetXiTerms<Pack2> txy =
+      sheet_xi_terms(xi, Pack2::of(nx(6), ny(6)), Pack2::of(nx(7), ny(7)), Pack2::of(nx(8), ny(8)));
+  const SheetXiTerms<double> tz = sheet_xi_terms(xi, nz(6), nz(7), nz(8));
 
   const double rho = std::sqrt(x * x + y * y);
   const double r = std::sqrt(rho * rho + z * z);
@@ -236,18 +281,24 @@ Vec3 region2_sheet(double x, double y, double z, double xi) {
   const double sp3 = sp2 * cp1 + cp2 * sp1;
   const double cp3 = cp2 * cp1 - sp2 * sp1;
   const double sp4 = sp3 * cp1 + cp3 * sp1;
-  const double wc[4] = {1.0, cp1, cp2, cp3};
-  const double ws[4] = {sp1, sp2, sp3, sp4};
+  const double wz[4] = {1.0, cp1, cp2, cp3};
+  const Pack2 wxy[4] = {Pack2::of(1.0, sp1), Pack2::of(cp1, sp2), Pack2::of(cp2, sp3), Pack2::of(cp3, sp4)};
 
-  return {sheet_component(OneBased(region2_sheet_lx), nx, tx, ct, wc, profile_odd),
-          sheet_component(OneBased(region2_sheet_ly), ny, ty, ct, ws, profile_odd),
-          sheet_component(OneBased(region2_sheet_lz), nz, tz, ct, wc, profile_even)};
+  Pack2 pxy[5];
+  double pz[5];
+  for (int j = 1; j <= 5; ++j) {
+    pxy[j - 1] = Pack2::of(odd_profile(ct, nx(j), kOddFactors.x[j - 1]),
+                           odd_profile(ct, ny(j), kOddFactors.y[j - 1]));
+    pz[j - 1] = profile_even(ct, nz(j));
+  }
+
+  const Pack2 bxy = sheet_component(
+      [](int i) { return Pack2::load(kSheetXY.l[i - 1]); }, txy, wxy, pxy);
+  const double bz = sheet_component(OneBased(region2_sheet_lz), tz, wz, pz);
+  return {bxy.lane0(), bxy.lane1(), bz};
 }
 
-double profile_odd(double s, double a) {
-  if (a < 0.0) return std::sqrt(-2.0 * a * kE) * s * std::exp(a * (s * s));
-  return s * std::exp(a * (s * s - 1.0));
-}
+double profile_odd(double s, double a) { return odd_profile(s, a, odd_factor(a)); }
 
 double profile_even(double s, double a) {
   if (a <= 0.0) return std::exp(a * (s * s));
