@@ -32,10 +32,13 @@ SheetGeometry sheet_geometry_at(double sps, double x, double y, double z) {
   s.mode3_shift = 0.5 * (c11 + c12) * sps;
 
   const double r = std::sqrt(x * x + y * y + z * z);
-  const double sq1 = std::sqrt((r + rh) * (r + rh) + dr * dr);
-  const double sq2 = std::sqrt((r - rh) * (r - rh) + dr * dr);
+  // sq1, sq2 and the quotients of cs two at a time, in lanes.
+  const Pack2 rpm = Pack2::of(r + rh, r - rh);
+  const Pack2 sq = sqrt(rpm * rpm + Pack2(dr * dr));
+  const double sq1 = sq.lane0(), sq2 = sq.lane1();
   const double cr = sq1 - sq2;
-  const double cs = (r + rh) / sq1 - (r - rh) / sq2;
+  const Pack2 csq = rpm / sq;
+  const double cs = csq.lane0() - csq.lane1();
   s.sin_bend = sps / c1 / r * cr;
   s.cos_bend = std::sqrt(1.0 - s.sin_bend * s.sin_bend);
   s.bend_rate = sps / (r * r) * (cs * r - cr) / std::sqrt((r * c1) * (r * c1) - (cr * sps) * (cr * sps));
@@ -163,24 +166,31 @@ Vec3 sheet_current_field(const SheetGeometry& g, double x, double y, double z, d
 }
 
 // The quantities of one of tail mode 3's three sheets (the sheet itself and
-// its two images), from bq = (sheet z)^2 + dd^2 and b = sqrt(bq).
+// its two images), from bq = (sheet z)^2 + dd^2 and b = sqrt(bq); for a
+// double, or for the two images at once in Pack2 lanes.
+template <class T>
 struct Mode3Sheet {
-  double xln1, s0, s1, s2, g1, g2;
+  T xln1, s0, s1, s2, g1, g2;
 };
 
-Mode3Sheet mode3_sheet(double bq, double b, double xnx, double xnx2, double xc1, double xc12, double xc2,
-                       double xc22, double xr2) {
-  const double xa1 = xc12 + bq;
-  const double xa2 = 1.0 / (xc22 + bq);
-  const double xna = xnx2 + bq;
-  const double ff = bq - xc22;
-  const double xln1 = std::log(c::tail3_xn21 / xna);
-  const double xln2 = xln1 + c::tail3_adln;
-  const double s0 = (std::atan(xnx / b) + c::tail3_hpi) / b;
-  const double s1 = (0.5 * xln1 + xc1 * s0) / xa1;
-  const double s2 = (xc2 * xa2 * xln2 - c::tail3_xnr - ff * xa2 * s0) * xa2;
-  const double g1 = (bq * s0 - 0.5 * xc1 * xln1) / xa1;
-  const double g2 = ((0.5 * ff * xln2 + 2.0 * s0 * bq * xc2) * xa2 + xr2) * xa2;
+double atan_each(double a) { return std::atan(a); }
+Pack2 atan_each(Pack2 a) { return Pack2::of(std::atan(a.lane0()), std::atan(a.lane1())); }
+
+template <class T>
+Mode3Sheet<T> mode3_sheet(T bq, T b, double xnx_, double xnx2, double xc1_, double xc12, double xc2_,
+                          double xc22, double xr2) {
+  const T xnx(xnx_), xc1(xc1_), xc2(xc2_);
+  const T xa1 = T(xc12) + bq;
+  const T xa2 = T(1.0) / (T(xc22) + bq);
+  const T xna = T(xnx2) + bq;
+  const T ff = bq - T(xc22);
+  const T xln1 = log_each(T(c::tail3_xn21) / xna);
+  const T xln2 = xln1 + T(c::tail3_adln);
+  const T s0 = (atan_each(xnx / b) + T(c::tail3_hpi)) / b;
+  const T s1 = (T(0.5) * xln1 + xc1 * s0) / xa1;
+  const T s2 = (xc2 * xa2 * xln2 - T(c::tail3_xnr) - ff * xa2 * s0) * xa2;
+  const T g1 = (bq * s0 - T(0.5) * xc1 * xln1) / xa1;
+  const T g2 = ((T(0.5) * ff * xln2 + T(2.0) * s0 * bq * xc2) * xa2 + T(xr2)) * xa2;
   return {xln1, s0, s1, s2, g1, g2};
 }
 
@@ -219,9 +229,14 @@ void tail_mode3_field(const SheetGeometry& g, double x, double z, double& bx, do
   const double bq = zs * zs + d2;
   const double bqp = zp * zp + d2;
   const double bqm = zm * zm + d2;
-  const Mode3Sheet o = mode3_sheet(bq, std::sqrt(bq), xnx, xnx2, xc1, xc12, xc2, xc22, xr2);
-  const Mode3Sheet p = mode3_sheet(bqp, std::sqrt(bqp), xnx, xnx2, xc1, xc12, xc2, xc22, xr2);
-  const Mode3Sheet m = mode3_sheet(bqm, std::sqrt(bqm), xnx, xnx2, xc1, xc12, xc2, xc22, xr2);
+  const Mode3Sheet<double> o = mode3_sheet(bq, std::sqrt(bq), xnx, xnx2, xc1, xc12, xc2, xc22, xr2);
+  // The two image sheets in the lanes of one evaluation.
+  const Pack2 bqpm = Pack2::of(bqp, bqm);
+  const Mode3Sheet<Pack2> pm = mode3_sheet(bqpm, sqrt(bqpm), xnx, xnx2, xc1, xc12, xc2, xc22, xr2);
+  const Mode3Sheet<double> p{pm.xln1.lane0(), pm.s0.lane0(), pm.s1.lane0(),
+                             pm.s2.lane0(),   pm.g1.lane0(), pm.g2.lane0()};
+  const Mode3Sheet<double> m{pm.xln1.lane1(), pm.s0.lane1(), pm.s1.lane1(),
+                             pm.s2.lane1(),   pm.g1.lane1(), pm.g2.lane1()};
 
   const double aln = 0.25 * (p.xln1 + m.xln1 - 2.0 * o.xln1);
   bx = c::tail3_amp0 * (zs * o.s0 - 0.5 * (zp * p.s0 + zm * m.s0)) +
