@@ -105,14 +105,32 @@ struct DipoleComponents {
 // Notes: dipole moment 30574 (nT RE^3); r2 = x^2 + y^2 + z^2,
 //   k = 30574 / (r2^2 sqrt(r2)), bxx = k (3 x^2 - r2), byx = 3 k x y, ...
 template <class T>
-inline DipoleComponents<T> dipole_components(T x, T y, T z) {
+struct DipoleScale {
+  T r2, k;
+};
+
+// dipole_scale: its distance factors r2 and k alone (the square root and the
+// division, which callers with many dipoles evaluate for all of them first).
+template <class T>
+inline DipoleScale<T> dipole_scale(T x, T y, T z) {
   using std::sqrt;
   constexpr double moment = 30574.0;  // nT RE^3
   const T r2 = x * x + y * y + z * z;
-  const T k = T(moment) / (r2 * r2 * sqrt(r2));
+  return {r2, T(moment) / (r2 * r2 * sqrt(r2))};
+}
+
+// dipole_components from the distance factors of the same point.
+template <class T>
+inline DipoleComponents<T> dipole_components(T x, T y, T z, const DipoleScale<T>& s) {
+  const T r2 = s.r2, k = s.k;
   const T k3 = T(3.0) * k;
   return {k * (T(3.0) * (x * x) - r2), k3 * x * y, k3 * x * z,
           k * (T(3.0) * (y * y) - r2), k3 * y * z, k * (T(3.0) * (z * z) - r2)};
+}
+
+template <class T>
+inline DipoleComponents<T> dipole_components(T x, T y, T z) {
+  return dipole_components(x, y, z, dipole_scale(x, y, z));
 }
 
 // dipole_triple_field: fields of x-, y- and z-directed point dipoles.

@@ -305,17 +305,34 @@ void conical_basis(double x, double y, double z, const Tilt& tilt, Basis<79>& K)
   for (int m = 1; m <= 5; ++m) K.set(m, R(h[m - 1]));
 
   // Groups g + 1 and g + 2 in the two lanes; u1..u4 are the dipoles at
-  // (xd, +-yd, +-zd) relative to the point.
+  // (xd, +-yd, +-zd) relative to the point.  The square roots and divisions
+  // of all dipoles first, so that they follow one another on the divider.
   const Pack2 xs2 = Pack2::both(xs), y2 = Pack2::both(y), zs2 = Pack2::both(zs);
+  DipoleScale<Pack2> group_scale[5][4], axis_scale[3][2];
+  for (int g = 0; g < 10; g += 2) {
+    const Pack2 yd = Pack2::load(kGroups.yd + g), zd = Pack2::load(kGroups.zd + g);
+    const Pack2 dx = xs2 - Pack2::load(kGroups.xd + g);
+    DipoleScale<Pack2>* s = group_scale[g / 2];
+    s[0] = dipole_scale(dx, y2 - yd, zs2 - zd);
+    s[1] = dipole_scale(dx, y2 + yd, zs2 - zd);
+    s[2] = dipole_scale(dx, y2 - yd, zs2 + zd);
+    s[3] = dipole_scale(dx, y2 + yd, zs2 + zd);
+  }
+  for (int g = 0; g < 6; g += 2) {
+    const Pack2 zd = Pack2::load(kAxisZd + g);
+    axis_scale[g / 2][0] = dipole_scale(xs2, y2, zs2 - zd);
+    axis_scale[g / 2][1] = dipole_scale(xs2, y2, zs2 + zd);
+  }
   for (int g = 0; g < 10; g += 2) {
     const Pack2 xd = Pack2::load(kGroups.xd + g);
     const Pack2 yd = Pack2::load(kGroups.yd + g);
     const Pack2 zd = Pack2::load(kGroups.zd + g);
     const Pack2 dx = xs2 - xd;
-    const DipoleComponents<Pack2> u1 = dipole_components(dx, y2 - yd, zs2 - zd);
-    const DipoleComponents<Pack2> u2 = dipole_components(dx, y2 + yd, zs2 - zd);
-    const DipoleComponents<Pack2> u3 = dipole_components(dx, y2 - yd, zs2 + zd);
-    const DipoleComponents<Pack2> u4 = dipole_components(dx, y2 + yd, zs2 + zd);
+    const DipoleScale<Pack2>* s = group_scale[g / 2];
+    const DipoleComponents<Pack2> u1 = dipole_components(dx, y2 - yd, zs2 - zd, s[0]);
+    const DipoleComponents<Pack2> u2 = dipole_components(dx, y2 + yd, zs2 - zd, s[1]);
+    const DipoleComponents<Pack2> u3 = dipole_components(dx, y2 - yd, zs2 + zd, s[2]);
+    const DipoleComponents<Pack2> u4 = dipole_components(dx, y2 + yd, zs2 + zd, s[3]);
     const int j0 = 3 * (g + 1) + 3;              // j of the group in lane 0
     const int j1 = g + 2 <= 9 ? j0 + 3 : 0;      // and in lane 1, unless dropped
     auto lane1 = [j1](int offset) { return j1 != 0 ? j1 + offset : 0; };
@@ -330,8 +347,8 @@ void conical_basis(double x, double y, double z, const Tilt& tilt, Basis<79>& K)
   // Axis pairs i = g + 1 and g + 2 in the two lanes, at heights +-zd.
   for (int g = 0; g < 6; g += 2) {
     const Pack2 zd = Pack2::load(kAxisZd + g);
-    const DipoleComponents<Pack2> u1 = dipole_components(xs2, y2, zs2 - zd);
-    const DipoleComponents<Pack2> u2 = dipole_components(xs2, y2, zs2 + zd);
+    const DipoleComponents<Pack2> u1 = dipole_components(xs2, y2, zs2 - zd, axis_scale[g / 2][0]);
+    const DipoleComponents<Pack2> u2 = dipole_components(xs2, y2, zs2 + zd, axis_scale[g / 2][1]);
     const int j0 = 58 + 2 * (g + 1);
     const int j1 = g + 2 <= 5 ? j0 + 2 : 0;
     auto lane1 = [j1](int offset) { return j1 != 0 ? j1 + offset : 0; };
