@@ -11,6 +11,7 @@
 #include "t96/region1.hpp"
 #include "t96/region2.hpp"
 #include "t96/ring_tail.hpp"
+#include "t96/sin_cos.hpp"
 #include "t96/tilt.hpp"
 #include "t96/vec.hpp"
 
@@ -123,7 +124,8 @@ int t96_field(const T96Params& params, float tilt, float x_f, float y_f, float z
   const double depr = kDstFactor * dst - kDepressionPdyn * std::sqrt(pdyn);
   const double bt = std::sqrt(by_imf * by_imf + bz_imf * bz_imf);
   const double theta = imf_clock_angle(by_imf, bz_imf);
-  const double ct = std::cos(theta), st = std::sin(theta);
+  double ct, st;
+  sin_cos(theta, &st, &ct);
   const double eps = kEpsFactor * std::sqrt(pdyn) * bt * std::sin(theta / 2.0);
   const double feps = eps / kE0 - 1.0;
   const double fpd = std::sqrt(pdyn / kP0) - 1.0;

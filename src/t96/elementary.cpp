@@ -9,6 +9,7 @@
 
 #include "t96/one_based.hpp"
 #include "t96/pack2.hpp"
+#include "t96/sin_cos.hpp"
 
 namespace qeb2g::t96 {
 
@@ -240,14 +241,10 @@ Vec3 box_sum(double cps, double sps, double x, double y, double z, const BoxShie
     double ya[2], zc[2];
     (Pack2(y) / Pack2::load(t.pq[i])).store(ya);
     (Pack2(z) / Pack2::load(t.rs[i])).store(zc);
-    cy[i][0] = std::cos(ya[0]);
-    sy[i][0] = std::sin(ya[0]);
-    cy[i][1] = std::cos(ya[1]);
-    sy[i][1] = std::sin(ya[1]);
-    za[i][0] = std::sin(zc[0]);
-    zb[i][0] = std::cos(zc[0]);
-    za[i][1] = std::cos(zc[1]);
-    zb[i][1] = std::sin(zc[1]);
+    sin_cos(ya[0], &sy[i][0], &cy[i][0]);
+    sin_cos(ya[1], &sy[i][1], &cy[i][1]);
+    sin_cos(zc[0], &za[i][0], &zb[i][0]);
+    sin_cos(zc[1], &zb[i][1], &za[i][1]);
   }
   // e[m] = (exp(x g1[m]), exp(x g2[m])).
   double e[M][2];

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "t96/one_based.hpp"
+#include "t96/sin_cos.hpp"
 #include "t96/tables/interconnection.hpp"
 
 namespace qeb2g::t96 {
@@ -37,10 +38,8 @@ Vec3 interconnection_field(double x, double y, double z) {
   // arithmetic (the same values, so the same bits).
   double cy[3], sy[3], sz[3], cz[3], sq[9], e[9];
   for (int m = 1; m <= 3; ++m) {
-    cy[m - 1] = std::cos(y * rp(m));
-    sy[m - 1] = std::sin(y * rp(m));
-    sz[m - 1] = std::sin(z * rr(m));
-    cz[m - 1] = std::cos(z * rr(m));
+    sin_cos(y * rp(m), &sy[m - 1], &cy[m - 1]);
+    sin_cos(z * rr(m), &sz[m - 1], &cz[m - 1]);
   }
   for (int i = 1; i <= 3; ++i) {
     for (int k = 1; k <= 3; ++k) {

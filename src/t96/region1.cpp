@@ -7,6 +7,7 @@
 #include "t96/elementary.hpp"
 #include "t96/one_based.hpp"
 #include "t96/pack2.hpp"
+#include "t96/sin_cos.hpp"
 #include "t96/tables/region1.hpp"
 
 namespace qeb2g::t96 {
@@ -114,8 +115,10 @@ Vec3 edge_point(const Placement& p, double t, bool north) {
   const double se = std::sqrt(p.r) / std::pow(p.r3 + 1.0 / pow6(std::sin(t)) - 1.0, kMapExponent);
   const double root = std::sqrt(1.0 - se * se);
   const double ce = north ? root : -root;
-  const double xa = p.r * se * std::cos(p.phia);
-  const double ya = p.r * se * std::sin(p.phia);
+  double sp, cp;
+  sin_cos(p.phia, &sp, &cp);
+  const double xa = p.r * se * cp;
+  const double ya = p.r * se * sp;
   const double za = p.r * ce;
   return {xa * p.h.c + za * p.h.s, ya, -xa * p.h.s + za * p.h.c};
 }

@@ -2,7 +2,7 @@
 // and handed to every source that needs them.
 #pragma once
 
-#include <cmath>
+#include "t96/sin_cos.hpp"
 
 namespace qeb2g::t96 {
 
@@ -12,8 +12,11 @@ struct Tilt {
   double cps;  // cos(psi)
 };
 
-// tilt_of: psi with sin(psi) and cos(psi) (one sincos; the library gives the
-// same bits for both as separate sin and cos calls).
-inline Tilt tilt_of(double psi) { return {psi, std::sin(psi), std::cos(psi)}; }
+// tilt_of: psi with sin(psi) and cos(psi).
+inline Tilt tilt_of(double psi) {
+  Tilt t{psi, 0.0, 0.0};
+  sin_cos(psi, &t.sps, &t.cps);
+  return t;
+}
 
 }  // namespace qeb2g::t96
