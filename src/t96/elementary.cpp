@@ -238,21 +238,19 @@ Vec3 box_sum(double cps, double sps, double x, double y, double z, const BoxShie
   // (sin(z / r_k), cos(z / s_k)), zb[k] = (cos(z / r_k), sin(z / s_k)).
   double cy[N][2], sy[N][2], za[N][2], zb[N][2];
   for (int i = 0; i < N; ++i) {
-    double ya[2], zc[2];
-    (Pack2(y) / Pack2::load(t.pq[i])).store(ya);
-    (Pack2(z) / Pack2::load(t.rs[i])).store(zc);
-    sin_cos(ya[0], &sy[i][0], &cy[i][0]);
-    sin_cos(ya[1], &sy[i][1], &cy[i][1]);
-    sin_cos(zc[0], &za[i][0], &zb[i][0]);
-    sin_cos(zc[1], &zb[i][1], &za[i][1]);
+    const Pack2 ya = Pack2(y) / Pack2::load(t.pq[i]);
+    const Pack2 zc = Pack2(z) / Pack2::load(t.rs[i]);
+    sin_cos(ya.lane0(), &sy[i][0], &cy[i][0]);
+    sin_cos(ya.lane1(), &sy[i][1], &cy[i][1]);
+    sin_cos(zc.lane0(), &za[i][0], &zb[i][0]);
+    sin_cos(zc.lane1(), &zb[i][1], &za[i][1]);
   }
   // e[m] = (exp(x g1[m]), exp(x g2[m])).
   double e[M][2];
   for (int m = 0; m < M; ++m) {
-    double xa[2];
-    (Pack2(x) * Pack2::load(t.g[m])).store(xa);
-    e[m][0] = std::exp(xa[0]);
-    e[m][1] = std::exp(xa[1]);
+    const Pack2 xa = Pack2(x) * Pack2::load(t.g[m]);
+    e[m][0] = std::exp(xa.lane0());
+    e[m][1] = std::exp(xa.lane1());
   }
 
   // Term vectors h (set 1: -g1 e1 cyp szr, e1 / p syp szr, -e1 / r cyp czr;
