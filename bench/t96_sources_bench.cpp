@@ -63,7 +63,7 @@ void BM_ring_tail_field(benchmark::State& state) {
 }
 void BM_sheet_shield_field(benchmark::State& state) {
   const double sps = std::sin(kPsi);
-  run(state, [sps](const Arguments& a) { return sheet_shield_field(ring_box_shield, a.s.x, a.s.y, a.s.z, sps); });
+  run(state, [sps](const Arguments& a) { return sheet_shield_field(ring_box_lanes, a.s.x, a.s.y, a.s.z, sps); });
 }
 void BM_region1_field(benchmark::State& state) {
   run(state, [](const Arguments& a) { return region1_field(kPsi, a.s.x, a.s.y, a.s.z); });

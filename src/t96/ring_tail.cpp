@@ -256,6 +256,11 @@ Vec3 sheet_shield_field(const BoxShieldTable& t, double x, double y, double z, d
   return box_harmonic_sum(cps, sps, x, y, z, t);
 }
 
+Vec3 sheet_shield_field(const BoxShieldLanes<3>& t, double x, double y, double z, double sps) {
+  const double cps = std::sqrt(1.0 - sps * sps);
+  return box_harmonic_sum(cps, sps, x, y, z, t);
+}
+
 RingTailField ring_tail_field(double sps, double x, double y, double z) {
   const SheetGeometry sheet_geometry = sheet_geometry_at(sps, x, y, z);
   // The shields' cosine of the tilt, as sheet_shield_field takes it, once

@@ -97,6 +97,12 @@ Vec3 sheet_shield_field(const double a[48], double x, double y, double z, double
 struct BoxShieldTable;
 Vec3 sheet_shield_field(const BoxShieldTable& t, double x, double y, double z, double sps);
 
+// sheet_shield_field with a table laid out in lanes (t96/box_shields.hpp),
+//   as ring_tail_field evaluates it: the same sum.
+template <int N>
+struct BoxShieldLanes;
+Vec3 sheet_shield_field(const BoxShieldLanes<3>& t, double x, double y, double z, double sps);
+
 // sign_transfer: |a| if b >= 0 (negative zero included), else -|a|.
 double sign_transfer(double a, double b);
 
