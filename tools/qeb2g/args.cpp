@@ -45,19 +45,19 @@ Args::Args(std::span<char* const> words, std::span<const OptionSpec> options) {
       value = name.substr(eq + 1);
       name = name.substr(0, eq);
     }
-    const OptionSpec* spec = find_spec(options, name);
-    if (!spec) throw InputError("unknown option --" + std::string(name));
-    if (!spec->takes_value) {
+    const OptionSpec* option = find_spec(options, name);
+    if (!option) throw InputError("unknown option --" + std::string(name));
+    if (!option->takes_value) {
       if (value) throw InputError("option --" + std::string(name) + " takes no value");
       value = std::string_view{};
     } else if (!value) {
       if (i + 1 >= words.size()) throw InputError("option --" + std::string(name) + " needs a value");
       value = std::string_view(words[++i]);
     }
-    if (!spec->repeatable && has(name)) {
+    if (!option->repeatable && has(name)) {
       throw InputError("option --" + std::string(name) + " given twice");
     }
-    given_.push_back({spec->name, *value});
+    given_.push_back({option->name, *value});
   }
 }
 
