@@ -13,7 +13,9 @@ target_compile_features(qeb2g_core INTERFACE cxx_std_20)
 
 install(TARGETS qeb2g_core EXPORT qeb2gTargets
         ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}")
-install(TARGETS qeb2g LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}")
+if(TARGET qeb2g)
+  install(TARGETS qeb2g LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}")
+endif()
 if(TARGET qeb2g_cli)
   install(TARGETS qeb2g_cli RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 endif()

@@ -12,6 +12,7 @@
 
 #include "orbit/element_file.hpp"
 #include "orbit_messages.hpp"
+#include "temp_files.hpp"
 #include "qeb2g/orbit.hpp"
 
 namespace qeb2g::orbit {
@@ -160,11 +161,8 @@ TEST(JulEp, EpochOfYearAndDay) {
 class ElementText : public ::testing::Test {
  protected:
   void Open(const std::string& text) {
-    path_ = ::testing::TempDir() + "orbit_elements_test.tle";
-    std::FILE* f = std::fopen(path_.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    std::fputs(text.c_str(), f);
-    std::fclose(f);
+    path_ = qeb2g::test::temp_file("element_text.tle");
+    qeb2g::test::write_file(path_, text);
     ASSERT_TRUE(open_element_file(file_, path_.c_str()));
   }
   void TearDown() override {
@@ -261,12 +259,9 @@ TEST_F(ElementText, LongLinesAreReadInPieces) {
 TEST(ReadLine, BehavesAsFgets) {
   // Lines longer than a small buffer come in pieces; the last line may lack
   // its newline; an empty file gives nothing.
-  const std::string path = ::testing::TempDir() + "orbit_read_line_test.txt";
-  std::FILE* f = std::fopen(path.c_str(), "w");
-  ASSERT_NE(f, nullptr);
+  const std::string path = qeb2g::test::temp_file("read_line.txt");
   std::string big(3 * element_file::buffer_size, 'a');  // spans several refills
-  std::fputs(("abcdef\n" + big + "\nlast").c_str(), f);
-  std::fclose(f);
+  qeb2g::test::write_file(path, "abcdef\n" + big + "\nlast");
   static element_file file{};
   ASSERT_TRUE(open_element_file(file, path.c_str()));
   char line[5];

@@ -25,6 +25,7 @@
 
 #include "orbit/element_index.hpp"
 #include "orbit_messages.hpp"
+#include "temp_files.hpp"
 #include "qeb2g/orbit.hpp"
 
 namespace qeb2g::orbit {
@@ -133,18 +134,8 @@ std::vector<std::string> element_fixtures() {
   return files;
 }
 
-// Element files written by the tests, named for this process (test programs
-// may run side by side).
-std::string temp_file(const char* name) {
-  return ::testing::TempDir() + "orbit_index_" + std::to_string(::getpid()) + "_" + name;
-}
-
-void write_file(const std::string& path, const std::string& text) {
-  std::FILE* f = std::fopen(path.c_str(), "w");
-  ASSERT_NE(f, nullptr) << path;
-  std::fputs(text.c_str(), f);
-  std::fclose(f);
-}
+using qeb2g::test::temp_file;
+using qeb2g::test::write_file;
 
 // 300 sets at rising epochs, every seventh equal to the one before it: a
 // long ascending run for the binary search.
