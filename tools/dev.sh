@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
 # Set-up, build and run on a fresh Debian machine (as root, or with sudo).
 #   bash tools/dev.sh demo    install what is missing, build, run the demo
-#   bash tools/dev.sh test    install what is missing, build, run every test
+#   bash tools/dev.sh test    install what is missing, build, run every test: the
+#                             suite (C++, JVM, soak, tool), then the asan and tsan stages
+#   bash tools/dev.sh check   the suite of the normal build only
+#   bash tools/dev.sh asan    the C++ suite and the fuzz tests under AddressSanitizer +
+#                             UndefinedBehaviorSanitizer (clang)
+#   bash tools/dev.sh tsan    the C++ suite under ThreadSanitizer (clang)
 #   bash tools/dev.sh bench   install what is missing, build, run the benchmarks
 #   bash tools/dev.sh build   install what is missing, build
+# QEB2G_BUILD_DIR names the normal build's directory (default build); the
+# instrumented builds go beside it, in <dir>-asan and <dir>-tsan.
+# QEB2G_FUZZ_SECONDS sets how long each fuzz test runs (default 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 what=${1:-test}
 
 packages=(cmake g++ make googletest libgtest-dev libbenchmark-dev junit5
-          locales librsvg2-bin binutils python3 pkgconf)
+          locales librsvg2-bin binutils python3 pkgconf clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -31,14 +39,41 @@ JAVA_HOME=$(dirname "$(dirname "$(readlink -f "$(command -v javac)")")")
 export JAVA_HOME
 build=${QEB2G_BUILD_DIR:-build}
 jobs=$(nproc)
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$jobs"
+
+# normal_build: the product as shipped (g++, Release).
+normal_build() {
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$build" -j "$jobs"
+}
+
+# instrumented <suffix> <sanitizers> [cmake options]: the core and the C++
+# tests built by clang with the sanitizers, then their tests run.
+instrumented() {
+  local dir="$build-$1" sanitize=$2
+  shift 2
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQEB2G_SANITIZE="$sanitize" \
+    -DQEB2G_BUILD_JAVA=OFF -DQEB2G_BUILD_JNI=OFF -DQEB2G_BUILD_BENCH=OFF \
+    -DQEB2G_BUILD_TOOLS=OFF "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+}
+asan() {
+  instrumented asan address,undefined -DQEB2G_BUILD_FUZZ=ON \
+    -DQEB2G_FUZZ_SECONDS="${QEB2G_FUZZ_SECONDS:-60}"
+}
+tsan() { instrumented tsan thread; }
+check() { normal_build; ctest --test-dir "$build" --output-on-failure -j "$jobs"; }
 
 case "$what" in
-  demo)  "$build/run-demo.sh" ;;
-  test)  ctest --test-dir "$build" --output-on-failure -j "$jobs" ;;
-  bench) for b in "$build"/bench/qeb2g_bench_*; do "$b" --benchmark_min_time=0.2; done
+  demo)  normal_build; "$build/run-demo.sh" ;;
+  test)  check; asan; tsan ;;
+  check) check ;;
+  asan)  asan ;;
+  tsan)  tsan ;;
+  bench) normal_build
+         for b in "$build"/bench/qeb2g_bench_*; do "$b" --benchmark_min_time=0.2; done
          "$build/run-jvm-bench.sh" ;;
-  build) ;;
-  *) echo "usage: $0 demo|test|bench|build" >&2; exit 2 ;;
+  build) normal_build ;;
+  *) echo "usage: $0 demo|test|check|asan|tsan|bench|build" >&2; exit 2 ;;
 esac
