@@ -7,6 +7,7 @@
 #   bash tools/dev.sh asan    the C++ suite and the fuzz tests under AddressSanitizer +
 #                             UndefinedBehaviorSanitizer (clang)
 #   bash tools/dev.sh tsan    the C++ suite under ThreadSanitizer (clang)
+#                             (both stages also run the command-line tool's tests)
 #   bash tools/dev.sh bench   install what is missing, build, run the benchmarks
 #   bash tools/dev.sh build   install what is missing, build
 # QEB2G_BUILD_DIR names the normal build's directory (default build); the
@@ -46,15 +47,15 @@ normal_build() {
   cmake --build "$build" -j "$jobs"
 }
 
-# instrumented <suffix> <sanitizers> [cmake options]: the core and the C++
-# tests built by clang with the sanitizers, then their tests run.
+# instrumented <suffix> <sanitizers> [cmake options]: the core, the C++ tests
+# and the command-line tool with its tests, built by clang with the
+# sanitizers, then their tests run.
 instrumented() {
   local dir="$build-$1" sanitize=$2
   shift 2
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQEB2G_SANITIZE="$sanitize" \
-    -DQEB2G_BUILD_JAVA=OFF -DQEB2G_BUILD_JNI=OFF -DQEB2G_BUILD_BENCH=OFF \
-    -DQEB2G_BUILD_TOOLS=OFF "$@" >/dev/null
+    -DQEB2G_BUILD_JAVA=OFF -DQEB2G_BUILD_JNI=OFF -DQEB2G_BUILD_BENCH=OFF -DQEB2G_BUILD_TOOLS=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
