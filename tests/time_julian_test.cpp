@@ -1,6 +1,7 @@
 // Julian time, angle reduction and the Greenwich mean sidereal angle against
 // reference values.
 #include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,31 @@ TEST(Mod360, Reduction) {
   const double r = mod360(-360);
   EXPECT_EQ(r, 0.0);
   EXPECT_TRUE(std::signbit(r));
+}
+
+// A negative remainder within half an ulp of zero: adding the period rounds
+// to the period itself, outside the range; the angle is 0.  Just beyond half
+// an ulp the sum is the largest double below the period.
+TEST(AngleReduction, TinyNegativeRemainderGivesZeroNotThePeriod) {
+  const double tiny = std::numeric_limits<double>::denorm_min();
+  const struct {
+    const char* label;
+    double (*reduce)(double);
+    double in, want;
+  } cases[] = {
+      {"mod360, -1e-20", mod360, -1e-20, 0.0},
+      {"mod360, -2.8e-14, below half an ulp of 360", mod360, -2.8e-14, 0.0},
+      {"mod360, smallest subnormal below 0", mod360, -tiny, 0.0},
+      {"mod360, -3e-14: the double below 360", mod360, -3e-14, std::nextafter(360.0, 0.0)},
+      {"mod2pi, -1e-20", mod2pi, -1e-20, 0.0},
+      {"mod2pi, smallest subnormal below 0", mod2pi, -tiny, 0.0},
+      {"mod2pi, -5e-16: the double below the period", mod2pi, -5e-16,
+       std::nextafter(6.28318530717946, 0.0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(c.reduce(c.in), c.want);
+  }
 }
 
 TEST(Gha, ReferenceValues) {

@@ -22,18 +22,27 @@ void mjd_jtime(const double jt[2], double& mjd) {
   mjd = jt[0] - mjd_origin_jd + jt[1];
 }
 
-double mod2pi(double angle) {
-  constexpr double period = 6.28318530717946;  // stored value, not 2*pi
+namespace {
+
+// fmod, then one period added to a remainder below zero (a -0.0 remainder
+// stays).  A negative remainder smaller in magnitude than half an ulp of the
+// period rounds to the period itself when the period is added; that is the
+// angle 0, which keeps the result inside [0, period).
+double reduce(double angle, double period) {
   double r = std::fmod(angle, period);
   if (r < 0) r = r + period;
+  if (r == period) r = 0.0;
   return r;
 }
 
-double mod360(double angle) {
-  double r = std::fmod(angle, 360.0);
-  if (r < 0) r = r + 360.0;
-  return r;
+}  // namespace
+
+double mod2pi(double angle) {
+  constexpr double period = 6.28318530717946;  // stored value, not 2*pi
+  return reduce(angle, period);
 }
+
+double mod360(double angle) { return reduce(angle, 360.0); }
 
 double gha(const double jt[2]) {
   const double t = (jt[0] - 2451545.0) / 36525;  // Julian centuries of UT from J2000.0
