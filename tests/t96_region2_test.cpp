@@ -176,4 +176,22 @@ TEST(Region2Source, NonFiniteTiltLeavesTheCacheAlone) {
   EXPECT_EQ(after.z, before.z);
 }
 
+// The first call on a thread fills the tilt cache whatever its tilt, also at
+// 10 rad, once the cache's start value, which used to leave such a call with
+// a cosine and sine of 0.
+TEST(Region2Source, FirstCallAtTilt10FillsTheTiltCache) {
+  for (const double psi : {10.0, 10.0 + 1e-11, 0.3}) {
+    SCOPED_TRACE(::testing::Message() << "tilt " << psi);
+    Vec3 first, refilled;
+    on_fresh_thread([&] {
+      first = region2_source(-5, 1, 2, psi);
+      region2_source(-5, 1, 2, psi - 1.0);
+      refilled = region2_source(-5, 1, 2, psi);
+    });
+    EXPECT_EQ(first.x, refilled.x);
+    EXPECT_EQ(first.y, refilled.y);
+    EXPECT_EQ(first.z, refilled.z);
+  }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include "t96/region2.hpp"
 
 #include <cmath>
+#include <limits>
 
 #include "t96/box_shields.hpp"
 #include "t96/elementary.hpp"
@@ -14,9 +15,12 @@ namespace qeb2g::t96 {
 namespace {
 
 // The tilt whose cosine and sine region2_source last used.  The load-time
-// tilt of 10 rad is far from any physical tilt, so the first call fills it.
+// tilt is +infinity, more than the tolerance away from every tilt that gets
+// here (non-finite ones are refused first), so the first call always fills
+// the cache.  (A finite start value such as 10 rad would give a first call
+// at that very tilt the start cosine and sine of 0.)
 struct Region2TiltCache {
-  double tilt = 10.0;
+  double tilt = std::numeric_limits<double>::infinity();
   double cps = 0.0;
   double sps = 0.0;
 };
