@@ -18,7 +18,9 @@
 //     sequential read;
 //   - sat_pos gives what the replayed scan, Sgp and Nsgp4 give for the chosen
 //     set (bit for bit), with the gap warning, the propagation failure and
-//     the t = 0 carry-over as the query states them.
+//     the t = 0 carry-over as the query states them;
+//   - read_line splits the file into the lines C's fgets gives, with the
+//     scan's limits (the title, then element lines).
 // Crashes, sanitizer reports, leaks and requests slower than libFuzzer's
 // -timeout are reported by libFuzzer itself.
 #include <cmath>
@@ -284,6 +286,30 @@ void compare_all(const double* times, int n) {
   }
 }
 
+// The file read line by line by read_line and by fgets, with the limits of
+// the scan (the title, then element lines): the same lines, the same bytes
+// of the buffer written (both start from the same filler).
+void compare_line_reading() {
+  element_file& reader = harness->reader;
+  require(open_element_file(reader, harness->path), "the temporary file does not open", 0);
+  std::FILE* file = std::fopen(harness->path, "rb");
+  require(file != nullptr, "the temporary file does not open for fgets", 0);
+  int size = title_limit + 1;
+  for (;;) {
+    char got[line_buffer_size], want[line_buffer_size];
+    std::memset(got, '#', sizeof got);
+    std::memset(want, '#', sizeof want);
+    const bool read = read_line(reader, got, size);
+    require(read == (std::fgets(want, size, file) != nullptr) &&
+                std::memcmp(got, want, sizeof got) == 0,
+            "read_line differs from fgets", 0);
+    if (!read) break;
+    size = line_buffer_size;
+  }
+  std::fclose(file);
+  close_element_file(reader);
+}
+
 // The requested times of the first line: up to three numbers, separated by
 // blanks or commas; reading stops at the first text that is not a number.
 int parse_times(const std::uint8_t* data, std::size_t size, double times[max_times]) {
@@ -351,6 +377,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::thread worker([&times, n] {
     request_all(times, n);
     compare_all(times, n);
+    compare_line_reading();
   });
   worker.join();
   return 0;
