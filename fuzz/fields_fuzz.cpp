@@ -16,7 +16,8 @@
 //               off the two half-lines where its paired term is singular);
 //               the 1987 field is ring + tail + closure, the tail's by is 0.
 //   1996        outside the domain (pdyn <= 0 or anything non-finite) NaN and
-//               no cache touched; t96_call is t96_field of the same block.
+//               no cache touched; in its physical range (see t96_in_box) a
+//               finite field; t96_call is t96_field of the same block.
 //   dipole      a non-finite tilt gives NaN and leaves the cache alone.
 //   caches      a call on load-time caches equals the same call after the
 //               caches were filled elsewhere and refilled.
