@@ -212,7 +212,15 @@ constexpr GroupSites group_sites() {
   return g;
 }
 constexpr GroupSites kGroups = group_sites();
-constexpr double kAxisZd[6] = {2, 3, 4.5, 7, 10, 10};
+struct AxisSites {
+  double zd[6];
+};
+constexpr AxisSites axis_sites() {
+  AxisSites a{};
+  for (int i = 1; i <= 6; ++i) a.zd[i - 1] = kAxisHeight[(i <= 5 ? i : 5) - 1];
+  return a;
+}
+constexpr AxisSites kAxis = axis_sites();
 
 // N basis fields by components: field i is (x[i - 1], y[i - 1], z[i - 1]).
 template <int N>
@@ -322,7 +330,7 @@ void conical_basis(double x, double y, double z, const Tilt& tilt, Basis<79>& K)
     s[3] = dipole_scale(dx, y2 + yd, zs2 + zd);
   }
   for (int g = 0; g < 6; g += 2) {
-    const Pack2 zd = Pack2::load(kAxisZd + g);
+    const Pack2 zd = Pack2::load(kAxis.zd + g);
     axis_scale[g / 2][0] = dipole_scale(xs2, y2, zs2 - zd);
     axis_scale[g / 2][1] = dipole_scale(xs2, y2, zs2 + zd);
   }
@@ -349,7 +357,7 @@ void conical_basis(double x, double y, double z, const Tilt& tilt, Basis<79>& K)
 
   // Axis pairs i = g + 1 and g + 2 in the two lanes, at heights +-zd.
   for (int g = 0; g < 6; g += 2) {
-    const Pack2 zd = Pack2::load(kAxisZd + g);
+    const Pack2 zd = Pack2::load(kAxis.zd + g);
     const DipoleComponents<Pack2> u1 = dipole_components(xs2, y2, zs2 - zd, axis_scale[g / 2][0]);
     const DipoleComponents<Pack2> u2 = dipole_components(xs2, y2, zs2 + zd, axis_scale[g / 2][1]);
     const int j0 = 58 + 2 * (g + 1);
