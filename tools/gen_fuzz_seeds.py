@@ -93,7 +93,7 @@ def field_seeds():
     worked = (-5.0, 1.0, 2.0)
     midnight = (-10.0, 0.0, 0.0)
     origin = (0.0, 0.0, 0.0)
-    # 1987 and 1989 models: worked points, levels, caches, special points.
+    # 1987 and 1989 models: worked points, levels, caches, extreme points.
     s['t87_worked_point'] = tilt_rec(T87, worked, 2.0, tilt=0.3)
     s['t87_sources_worked_point'] = tilt_rec(T87_SOURCES, worked, 2.0, tilt=0.3)
     # The level table (levels 0 to 5, above and below, infinite), a level
@@ -193,19 +193,19 @@ def coord_seeds():
         u8(SM_TO_MLAT) + d(*p) for p in
         ((1.0, 0.0, 0.0), (-2.0, 0.0, 1.0), (0.0, -1.5, 0.2), (-1.0, 0.0, 0.0), (-1.0, -0.0, 0.0),
          (0.0, 0.0, 1.0), (0.0, 0.0, -3.0)))
-    s['sm_to_mlat_special'] = b''.join(
+    s['sm_to_mlat_extremes'] = b''.join(
         u8(SM_TO_MLAT) + d(*p) for p in
         ((0.0, 0.0, 0.0), (-0.0, -0.0, -0.0), (NAN, 0.0, 0.0), (INF, 0.0, 0.0), (0.0, 0.0, -INF),
          (HUGE, HUGE, HUGE), (SUB, SUB, SUB), (0.0, 0.0, SUB)))
     s['mlat_to_sm_reference_points'] = b''.join(
         u8(MLAT_TO_SM) + d(*t) for t in
         ((0.0, 0.0, 12.0), (6371.2, 45.0, 0.0), (1000.0, -60.0, 18.0), (0.0, 0.0, 0.0)))
-    s['mlat_to_sm_special'] = b''.join(
+    s['mlat_to_sm_extremes'] = b''.join(
         u8(MLAT_TO_SM) + d(*t) for t in
         ((-6371.2, 0.0, 0.0), (NAN, 0.0, 0.0), (0.0, INF, 0.0), (HUGE, HUGE, -HUGE), (SUB, -0.0, SUB)))
     s['gha_reference_points'] = b''.join(
         u8(GHA) + d(*jt) for jt in ((2451544.5, 0.0), (2451544.5, 0.5), (2433282.5, 0.0)))
-    s['gha_special'] = b''.join(
+    s['gha_extremes'] = b''.join(
         u8(GHA) + d(*jt) for jt in ((0.0, 0.0), (-0.0, -0.0), (NAN, 0.0), (2451544.5, INF),
                                     (HUGE, 0.0), (1e100, 1e300), (SUB, -SUB)))
     s['date_reference_points'] = b''.join(
@@ -220,7 +220,7 @@ def coord_seeds():
     s['reduce_reference_angles'] = b''.join(
         u8(REDUCE) + d(2451544.5, 0.5, r, g) for r, g in
         ((-0.1, -30.0), (7.0, 720.5), (6.283185307179586, 360.0), (0.0, -360.0)))
-    s['reduce_special'] = b''.join(
+    s['reduce_extremes'] = b''.join(
         u8(REDUCE) + d(jt0, jt1, r, g) for jt0, jt1, r, g in
         ((NAN, 0.0, NAN, NAN), (INF, -INF, INF, -INF), (HUGE, SUB, HUGE, -HUGE), (-0.0, -0.0, -0.0, -0.0),
          (0.0, 0.0, SUB, -SUB)))
@@ -229,7 +229,7 @@ def coord_seeds():
     s['finding_reduce_tiny_negative'] = u8(REDUCE) + d(2451544.5, 0.5, -1e-20, -2.8e-14)
     s['solar_reference_points'] = b''.join(
         u8(SOLAR) + d(*jt) for jt in ((2451544.5, 0.5), (2433282.5, 0.0), (2415020.0, 0.0)))
-    s['solar_special'] = b''.join(
+    s['solar_extremes'] = b''.join(
         u8(SOLAR) + d(*jt) for jt in ((0.0, 0.0), (NAN, 0.0), (2451544.5, INF), (HUGE, 0.0),
                                       (-HUGE, -HUGE), (1e8, 0.5), (SUB, -0.0)))
     s['rotations'] = b''.join(
