@@ -35,9 +35,10 @@ Vec3 region2_shield(double x, double y, double z, const Tilt& tilt);
 // region2_source: the unshielded Region-2 field, GSM components.
 //   x, y, z  GSM position (scaled), Earth radii;  psi  tilt, radians
 // Notes: keeps this thread's region2_tilt_cache (tilt +infinity at load, so
-//   the first call fills it; refilled when the tilt moves by more than 1e-10).  The field in the turned frame is
-//   the band's mix of the representations times the normalisation -0.02.  A
-//   non-finite tilt gives NaN and leaves the cache alone.
+//   the first call fills it; refilled when the tilt moves by more than
+//   1e-10).  The field in the turned frame is the band's mix of the
+//   representations times the normalisation -0.02.  A non-finite tilt gives
+//   NaN and leaves the cache alone.
 Vec3 region2_source(double x, double y, double z, double psi);
 // The same with the sine and cosine of psi at hand (used when the cache is
 // refilled).
