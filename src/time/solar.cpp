@@ -10,7 +10,6 @@ namespace {
 
 constexpr double astronomical_unit_km = 149599650.0;
 constexpr double theory_epoch_jd = 2415020.0;     // 1900 January 0.5
-constexpr double j2000_jd = 2451545.0;
 constexpr double delta_t_epoch_jd = 2446066.5;    // 1985-01-01 0h UT
 
 // c0 + c1 T + c2 T^2 + c3 T^3, summed in that order.
