@@ -66,7 +66,7 @@ instrumented() {
   shift 2
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQEB2G_SANITIZE="$sanitize" \
-    -DQEB2G_BUILD_JAVA=OFF -DQEB2G_BUILD_JNI=OFF -DQEB2G_BUILD_BENCH=OFF -DQEB2G_BUILD_TOOLS=ON "$@" >/dev/null
+    -DQEB2G_BUILD_JAVA=OFF -DQEB2G_BUILD_JNI=OFF -DQEB2G_BUILD_BENCH=OFF -DQEB2G_BUILD_PYTHON=OFF -DQEB2G_BUILD_TOOLS=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   # The first report ends the process with a failure, with a stack trace.
   ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:abort_on_error=0 \

@@ -33,6 +33,8 @@ check $? "map --out FILE.png without rsvg-convert: refused (got: $(cat "$tmp/err
 grep -q '>total |B|, nT<' "$tmp/file.svg"; check $? "map legend: total |B|"
 "$qeb2g" map t89 --level 2 --grid 40 --external --out - | grep -q '>external |B|, nT<'
 check $? "map --external legend: external |B|"
+map t96-lines t96 --pdyn 2 --dst -20 --by 3 --bz -2 --tilt 15deg --grid 60 --lines 60,67.5,75
+grep -q "<polyline[^>]*stroke=\"#000\"" "$tmp/t96-lines.svg"; check $? "map t96-lines has field lines"
 # The picture of the documentation is one that renders.
 not_blank "docs/map-t96-xz.svg renders, not blank" "$tests/../../docs/map-t96-xz.svg"
 exit $fail
