@@ -15,7 +15,7 @@ lib=$(dirname "$(find "$prefix/usr" -name libqeb2g_core.a | head -1)")
 [ -e "$lib/libqeb2g.so" ]; check $? "installed libqeb2g_core.a and libqeb2g.so in ${lib#$prefix/usr/}"
 
 out=$("$prefix/usr/bin/qeb2g" gha 2000-01-01T12:00:00Z | tail -1)
-[[ $out == "2000-01-01T12:00:00Z,18262.5,280.4606183"* ]]; check $? "installed qeb2g gha (got $out)"
+[[ $out == "2000-01-01T12:00:00Z,51544.5,280.4606183"* ]]; check $? "installed qeb2g gha (got $out)"
 
 "$cmake" -S "$tests/consumer" -B "$prefix/consumer" -DCMAKE_PREFIX_PATH="$prefix/usr" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER="$cxx" > "$prefix/consumer.log" 2>&1 &&
