@@ -193,8 +193,14 @@ HalfResult trace_half(const FieldFn& field, const Vec3& start, Direction dir,
   const auto h_max = [&](double r) { return std::min(opt.max_step, 0.5 * r); };
   double s = 0;
   double r = r_start;
-  double h = std::min(h_max(r), 0.1 * r);
+  double h = std::min(h_max(r), 0.25 * r);
   bool inner_armed = r_start >= opt.r0;  // a start below r0 climbs out first
+  // Step control with the stabilising factor of Hairer, Norsett and Wanner
+  // (section IV.2, as in their code DOPRI5): h_new = h * 0.9 * e_old^0.04 /
+  // e^0.17, within [0.2, 10] h, and no growth right after a rejection; h is
+  // carried as a fraction of the distance.
+  double e_old = 1e-4;
+  bool rejected = false;
   for (int tries = 0;; ++tries) {
     if (tries >= opt.max_steps) return finish(EndReason::step_limit, x, s);
     if (s >= opt.max_length) return finish(EndReason::length_limit, x, s);
@@ -231,6 +237,7 @@ HalfResult trace_half(const FieldFn& field, const Vec3& start, Direction dir,
     const double e = std::sqrt(dot(err, err) / 3) / scale;
     if (!(e <= 1)) {
       h *= std::max(0.2, 0.9 * std::pow(e, -0.2));
+      rejected = true;
       continue;
     }
 
@@ -281,9 +288,11 @@ HalfResult trace_half(const FieldFn& field, const Vec3& start, Direction dir,
       return finish(why, xe, s + t_stop * h);
     }
 
-    // Accept.
+    // Accept.  Lines scale with the distance, so the next step is predicted
+    // as a fraction of it.
     emit(out, d, s, spacing, next_out);
-    s += h;
+    h *= r1 / r;
+    s += d.h;
     x = x1;
     r = r1;
     k[1] = k[7];
@@ -292,8 +301,10 @@ HalfResult trace_half(const FieldFn& field, const Vec3& start, Direction dir,
     ++res.end.steps;
     res.bmin.step(d, bmag, true, false);
     res.rmax.step(d, r, true, true);
-    const double grow = e > 0 ? std::min(5.0, 0.9 * std::pow(e, -0.2)) : 5.0;
-    h *= std::max(0.2, grow);
+    const double grow = std::pow(e_old, 0.04) / std::pow(std::max(e, 1e-12), 0.17);
+    h *= std::clamp(0.9 * grow, 0.2, rejected ? 1.0 : 10.0);
+    e_old = std::max(e, 1e-4);
+    rejected = false;
   }
 }
 
