@@ -505,6 +505,7 @@ TEST_F(IndexFaults, AnUnchangedIndexedFileCostsOneStat) {
 }
 
 TEST_F(IndexFaults, ThreadsShareOneIndexWithinTheBudget) {
+  file_calls = default_element_file_calls();  // the counting calls are for one thread
   const double t = many_sets_end() + 1;
   const Outcome want = ask(sat_pos_sequential, *path, t, messages);
   expect_same(ask(sat_pos, *path, t, messages), want);
