@@ -200,4 +200,5 @@ PYBIND11_MODULE(_core, m) {
   init_orbit(m);
   init_trace(m);
   init_igrf(m);
+  init_frames(m);
 }

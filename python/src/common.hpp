@@ -127,5 +127,6 @@ void init_t96(py::module_& m);
 void init_orbit(py::module_& m);
 void init_trace(py::module_& m);
 void init_igrf(py::module_& m);
+void init_frames(py::module_& m);
 
 }  // namespace qeb2g::python
