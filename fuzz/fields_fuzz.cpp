@@ -124,12 +124,13 @@ bool t89_paired_term_singular(const double pos[3]) {
 }
 
 // The 1996 model's physical domain, where every source is finite: at least
-// 1 RE from the origin, within 100 RE, tilt within +-1.6 rad, pdyn 0.1 to
+// 1 RE from the origin, within 100 RE, tilt within +-1.5 rad (the current
+// sheet's bend is undefined near the Earth from about 1.53 rad), pdyn 0.1 to
 // 20 nPa, |dst| up to 600 nT, IMF components up to 60 nT.
 bool t96_in_box(const T96Args& a) {
   const double x = a.pos[0], y = a.pos[1], z = a.pos[2];
   return fuzz::max_abs(a.pos, 3) <= 100.0 && x * x + y * y + z * z >= 1.0 &&
-         std::fabs(a.tilt) <= 1.6f && a.p.pdyn >= 0.1f && a.p.pdyn <= 20.0f &&
+         std::fabs(a.tilt) <= 1.5f && a.p.pdyn >= 0.1f && a.p.pdyn <= 20.0f &&
          std::fabs(a.p.dst) <= 600.0f && std::fabs(a.p.by_imf) <= 60.0f &&
          std::fabs(a.p.bz_imf) <= 60.0f;
 }

@@ -292,6 +292,33 @@ TEST(T96Model, TheOriginReturns) {
   }
 }
 
+// The sheet's bend sine is sin(tilt) f(r) / f(1) at the scaled distance r,
+// f(r) = (sqrt((r + 9)^2 + 16) - sqrt((r - 9)^2 + 16)) / r, and f(r) / f(1)
+// rises to 1.00086 as r goes to 0: near the Earth at a low pressure (scale
+// factor below 1) a tilt above about 1.53 rad leaves the bend undefined.  Up
+// to 1.5 rad every point from 1 RE outwards is finite at every pressure
+// down to 0.1 nPa; 1.55 rad is not.
+TEST(T96Model, FiniteUpTo1Point5RadTiltNearTheEarth) {
+  auto non_finite = [](float tilt) {
+    int bad = 0;
+    for (float pdyn : {0.1f, 2.0f}) {
+      for (int i = 0; i < 400; ++i) {
+        const double c = 1.0 - (i + 0.5) / 200.0, s = std::sqrt(1.0 - c * c), ph = 2.39996 * i;
+        const double r = 1.0 + 0.02 * (i % 10);
+        const Inputs in{{static_cast<float>(r * s * std::cos(ph)), static_cast<float>(r * s * std::sin(ph)),
+                         static_cast<float>(r * c)},
+                        tilt, pdyn, -20, 1, -2};
+        const Field f = model(in);
+        bad += !(std::isfinite(f.b[0]) && std::isfinite(f.b[1]) && std::isfinite(f.b[2]));
+      }
+    }
+    return bad;
+  };
+  EXPECT_EQ(non_finite(1.5f), 0);
+  EXPECT_EQ(non_finite(-1.5f), 0);
+  EXPECT_GT(non_finite(1.55f), 0);  // the reason for the stated domain
+}
+
 // A run of evaluations whose tilt drifts and whose points walk along a line,
 // so that every cache is filled, kept and replaced along the way.
 std::vector<Field> run(int seed) {

@@ -52,6 +52,11 @@ int t96_call(const float position[3], float tilt, float pdyn, float dst, float b
 //   with the outside field; outside, the damped interplanetary field minus the
 //   dipole field.  Outside the domain (pdyn <= 0, or any non-finite position,
 //   tilt or parameter) the result is NaN and no cache is read or written.
+//   The field is finite for |tilt| <= 1.5 rad at every point at least 1 RE
+//   from the origin and pdyn >= 0.1 nPa.  Beyond that the current sheet's
+//   bend, whose sine is sin(tilt) f(r) / f(1) at the scaled distance r with
+//   f(1 - 0) slightly above f(1), can leave [-1, 1] near the Earth (from about
+//   1.53 rad) and diverges at 90 degrees: the model is not defined there.
 //   Stored constants: a1..a9 as floats, 0.8 as a float, the clock-angle
 //   offset 6.2831853 (below 2 pi).
 // Reference: Tsyganenko (1996), the model's driver.

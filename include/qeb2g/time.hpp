@@ -16,6 +16,13 @@ namespace qeb2g::time {
 // Julian date of 1950-01-01 00:00 UT, the origin of mjd.
 inline constexpr double mjd_origin_jd = 2433282.5;
 
+// Julian date of the epoch J2000.0 (2000-01-01 12:00).
+inline constexpr double j2000_jd = 2451545.0;
+
+// 2 pi as the sidereal-angle reduction and SGP4 store it: 6.28318530717946,
+// 1.26e-13 below the full-precision 6.283185307179586.
+inline constexpr double stored_twopi = 6.28318530717946;
+
 // date_jtime: calendar date and time of day to jtime.
 //   year    four-digit year
 //   month   1..12
@@ -23,8 +30,8 @@ inline constexpr double mjd_origin_jd = 2433282.5;
 //   hour, minute, second   time of day, UT; not range-checked (hour >= 24
 //                          gives a fraction of 1 or more)
 //   jt      out: jtime of the instant
-// Notes: the day number is computed in 32-bit integer arithmetic with
-// truncating division and has no century rule: it is the Gregorian Julian day
+// Notes: the day number is computed in 64-bit integer arithmetic (no
+// overflow for any int year) with truncating division and has no century rule: it is the Gregorian Julian day
 // number from 1900-03-01 to 2100-02-28 and one day off outside that range.
 void date_jtime(int year, int month, int day, double hour, double minute,
                 double second, double jt[2]);
@@ -35,8 +42,8 @@ void date_jtime(int year, int month, int day, double hour, double minute,
 //        evaluated left to right.
 void mjd_jtime(const double jt[2], double& mjd);
 
-// mod2pi: angle in radians reduced to [0, P) with P = 6.28318530717946, the
-// stored period (1.26e-13 below 2*pi); so 6.283185307179586 gives 1.26e-13.
+// mod2pi: angle in radians reduced to [0, P) with P = stored_twopi; so
+// 6.283185307179586 gives 1.26e-13.
 // fmod, then one correction when the remainder is below zero.
 double mod2pi(double angle);
 

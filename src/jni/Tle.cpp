@@ -17,7 +17,7 @@ JNIEXPORT jint JNICALL Java_qeb_object_Tle_getSatPosJNI(JNIEnv* env, jclass, jst
   DoubleElements position(env, pos, Access::write);
   DoubleElements velocity(env, vel, Access::write);
   StringChars name(env, file);
-  if (!position || !velocity || !name) return -1;
+  if (!name) return -1;
   const int status = qeb2g::orbit::sat_pos(name.get(), mjd, position.get(), velocity.get());
   name.release();
   position.release();

@@ -14,7 +14,6 @@ jdoubleArray vec3_of_jtime(JNIEnv* env, jdouble day_0h, jdouble fraction) {
   jdoubleArray result = new_vec3(env);
   if (!result) return nullptr;
   DoubleElements out(env, result, Access::write);
-  if (!out) return nullptr;
   const double jt[2] = {day_0h, fraction};
   compute(jt, out.get());
   out.release();

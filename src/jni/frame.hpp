@@ -48,7 +48,7 @@ enum class Access {
 // values), at less than half the cost and without copying stale values back
 // over a whole input array.  Call only after require_vec3 (or on a new_vec3
 // array): a region of three elements of such an array cannot fail, so the
-// object is always usable; `if (!elements)` stays valid for uniformity.
+// object is always usable and has nothing to test.
 // Without release() (an early return) nothing is written back.
 class DoubleElements {
  public:
@@ -59,7 +59,6 @@ class DoubleElements {
   DoubleElements(const DoubleElements&) = delete;
   DoubleElements& operator=(const DoubleElements&) = delete;
 
-  explicit operator bool() const { return true; }
   double* get() { return values_; }
   double& operator[](int i) { return values_[i]; }
 

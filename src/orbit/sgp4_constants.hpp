@@ -2,6 +2,8 @@
 // Units: Earth radii, minutes, radians.
 #pragma once
 
+#include "qeb2g/time.hpp"
+
 namespace qeb2g::orbit::sgp4 {
 
 inline constexpr double ae = 1.0;              // distance unit, Earth radii per Earth radius
@@ -15,7 +17,7 @@ inline constexpr double ck4 = -0.375 * xj4 * ae * ae * ae * ae;  // 6.2098875e-7
 inline constexpr double q0 = 120.0;            // upper altitude of the density function, km
 inline constexpr double s0 = 78.0;             // lower altitude of the density function, km
 inline constexpr double xmnpda = 1440.0;       // minutes per day
-inline constexpr double twopi = 6.28318530717946;  // stored value, 1.26e-13 below 2*pi
+inline constexpr double twopi = time::stored_twopi;  // 1.26e-13 below 2*pi
 // Degrees to radians: the stored 2*pi / 360, not the full-precision pi/180
 // (0.017453292519943295).
 inline constexpr double de2ra = 0.017453292519942945;

@@ -220,7 +220,19 @@ void conical_harmonics(double x, double y, double z, int n, Vec3 cb[]) {
 
 namespace {
 
-// The box-harmonic sum for n = N known at compile time, in passes: first
+// The box-harmonic sum for n = N known at compile time,
+//   B = sum over terms m of (A(2m + 1) + A(2m + 2) cos psi) h1(i, k)
+//     + sum over terms m of (A(2M + 2m + 1) + A(2M + 2m + 2) (4 cos^2 psi - 1)) h2(i, k),
+// term m = (i - 1) N + (k - 1) for i, k = 1..N, M = N^2, A(l) amplitude l,
+// with e1 = exp(x g1(i, k)), g1 = sqrt(1/p_i^2 + 1/r_k^2), and
+//   h1 = (-g1 e1 cos(y/p_i) sin(z/r_k), e1/p_i sin(y/p_i) sin(z/r_k),
+//         -e1/r_k cos(y/p_i) cos(z/r_k)),
+// and with e2 = exp(x g2(i, k)), g2 = sqrt(1/q_i^2 + 1/s_k^2), and
+//   h2 = sin(psi) (-g2 e2 cos(y/q_i) cos(z/s_k), e2/q_i sin(y/q_i) cos(z/s_k),
+//                  e2/s_k cos(y/q_i) sin(z/s_k)),
+// each product A(l) (weight h) formed as written and the 4M of them added in
+// the order of l.  Lanes: set 1 (p, r, g1, h1) in lane 0, set 2 (q, s, g2,
+// h2) in lane 1.  The evaluation goes in passes: first
 // every sine, cosine and exponential the sum needs, each once per distinct
 // argument (y-scale trigonometry per i, z-scale trigonometry per k, one
 // exponential per scale pair), then the term vectors and their amplitude

@@ -24,11 +24,14 @@ constexpr double kHingeScale = 4.0;      // RE
 constexpr double kMapExponent = 0.1666666667;  // stored value, slightly above 1/6
 constexpr double kMirror = 1e-10;
 
-// Sine and cosine of the turn of the hinged frame at one distance.
-struct Hinge {
-  double s;
-  double c;
+// Sine and cosine of the turn of the hinged frame at one distance; for a
+// double, or for two distances at once in the lanes of a Pack2.
+template <class T>
+struct Turn {
+  T s;  // sine of the turn
+  T c;  // cosine of the turn
 };
+using Hinge = Turn<double>;
 
 // The part of the hinged frame's turn that depends on the distance d alone:
 // sqrt((d + 9)^2 + 4^2) - sqrt((d - 9)^2 + 4^2) (hinge distance 9, scale 4).
@@ -42,20 +45,18 @@ double hinge_profile(double d) {
 double hinge_norm() { return hinge_profile(1.0); }
 
 // The hinged frame at distance d, whose profile f = hinge_profile(d) is
-// given: the turn about y equals the tilt at d = 1 and shrinks farther out.
-// For a double or, two distances at once, a Pack2.
+// given: the turn about y equals the tilt at d = 1 and shrinks farther out,
+//   s = sin(psi) / d * f / qn,  c = sqrt(1 - s^2),  qn = hinge_profile(1).
+// For a double or, two distances at once (one per lane), a Pack2.
 template <class T>
-Components<T> hinge_turn(double sps, T d, T f, double qn) {
+Turn<T> hinge_turn(double sps, T d, T f, double qn) {
   using std::sqrt;
   const T s = T(sps) / d * f / T(qn);
-  return {s, sqrt(T(1.0) - s * s), T(0.0)};
+  return {s, sqrt(T(1.0) - s * s)};
 }
 
 // The hinged frame at distance d.
-Hinge hinge(double sps, double d) {
-  const Components<double> t = hinge_turn(sps, d, hinge_profile(d), hinge_norm());
-  return {t.x, t.y};
-}
+Hinge hinge(double sps, double d) { return hinge_turn(sps, d, hinge_profile(d), hinge_norm()); }
 
 double pow6(double s) {
   const double s2 = s * s;
@@ -181,10 +182,7 @@ LoopSites loop_sites() {
 const LoopSites sites = loop_sites();
 
 // The hinged frame at a fixed distance d whose profile f is known.
-Hinge site_hinge(double sps, double d, double f) {
-  const Components<double> t = hinge_turn(sps, d, f, sites.qn);
-  return {t.x, t.y};
-}
+Hinge site_hinge(double sps, double d, double f) { return hinge_turn(sps, d, f, sites.qn); }
 
 // Off-axis dipole groups and axis dipole pairs of the plasma-sheet expansion.
 constexpr double kGroupX[9] = {-10, -7, -4, -4, 0, 4, 4, 7, 10};
@@ -242,15 +240,25 @@ Vec3 expand(OneBased c, const Basis<N>& b) {
   return sum;
 }
 
+// The high-latitude basis.  For sites i = 1..12 at (xd0, yd) = (ai 1.12541,
+// bi 0.945719), d = sqrt(xd0^2 + yd^2) and the hinged frame (s, c) at d, the
+// site is (xd, yd, zd) = (xd0 c, yd, -xd0 s) and
+//   u = dipole triple at (x - xd, y - yd, z - zd),
+//   v = dipole triple at (x - xd, y + yd, z - zd), or zero when |yd| <= 1e-10,
+//   L[i] = u^z + v^z,  L[i + 12] = sps (u^x + v^x);
+// L[25] and L[26] are the crossed loops and the loop in their hinged frames.
+// Lanes: the hinged frames of sites i (lane 0) and i + 1 (lane 1) come from
+// one hinge_turn; then for each site, u is computed in lane 0 and its mirror
+// v in lane 1 of one dipole_components.
 void loop_basis(double x, double y, double z, const Tilt& tilt, Basis<26>& L) {
   const double sps = tilt.sps;
   // Sites i and i + 1: their hinged frames in the lanes of one pack.
   const Pack2 y2(y);
   for (int i = 1; i <= 12; i += 2) {
-    const Components<Pack2> h =
+    const Turn<Pack2> h =
         hinge_turn(sps, Pack2::load(sites.d + (i - 1)), Pack2::load(sites.f + (i - 1)), sites.qn);
     const Pack2 xd0 = Pack2::load(sites.xd0 + (i - 1));
-    const Pack2 xd = xd0 * h.y, zd = -xd0 * h.x;  // (xd0 cos, -xd0 sin) of each site
+    const Pack2 xd = xd0 * h.c, zd = -xd0 * h.s;  // (xd0 cos, -xd0 sin) of each site
     for (int lane = 0; lane < 2; ++lane) {
       const int n = i + lane;
       const double yd = sites.yd[n - 1];
@@ -298,6 +306,26 @@ void set_lanes(Basis<N>& b, int i0, int i1, const Vec3x2& v) {
   }
 }
 
+// The plasma-sheet basis, in the frame turned by the tilt, (xs, zs) =
+// (x cps - z sps, z cps + x sps), with the back-turn R(v) = (vx cps + vz sps,
+// vy, vz cps - vx sps):
+//   K[1..5]  = R(conical harmonics at (xs + 0.16, y, zs));
+//   groups i = 1..9 at (xd, yd, zd), j = 3 i + 3, with u1..u4 the dipole
+//   triples at (xs - xd, y -+ yd, zs -+ zd) (u1: -yd -zd, u2: +yd -zd,
+//   u3: -yd +zd, u4: +yd +zd):
+//     K[j]      = R(u1^x + u2^x - u3^x - u4^x),
+//     K[j + 1]  = R(u1^y - u2^y - u3^y + u4^y),
+//     K[j + 2]  = R(u1^z + u2^z + u3^z + u4^z),
+//     K[j + 27] = sps R(u1^x + u2^x + u3^x + u4^x),
+//     K[j + 28] = sps R(u1^y - u2^y + u3^y - u4^y),
+//     K[j + 29] = sps R(u1^z + u2^z - u3^z - u4^z);
+//   axis pairs i = 1..5 at height zd, j = 58 + 2 i, u1, u2 the triples at
+//   (xs, y, zs -+ zd):
+//     K[j] = R(u1^x - u2^x), K[j + 1] = R(u1^z + u2^z),
+//     K[j + 10] = sps R(u1^x + u2^x), K[j + 11] = sps R(u1^z - u2^z).
+// Lanes: group (or axis pair) g + 1 in lane 0 and g + 2 in lane 1, the same
+// formulas in both; the tenth group and sixth pair are copies of the last
+// ones whose lane is dropped.
 void conical_basis(double x, double y, double z, const Tilt& tilt, Basis<79>& K) {
   const double sps = tilt.sps, cps = tilt.cps;
   const Pack2 cps2 = Pack2::both(cps), sps2 = Pack2::both(sps);

@@ -38,14 +38,13 @@ double reduce(double angle, double period) {
 }  // namespace
 
 double mod2pi(double angle) {
-  constexpr double period = 6.28318530717946;  // stored value, not 2*pi
-  return reduce(angle, period);
+  return reduce(angle, stored_twopi);
 }
 
 double mod360(double angle) { return reduce(angle, 360.0); }
 
 double gha(const double jt[2]) {
-  const double t = (jt[0] - 2451545.0) / 36525;  // Julian centuries of UT from J2000.0
+  const double t = (jt[0] - j2000_jd) / 36525;  // Julian centuries of UT from J2000.0
   const double gmst0_hours =
       (((8640184.812866 * t + 24110.54841) + 0.093104 * t * t) - 6.2e-6 * t * t * t) / 3600;
   const double sidereal_hours_since_0h = jt[1] * 24.0657098232;
