@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <sys/stat.h>
 
@@ -40,99 +39,119 @@ bool same_name(std::string_view a, std::string_view b) {
   return true;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 std::string where(std::string_view source, std::size_t line) {
   return std::string(source) + " line " + std::to_string(line);
 }
 
 }  // namespace
 
-std::string read_source(std::string_view name) {
-  const bool is_stdin = name == "-";
-  const std::string path(name);
-  if (!is_stdin) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-      throw InputError("cannot read " + path + ": " + std::strerror(errno));
+namespace {
+
+// The UTF-8 encoding of U+FEFF, which some programs write before a CSV header.
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
+// One line of CSV: false when it holds no row (blank, a comment, or the
+// header, which sets `index`); true with `row` filled otherwise.
+bool parse_line(std::string_view line, std::string_view source, std::size_t line_no,
+                const std::array<std::string_view, 3>& columns,
+                std::optional<std::array<std::size_t, 3>>& index, std::size_t& needed,
+                Triple& row) {
+  if (line_no == 1 && line.substr(0, byte_order_mark.size()) == byte_order_mark) {
+    line.remove_prefix(byte_order_mark.size());
+  }
+  const std::string_view content = trim(line);
+  if (content.empty() || content.front() == '#') return false;
+  const std::vector<std::string_view> fields = split_fields(line);
+  if (!index) {
+    bool numeric = fields.size() >= 3;
+    for (std::size_t k = 0; k < 3 && numeric; ++k) numeric = to_number(fields[k]).has_value();
+    if (numeric) {
+      index = std::array<std::size_t, 3>{0, 1, 2};
+    } else {
+      std::array<std::size_t, 3> found{};
+      for (std::size_t k = 0; k < 3; ++k) {
+        std::size_t c = 0;
+        while (c < fields.size() && !same_name(fields[c], columns[k])) ++c;
+        if (c == fields.size()) {
+          throw InputError(where(source, line_no) + ": the header has no column '" +
+                           std::string(columns[k]) + "'");
+        }
+        found[k] = c;
+        needed = std::max(needed, c + 1);
+      }
+      index = found;
+      return false;
     }
-    if (S_ISDIR(st.st_mode)) throw InputError("cannot read " + path + ": it is a directory");
   }
-  std::unique_ptr<std::FILE, FileCloser> owned;
-  std::FILE* f = stdin;
-  if (!is_stdin) {
-    owned.reset(std::fopen(path.c_str(), "rb"));
-    if (!owned) throw InputError("cannot read " + path + ": " + std::strerror(errno));
-    f = owned.get();
+  if (fields.size() < needed) {
+    throw InputError(where(source, line_no) + ": " + std::to_string(fields.size()) +
+                     " fields, " + std::to_string(needed) + " needed");
   }
-  std::string text;
-  char buf[65536];
-  for (;;) {
-    const std::size_t n = std::fread(buf, 1, sizeof buf, f);
-    text.append(buf, n);
-    if (n < sizeof buf) break;
+  for (std::size_t k = 0; k < 3; ++k) {
+    const std::string_view field = fields[(*index)[k]];
+    const auto value = to_number(field);
+    if (!value) {
+      throw InputError(where(source, line_no) + ", column " + std::string(columns[k]) + ": '" +
+                       std::string(field) + "' is not a number");
+    }
+    row[k] = *value;
   }
-  if (std::ferror(f)) {
-    throw InputError("cannot read " + (is_stdin ? std::string("standard input") : path) + ": " +
-                     std::strerror(errno));
-  }
-  return text;
+  return true;
 }
 
-std::vector<Triple> read_triples(std::string_view text, std::string_view source,
-                                 const std::array<std::string_view, 3>& columns) {
-  std::vector<Triple> rows;
-  std::optional<std::array<std::size_t, 3>> index;  // column of each name
-  std::size_t needed = 3;
-  std::size_t line_no = 0;
-  while (!text.empty()) {
-    const auto nl = text.find('\n');
-    const std::string_view line = text.substr(0, nl);
-    text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
-    ++line_no;
-    const std::string_view content = trim(line);
-    if (content.empty() || content.front() == '#') continue;
-    const std::vector<std::string_view> fields = split_fields(line);
-    if (!index) {
-      bool numeric = fields.size() >= 3;
-      for (std::size_t k = 0; k < 3 && numeric; ++k) numeric = to_number(fields[k]).has_value();
-      if (numeric) {
-        index = std::array<std::size_t, 3>{0, 1, 2};
-      } else {
-        std::array<std::size_t, 3> found{};
-        for (std::size_t k = 0; k < 3; ++k) {
-          std::size_t c = 0;
-          while (c < fields.size() && !same_name(fields[c], columns[k])) ++c;
-          if (c == fields.size()) {
-            throw InputError(where(source, line_no) + ": the header has no column '" +
-                             std::string(columns[k]) + "'");
-          }
-          found[k] = c;
-          needed = std::max(needed, c + 1);
-        }
-        index = found;
-        continue;
-      }
-    }
-    if (fields.size() < needed) {
-      throw InputError(where(source, line_no) + ": " + std::to_string(fields.size()) +
-                       " fields, " + std::to_string(needed) + " needed");
-    }
-    Triple row{};
-    for (std::size_t k = 0; k < 3; ++k) {
-      const std::string_view field = fields[(*index)[k]];
-      const auto value = to_number(field);
-      if (!value) {
-        throw InputError(where(source, line_no) + ", column " + std::string(columns[k]) + ": '" +
-                         std::string(field) + "' is not a number");
-      }
-      row[k] = *value;
-    }
-    rows.push_back(row);
+}  // namespace
+
+TripleReader::TripleReader(std::string_view name, const std::array<std::string_view, 3>& columns)
+    : columns_(columns) {
+  if (name == "-") {
+    file_ = stdin;
+    source_ = "standard input";
+    return;
   }
-  return rows;
+  const std::string path(name);
+  source_ = path;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    throw InputError("cannot read " + path + ": " + std::strerror(errno));
+  }
+  if (S_ISDIR(st.st_mode)) throw InputError("cannot read " + path + ": it is a directory");
+  file_ = std::fopen(path.c_str(), "rb");
+  if (!file_) throw InputError("cannot read " + path + ": " + std::strerror(errno));
+  owned_ = true;
+}
+
+TripleReader::~TripleReader() {
+  if (owned_) std::fclose(file_);
+}
+
+// Reads the next line (without its newline) into line_; false at the end.
+bool TripleReader::next_line() {
+  line_.clear();
+  char buf[4096];
+  bool any = false;
+  while (std::fgets(buf, sizeof buf, file_)) {
+    any = true;
+    const std::size_t n = std::strlen(buf);
+    if (n > 0 && buf[n - 1] == '\n') {
+      line_.append(buf, n - 1);
+      return true;
+    }
+    line_.append(buf, n);
+    if (line_.size() > (1u << 20)) {
+      throw InputError(where(source_, line_no_ + 1) + ": a line longer than 1 MiB");
+    }
+  }
+  if (std::ferror(file_)) {
+    throw InputError("cannot read " + source_ + ": " + std::strerror(errno));
+  }
+  return any;
+}
+
+bool TripleReader::next(Triple& row) {
+  while (next_line()) {
+    if (parse_line(line_, source_, ++line_no_, columns_, index_, needed_, row)) return true;
+  }
+  return false;
 }
 
 bool write_stdout(std::string_view text) {

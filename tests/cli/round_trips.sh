@@ -21,7 +21,7 @@ check $? "sm from standard input equals sm --in FILE"
 
 # field output read back as field input gives the same CSV, byte for byte
 # (the points are written as the shortest text of the same doubles).
-for model in "t89 --level 2 --tilt 17" "t96 --tilt 0.3rad --pdyn 2 --dst -20 --by 1 --bz -2"; do
+for model in "t89 --level 2 --tilt 17deg" "t96 --tilt 0.3rad --pdyn 2 --dst -20 --by 1 --bz -2"; do
   "$qeb2g" field $model --in "$data/points_no_header.csv" > "$tmp/a.csv"
   "$qeb2g" field $model --in "$tmp/a.csv" > "$tmp/b.csv"
   cmp -s "$tmp/a.csv" "$tmp/b.csv"
