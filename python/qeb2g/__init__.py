@@ -29,12 +29,13 @@ from typing import NamedTuple
 import numpy as np
 
 from . import _core
-from ._core import LibraryMessage
+from ._core import ElementSet, LibraryMessage
 
 __all__ = [
     "LibraryMessage", "SatPos", "days_since_1950", "datetime64_from_days1950",
     "gha", "sun_vect", "earth_vect", "sm_to_mlat", "mlat_to_sm",
     "t87_field", "t89_field", "t96_field", "sat_pos",
+    "ElementSet", "read_tle", "parse_tle", "choose_tle",
     "decimal_year", "igrf_geo", "igrf_spherical", "igrf_geodetic", "igrf_dipole",
     "FieldLines", "trace_field_lines",
 ]
@@ -235,6 +236,36 @@ def sat_pos(file, time=None, *, days1950=None, mjd=None, threads=1) -> SatPos:
     """
     days = _days(time, days1950, mjd)
     return SatPos(*_core.sat_pos(os.fsencode(file), days, _threads(threads)))
+
+
+def read_tle(file, satellite=None) -> list:
+    """The element sets of a file in the layouts users download: two-line sets
+    with or without a name line before each, several satellites, blank lines.
+
+    file : path of the file.
+    satellite : a catalogue number (int, or text; Alpha-5 such as "A0001"
+        too) or a name (case ignored): only that satellite's sets.
+    Returns a list of ElementSet in file order (fields as printed).  A wrong
+    checksum is a UserWarning naming file and line; a fault raises ValueError
+    naming the line and what was expected there; a missing file OSError.
+    """
+    chosen = None if satellite is None else str(satellite)
+    return _core.read_tle(os.fsencode(file), chosen)
+
+
+def parse_tle(line1, line2, name="") -> ElementSet:
+    """One element set from its two lines and optional name line (ValueError
+    naming line 1 or 2 and what was expected; a wrong checksum warns)."""
+    return _core.parse_tle(line1, line2, name)
+
+
+def choose_tle(sets, time=None, *, days1950=None, mjd=None, rule="nearest"):
+    """The set of one satellite to use at one time: the set of nearest epoch
+    (the earlier on a tie), or with rule="before" the latest whose epoch is
+    not after the time (None before the first).  Of sets with equal epochs
+    the last read counts."""
+    days = float(np.asarray(_days(time, days1950, mjd), dtype=np.float64))
+    return _core.choose_tle(list(sets), days, rule)
 
 
 # --- IGRF ---------------------------------------------------------------------

@@ -5,6 +5,7 @@ from typing import NamedTuple, Optional, Union
 import numpy as np
 import numpy.typing as npt
 
+from ._core import ElementSet as ElementSet
 from ._core import LibraryMessage as LibraryMessage
 
 ArrayLike = npt.ArrayLike
@@ -62,6 +63,18 @@ def sat_pos(file: Path, time: Optional[ArrayLike] = ..., *,
             threads: int = ...) -> SatPos:
     """Satellite position (km), velocity (km/s), inertial equatorial frame of the element
     sets, and status (0, or -1 refused: NaN) from a host element-set file."""
+
+def read_tle(file: Path, satellite: Union[int, str, None] = ...) -> list[ElementSet]:
+    """Element sets of a file of two- or three-line sets (several satellites, blank lines);
+    those of one satellite (catalogue number or name) when given."""
+
+def parse_tle(line1: str, line2: str, name: str = ...) -> ElementSet:
+    """One element set from its two lines and optional name line."""
+
+def choose_tle(sets: list[ElementSet], time: Optional[ArrayLike] = ..., *,
+               days1950: Optional[float] = ..., mjd: Optional[float] = ...,
+               rule: str = ...) -> Optional[ElementSet]:
+    """The set of nearest epoch at a time, or (rule="before") the latest not after it."""
 
 def decimal_year(time: Optional[ArrayLike] = ..., *, days1950: Optional[ArrayLike] = ...,
                  mjd: Optional[ArrayLike] = ..., threads: int = ...) -> npt.NDArray[np.float64]:

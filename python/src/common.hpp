@@ -125,6 +125,7 @@ void init_time(py::module_& m);
 void init_mag(py::module_& m);
 void init_t96(py::module_& m);
 void init_orbit(py::module_& m);
+void init_tle(py::module_& m);
 void init_trace(py::module_& m);
 void init_igrf(py::module_& m);
 
