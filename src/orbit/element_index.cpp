@@ -453,7 +453,11 @@ int indexed_load(const char* file_name, double t, double& mjd1, double& mjd2, re
                  element_file& file) {
   struct stat st;
   if (file_calls.stat(file_name, &st) != 0 || !S_ISREG(st.st_mode)) {
-    cursor.forget(file_name);
+    // No such file (or no regular one) now: its index is of no more use.
+    if (cursor.find(file_name)) {
+      cursor.forget(file_name);
+      registry().drop(file_name);
+    }
     return not_indexed;
   }
   const file_identity seen = identity_of(st);
