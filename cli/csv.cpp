@@ -101,51 +101,64 @@ bool parse_line(std::string_view line, std::string_view source, std::size_t line
 
 }  // namespace
 
-TripleReader::TripleReader(std::string_view name, const std::array<std::string_view, 3>& columns)
-    : columns_(columns) {
+namespace {
+
+// Opens a CSV source: standard input for "-"; sets its name for messages and
+// whether the file is owned (to be closed).
+std::FILE* open_source(std::string_view name, std::string& source, bool& owned) {
   if (name == "-") {
-    file_ = stdin;
-    source_ = "standard input";
-    return;
+    source = "standard input";
+    owned = false;
+    return stdin;
   }
   const std::string path(name);
-  source_ = path;
+  source = path;
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
     throw InputError("cannot read " + path + ": " + std::strerror(errno));
   }
   if (S_ISDIR(st.st_mode)) throw InputError("cannot read " + path + ": it is a directory");
-  file_ = std::fopen(path.c_str(), "rb");
-  if (!file_) throw InputError("cannot read " + path + ": " + std::strerror(errno));
-  owned_ = true;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) throw InputError("cannot read " + path + ": " + std::strerror(errno));
+  owned = true;
+  return file;
+}
+
+// Reads the next line (without its newline) into `line`; false at the end.
+bool read_line(std::FILE* file, std::string& line, std::string_view source, std::size_t line_no) {
+  line.clear();
+  char buf[4096];
+  bool any = false;
+  while (std::fgets(buf, sizeof buf, file)) {
+    any = true;
+    const std::size_t n = std::strlen(buf);
+    if (n > 0 && buf[n - 1] == '\n') {
+      line.append(buf, n - 1);
+      return true;
+    }
+    line.append(buf, n);
+    if (line.size() > (1u << 20)) {
+      throw InputError(where(source, line_no + 1) + ": a line longer than 1 MiB");
+    }
+  }
+  if (std::ferror(file)) {
+    throw InputError("cannot read " + std::string(source) + ": " + std::strerror(errno));
+  }
+  return any;
+}
+
+}  // namespace
+
+TripleReader::TripleReader(std::string_view name, const std::array<std::string_view, 3>& columns)
+    : columns_(columns) {
+  file_ = open_source(name, source_, owned_);
 }
 
 TripleReader::~TripleReader() {
   if (owned_) std::fclose(file_);
 }
 
-// Reads the next line (without its newline) into line_; false at the end.
-bool TripleReader::next_line() {
-  line_.clear();
-  char buf[4096];
-  bool any = false;
-  while (std::fgets(buf, sizeof buf, file_)) {
-    any = true;
-    const std::size_t n = std::strlen(buf);
-    if (n > 0 && buf[n - 1] == '\n') {
-      line_.append(buf, n - 1);
-      return true;
-    }
-    line_.append(buf, n);
-    if (line_.size() > (1u << 20)) {
-      throw InputError(where(source_, line_no_ + 1) + ": a line longer than 1 MiB");
-    }
-  }
-  if (std::ferror(file_)) {
-    throw InputError("cannot read " + source_ + ": " + std::strerror(errno));
-  }
-  return any;
-}
+bool TripleReader::next_line() { return read_line(file_, line_, source_, line_no_); }
 
 bool TripleReader::next(Triple& row) {
   while (next_line()) {
@@ -153,6 +166,70 @@ bool TripleReader::next(Triple& row) {
   }
   return false;
 }
+
+RowReader::RowReader(std::string_view name, const std::vector<std::string_view>& unnamed) {
+  file_ = open_source(name, source_, owned_);
+  if (!next_content_line()) return;
+  std::string_view line = line_;
+  if (line.substr(0, byte_order_mark.size()) == byte_order_mark) {
+    line.remove_prefix(byte_order_mark.size());
+  }
+  const std::vector<std::string_view> fields = split_fields(line);
+  bool numeric = true;
+  for (const std::string_view f : fields) numeric = numeric && to_number(f).has_value();
+  if (numeric) {
+    for (std::size_t k = 0; k < fields.size(); ++k)
+      header_.emplace_back(k < unnamed.size() ? unnamed[k] : std::string_view());
+    if (line.size() != line_.size()) line_ = std::string(line);
+    pending_ = true;
+  } else {
+    for (const std::string_view f : fields) header_.emplace_back(f);
+  }
+}
+
+RowReader::~RowReader() {
+  if (owned_) std::fclose(file_);
+}
+
+bool RowReader::next_content_line() {
+  while (read_line(file_, line_, source_, line_no_)) {
+    ++line_no_;
+    const std::string_view content = trim(line_);
+    if (!content.empty() && content.front() != '#') return true;
+  }
+  return false;
+}
+
+std::optional<std::size_t> RowReader::column(std::string_view name) const {
+  for (std::size_t c = 0; c < header_.size(); ++c)
+    if (!header_[c].empty() && same_name(header_[c], name)) return c;
+  return std::nullopt;
+}
+
+bool RowReader::next(std::vector<std::string_view>& fields) {
+  if (pending_) {
+    pending_ = false;
+  } else if (!next_content_line()) {
+    return false;
+  }
+  fields = split_fields(line_);
+  if (fields.size() < header_.size()) {
+    throw InputError(where() + ": " + std::to_string(fields.size()) + " fields, " +
+                     std::to_string(header_.size()) + " in the header");
+  }
+  return true;
+}
+
+double RowReader::number(const std::vector<std::string_view>& fields, std::size_t column) const {
+  const auto value = to_number(fields[column]);
+  if (!value) {
+    throw InputError(where() + ", column " + header_[column] + ": '" +
+                     std::string(fields[column]) + "' is not a number");
+  }
+  return *value;
+}
+
+std::string RowReader::where() const { return qeb2g::cli::where(source_, line_no_); }
 
 bool write_stdout(std::string_view text) {
   const std::size_t n = std::fwrite(text.data(), 1, text.size(), stdout);
