@@ -37,7 +37,7 @@ __all__ = [
     "t87_field", "t89_field", "t96_field", "sat_pos",
     "ElementSet", "read_tle", "parse_tle", "choose_tle",
     "decimal_year", "igrf_geo", "igrf_spherical", "igrf_geodetic", "igrf_dipole",
-    "FieldLines", "trace_field_lines",
+    "FieldLines", "trace_field_lines", "FRAMES", "convert", "convert_state", "dipole_tilt",
 ]
 
 # Days from the Modified Julian Date origin (1858-11-17) to 1950-01-01.
@@ -409,3 +409,58 @@ def trace_field_lines(start, *, model="t96", tilt=0.0, level=2.0, pdyn=2.0, dst=
                       reason_names[out["north_reason"]], reason_names[out["south_reason"]],
                       out["equator"], out["b_equator"], out["length"], out["apex"],
                       out.get("points"))
+
+
+# --- Frames -------------------------------------------------------------------
+
+FRAMES = ("gei", "geo", "mag", "gse", "gsm", "sm", "gsw")
+FRAMES_DOC = """Frames (all geocentric, right-handed, of the row's time, UT):
+    gei  equatorial of date (x to the mean vernal equinox, z to the celestial pole);
+    geo  geographic, Earth-fixed (x to the Greenwich meridian);
+    mag  geomagnetic (z along the northern pole of the IGRF centred dipole);
+    gse  solar ecliptic (x to the Sun, z to the ecliptic pole of date);
+    gsm  solar magnetospheric (x to the Sun, dipole axis in the x-z plane);
+    sm   solar magnetic (z along the dipole pole, Sun in the x-z plane);
+    gsw  solar wind (gsm with x against the wind solar_wind_gse, km/s, GSE;
+         equal to gsm for the default radial 400 km/s).
+    mag, gsm, sm, gsw need a time in 1900-2030 (the IGRF dipole): NaN outside."""
+
+
+def convert(v, from_frame, to_frame, time=None, *, days1950=None, mjd=None, solar_wind_gse=None,
+            threads=1):
+    """Vectors rotated from one frame of their time to another.
+
+    v : (N, 3) or (3,) positions or vectors in any unit (km, RE, nT): only rotated.
+    from_frame, to_frame : frame names (see FRAMES_DOC).
+    time / days1950= / mjd= : one time or one per row.
+    Returns (N, 3) (or (3,)) in to_frame, the same unit.
+    """
+    return _core.convert(v, from_frame, to_frame, _days(time, days1950, mjd), solar_wind_gse,
+                         _threads(threads))
+
+
+def convert_state(r, v, from_frame, to_frame, time=None, *, days1950=None, mjd=None,
+                  solar_wind_gse=None, threads=1):
+    """Positions (km) and velocities (km/s) from one frame to another.
+
+    Between the Earth-fixed frames (geo, mag) and the others the Earth's
+    rotation enters: velocities in geo and mag are relative to the rotating
+    Earth, in the other frames relative to GEI axes.
+    Returns (r_to, v_to), each (N, 3) (or (3,)).
+    """
+    return _core.convert_state(r, v, from_frame, to_frame, _days(time, days1950, mjd),
+                               solar_wind_gse, _threads(threads))
+
+
+def dipole_tilt(time=None, *, days1950=None, mjd=None, solar_wind_gse=None, gsw=False,
+                threads=1):
+    """Dipole tilt angle, radians in [-pi/2, pi/2]: the angle of the IGRF
+    dipole's northern pole from the z axis of GSM (of GSW when gsw=True),
+    positive when it leans towards the Sun; the tilt argument of the 1987,
+    1989 and 1996 models.  NaN outside 1900-2030.
+    """
+    return _core.dipole_tilt(_days(time, days1950, mjd), solar_wind_gse, bool(gsw),
+                             _threads(threads))
+
+
+convert.__doc__ += "\n" + FRAMES_DOC

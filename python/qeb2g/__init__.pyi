@@ -123,3 +123,22 @@ def trace_field_lines(start: ArrayLike, *, model: str = ..., tilt: ArrayLike = .
                       output_spacing: float = ..., threads: int = ...) -> FieldLines:
     """Field lines through GSM start points (RE): the 1996 model's dipole tilted by tilt (rad)
     plus model ("t96", "t89", "t87" or "dipole"); ends, reasons, equator, apex, points."""
+
+FRAMES: tuple[str, ...]
+FRAMES_DOC: str
+
+def convert(v: ArrayLike, from_frame: str, to_frame: str, time: Optional[ArrayLike] = ..., *,
+            days1950: Optional[ArrayLike] = ..., mjd: Optional[ArrayLike] = ...,
+            solar_wind_gse: Optional[ArrayLike] = ..., threads: int = ...) -> npt.NDArray[np.float64]:
+    """Vectors (any unit) rotated from one frame (gei geo mag gse gsm sm gsw) of their time to another."""
+
+def convert_state(r: ArrayLike, v: ArrayLike, from_frame: str, to_frame: str,
+                  time: Optional[ArrayLike] = ..., *, days1950: Optional[ArrayLike] = ...,
+                  mjd: Optional[ArrayLike] = ..., solar_wind_gse: Optional[ArrayLike] = ...,
+                  threads: int = ...) -> tuple[npt.NDArray[np.float64], npt.NDArray[np.float64]]:
+    """Positions (km) and velocities (km/s) from one frame to another (Earth rotation included)."""
+
+def dipole_tilt(time: Optional[ArrayLike] = ..., *, days1950: Optional[ArrayLike] = ...,
+                mjd: Optional[ArrayLike] = ..., solar_wind_gse: Optional[ArrayLike] = ...,
+                gsw: bool = ..., threads: int = ...) -> npt.NDArray[np.float64]:
+    """Dipole tilt angle, radians, in GSM (or GSW), positive when the north pole leans sunward."""

@@ -63,3 +63,10 @@ def trace_lines(start: npt.ArrayLike, model: int, tilt: npt.ArrayLike, level: np
 LINE_STATUS: list[str]
 END_REASON: list[str]
 DEFAULT_R0: float
+def convert(v: npt.ArrayLike, from_frame: str, to_frame: str, days1950: npt.ArrayLike,
+            solar_wind_gse: object = ..., threads: int = ...) -> npt.NDArray[np.float64]: ...
+def convert_state(r: npt.ArrayLike, v: npt.ArrayLike, from_frame: str, to_frame: str,
+                  days1950: npt.ArrayLike, solar_wind_gse: object = ...,
+                  threads: int = ...) -> tuple[npt.NDArray[np.float64], npt.NDArray[np.float64]]: ...
+def dipole_tilt(days1950: npt.ArrayLike, solar_wind_gse: object = ..., gsw: bool = ...,
+                threads: int = ...) -> npt.NDArray[np.float64]: ...

@@ -201,4 +201,5 @@ PYBIND11_MODULE(_core, m) {
   init_tle(m);
   init_trace(m);
   init_igrf(m);
+  init_frames(m);
 }

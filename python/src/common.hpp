@@ -128,5 +128,6 @@ void init_orbit(py::module_& m);
 void init_tle(py::module_& m);
 void init_trace(py::module_& m);
 void init_igrf(py::module_& m);
+void init_frames(py::module_& m);
 
 }  // namespace qeb2g::python
