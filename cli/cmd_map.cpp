@@ -1,10 +1,12 @@
 // map: a picture of the field strength of a model over the noon-midnight
 // meridian or the equatorial plane.
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -17,6 +19,7 @@
 #include "models.hpp"
 #include "numbers.hpp"
 #include "output.hpp"
+#include "progress.hpp"
 #include "qeb2g/trace.hpp"
 #include "svg_map.hpp"
 
@@ -324,7 +327,18 @@ int run_map(Words words) {
     points.push_back(xz ? Triple{a, 0, b} : Triple{a, b, 0});
   }
   std::vector<Triple> fields(points.size());
-  external_fields(setup, points, fields, threads);
+  {
+    // In blocks, for the progress bar; the batch API gives every point the
+    // same value whatever the block.
+    constexpr std::size_t block = 1 << 14;
+    Progress progress("map", points.size());
+    for (std::size_t start = 0; start < points.size(); start += block) {
+      const std::size_t n = std::min(block, points.size() - start);
+      external_fields(setup, std::span<const Triple>(points).subspan(start, n),
+                      std::span<Triple>(fields).subspan(start, n), threads);
+      progress.advance(n);
+    }
+  }
   for (std::size_t j = 0; j < points.size(); ++j) {
     Triple& f = fields[j];
     if (total) {
