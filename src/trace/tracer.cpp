@@ -168,8 +168,10 @@ HalfResult trace_half(const FieldFn& field, const Vec3& start, Direction dir,
   res.bmin.value = bmag;
   res.rmax.value = r_start;
 
-  const double spacing = opt.output_spacing;
-  const bool want_points = points && spacing > 0;
+  // At least 1e-4 RE apart, so a tiny spacing can neither stall the count nor
+  // flood memory.
+  const double spacing = std::max(opt.output_spacing, 1e-4);
+  const bool want_points = points && opt.output_spacing > 0 && std::isfinite(spacing);
   std::vector<Vec3>* out = want_points ? points : nullptr;
   double next_out = spacing;
   if (out) out->push_back(start);
