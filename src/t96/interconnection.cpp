@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "t96/one_based.hpp"
-#include "t96/sin_cos.hpp"
+#include "t96/vmath.hpp"
 #include "t96/tables/interconnection.hpp"
 
 namespace qeb2g::t96 {
@@ -34,20 +34,25 @@ Vec3 interconnection_field(double x, double y, double z) {
   const OneBased rr(reciprocals.rr);
 
   // The factors of one index alone, and the exponentials, evaluated ahead of
-  // the sum so that the function calls do not interleave with the dependent
-  // arithmetic (the same values, so the same bits).
-  double cy[3], sy[3], sz[3], cz[3], sq[9], e[9];
+  // the sum, two at a time: sin and cos of y rp(m) and z rr(m) in the lanes
+  // of one call; the nine exponentials in pairs (the last with itself).
+  double cy[3], sy[3], sz[3], cz[3], sq[10], e[10];
   for (int m = 1; m <= 3; ++m) {
-    sin_cos(y * rp(m), &sy[m - 1], &cy[m - 1]);
-    sin_cos(z * rr(m), &sz[m - 1], &cz[m - 1]);
+    Pack2 s, c;
+    vm::sin_cos(Pack2::of(y * rp(m), z * rr(m)), &s, &c);
+    sy[m - 1] = s.lane0();
+    sz[m - 1] = s.lane1();
+    cy[m - 1] = c.lane0();
+    cz[m - 1] = c.lane1();
   }
   for (int i = 1; i <= 3; ++i) {
     for (int k = 1; k <= 3; ++k) {
       const int ik = 3 * (i - 1) + (k - 1);
       sq[ik] = std::sqrt(rp(i) * rp(i) + rr(k) * rr(k));
-      e[ik] = std::exp(x * sq[ik]);
     }
   }
+  sq[9] = sq[8];
+  for (int ik = 0; ik < 10; ik += 2) vm::exp(Pack2(x) * Pack2::load(sq + ik)).store(e + ik);
 
   Vec3 b;
   int l = 0;
