@@ -12,6 +12,7 @@
 #include "commands.hpp"
 #include "models.hpp"
 #include "numbers.hpp"
+#include "qeb2g/trace.hpp"
 #include "svg_map.hpp"
 
 namespace qeb2g::cli {
@@ -20,7 +21,7 @@ namespace {
 const char* const map_help =
     "usage: qeb2g map t87|t89|t96 [model options] --out FILE.svg [--plane xz|xy]\n"
     "                 [--range X0:X1,V0:V1] [--grid N] [--external] [--scale LO:HI]\n"
-    "                 [--threads N]\n"
+    "                 [--lines LAT,...] [--threads N]\n"
     "A standalone SVG picture of the field strength |B| of a model, on a log colour\n"
     "scale, over the noon-midnight meridian (--plane xz, y = 0; the default) or the\n"
     "equatorial plane (--plane xy, z = 0) of GSM, axes in Earth radii, the Sun on\n"
@@ -30,13 +31,19 @@ const char* const map_help =
     "  --range X0:X1,V0:V1  the plane's extent in RE (default -45:15,-25:25)\n"
     "  --grid N             cells across x (default 240, 10 to 2000)\n"
     "  --scale LO:HI        colour range in nT (default: the picture's own range)\n"
+    "  --lines LAT,...      draw the field lines whose northern footprints, 100 km up\n"
+    "                       (at 1.0157 RE), lie at these magnetic latitudes (SM,\n"
+    "                       degrees) on the noon and the midnight meridian, traced\n"
+    "                       through the\n"
+    "                       same total field, each labelled with its latitude (on\n"
+    "                       --plane xy, their projections on z = 0)\n"
     "  --threads N          split the cells over N threads; the picture is the same\n";
 
 constexpr OptionSpec map_options[] = {
     model_options[0], model_options[1], model_options[2], model_options[3],
     model_options[4], model_options[5], {"out"},          {"plane"},
     {"range"},        {"grid"},         {"external", false}, {"scale"},
-    {"threads"}};
+    {"threads"},      {"lines"}};
 
 struct Interval {
   double lo, hi;
@@ -86,6 +93,52 @@ std::vector<std::pair<double, double>> t96_magnetopause(double pdyn, double x_mi
 
 const char* plane_name(bool xz) {
   return xz ? "noon-midnight meridian (y = 0)" : "equatorial plane (z = 0)";
+}
+
+// The total field of the picture (dipole plus external) for the tracer.
+void total_field(const void* context, const double x[3], double b[3]) {
+  const ModelSetup& setup = *static_cast<const ModelSetup*>(context);
+  const Triple p{x[0], x[1], x[2]};
+  double d[3];
+  external_field(setup, p, b);
+  dipole_field(setup, p, d);
+  for (int k = 0; k < 3; ++k) b[k] += d[k];
+}
+
+// The field lines of --lines: for every magnetic (SM) latitude, the line from
+// the northern footprint on the noon and on the midnight meridian, projected
+// on the plane.
+std::vector<MapLine> traced_lines(std::string_view list, const ModelSetup& setup, bool xz) {
+  std::vector<MapLine> lines;
+  trace::TraceOptions opt;
+  opt.output_spacing = 0.05;
+  opt.stop_at_magnetopause = setup.model == Model::t96;
+  if (opt.stop_at_magnetopause) opt.magnetopause_pdyn = setup.pdyn;
+  const trace::FieldFn field{&setup, total_field, nullptr};
+  std::vector<trace::Vec3> points;
+  while (!list.empty()) {
+    const auto comma = list.find(',');
+    const double lat = parse_number(list.substr(0, comma), "--lines");
+    list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+    if (!(lat > 0 && lat < 90)) throw InputError("--lines: latitudes must lie in (0, 90) degrees");
+    if (lines.size() >= 200) throw InputError("--lines: at most 100 latitudes");
+    const double c = std::cos(lat * M_PI / 180), s = std::sin(lat * M_PI / 180);
+    const double ct = std::cos(setup.tilt), st = std::sin(setup.tilt);
+    std::string label;
+    append_fixed(label, lat, lat == std::floor(lat) ? 0 : 1);
+    label += "\u00b0";
+    for (const double side : {1.0, -1.0}) {
+      // SM (side c, 0, s) r0 turned into GSM by the tilt.
+      const double r0 = trace::default_r0;
+      trace::trace_line(field, {r0 * (side * c * ct + s * st), 0, r0 * (s * ct - side * c * st)},
+                        opt, &points);
+      MapLine line;
+      line.label = label;
+      for (const trace::Vec3& p : points) line.points.emplace_back(p[0], xz ? p[2] : p[1]);
+      lines.push_back(std::move(line));
+    }
+  }
+  return lines;
 }
 
 void write_file(const std::string& path, const std::string& text) {
@@ -173,6 +226,10 @@ int run_map(Words words) {
   if (setup.model == Model::t96) {
     decor.curves.push_back(t96_magnetopause(setup.pdyn, h.lo));
     decor.subtitle += "; red: the model magnetopause (σ = 1.08)";
+  }
+  if (const auto list = args.get("lines")) {
+    decor.lines = traced_lines(*list, setup, xz);
+    decor.subtitle += "; black: field lines, labelled by footprint latitude";
   }
   write_file(out_path, render_svg(grid, decor));
   return exit_ok;

@@ -20,20 +20,19 @@ namespace qeb2g::cli {
 namespace {
 
 const char* const sat_help =
-    "usage: qeb2g sat FILE --at TIME [--at TIME...] [--threads N] [--quiet]\n"
-    "       qeb2g sat FILE --from T0 --to T1 --step DT [--threads N] [--quiet]\n"
+    "usage: qeb2g sat FILE [--mjd|--days1950] --at TIME [--at TIME...] [--threads N] [--quiet]\n"
+    "       qeb2g sat FILE [--mjd|--days1950] --from T0 --to T1 --step DT [--threads N] [--quiet]\n"
     "Position (km) and velocity (km/s) of a satellite from a file of two-line element\n"
     "sets (a title line, then the sets in order of epoch), near-Earth SGP4, in the\n"
     "inertial equatorial frame of the element sets.  Each time uses the set before\n"
     "the first set whose epoch is at or after it.\n"
-    "Output CSV: utc,mjd,x,y,z,vx,vy,vz,status\n"
+    "Output CSV: utc,mjd,x,y,z,vx,vy,vz,status  (utc,days1950,... with --days1950)\n"
     "status 0: computed; -1: refused (before the data, or outside the model's domain),\n"
     "with nan values; the exit status is then 1.  The library's messages (element\n"
     "gaps over 14 days, refusals) go to standard error; --quiet drops them.\n"
     "--threads N splits the times over N threads; the output is the same.\n";
 
-constexpr OptionSpec sat_options[] = {{"at", true, true}, {"from"},        {"to"},
-                                      {"step"},           {"threads"},     {"quiet", false}};
+constexpr OptionSpec sat_options[] = {TIME_OPTIONS, {"threads"}, {"quiet", false}};
 
 struct SatRow {
   double position[3];
@@ -111,24 +110,19 @@ int run_sat(Words words) {
   const Args args(words, sat_options);
   if (args.help()) return print_help(sat_help, time_help);
   const std::string file(args.only("element file"));
-  const std::vector<Instant> times = time_points(args, {});
+  const TimePoints times(args, {});
   const int threads = parse_count(args.get("threads").value_or("1"), "--threads", 1, 256);
-  const auto latest = std::max_element(times.begin(), times.end(), [](auto& a, auto& b) {
-    return a.mjd < b.mjd;
-  });
-  check_element_file(file, latest->mjd);
+  check_element_file(file, times.latest().days1950);
   route_messages_to_stderr(args.has("quiet"));
 
   std::vector<SatRow> rows(times.size());
-  parallel_for(times.size(), threads, [&](std::size_t i) { rows[i] = request(file, times[i].mjd); });
+  parallel_for(times.size(), threads, [&](std::size_t i) { rows[i] = request(file, times[i].days1950); });
 
-  std::string csv = "utc,mjd,x,y,z,vx,vy,vz,status\n";
+  std::string csv = times.header() + ",x,y,z,vx,vy,vz,status\n";
   bool all_ok = true;
   for (std::size_t i = 0; i < times.size(); ++i) {
     const SatRow& r = rows[i];
-    csv += format_utc(times[i].mjd);
-    csv += ',';
-    append_number(csv, times[i].mjd);
+    csv += times.columns(times[i]);
     append_values(csv, r.position, r.status == 0);
     append_values(csv, r.velocity, r.status == 0);
     csv += r.status == 0 ? ",0\n" : ",-1\n";

@@ -4,6 +4,8 @@
 #include "args.hpp"
 #include "commands.hpp"
 #include "numbers.hpp"
+#include "output.hpp"
+#include "progress.hpp"
 #include "qeb2g/solar.hpp"
 #include "qeb2g/time.hpp"
 #include "time_arg.hpp"
@@ -11,46 +13,46 @@
 namespace qeb2g::cli {
 namespace {
 
-constexpr OptionSpec time_options[] = {
-    {"at", true, true}, {"from"}, {"to"}, {"step"}};
-
+constexpr OptionSpec time_options[] = {TIME_OPTIONS};
 
 const char* const gha_help =
-    "usage: qeb2g gha TIME... | --from T0 --to T1 --step DT\n"
+    "usage: qeb2g gha [--mjd|--days1950] TIME... | --from T0 --to T1 --step DT\n"
     "Greenwich mean sidereal angle (IAU 1982), degrees in [0, 360).\n"
-    "Output CSV: utc,mjd,gha\n";
+    "Output CSV: utc,mjd,gha  (utc,days1950,gha with --days1950)\n";
 
 const char* const sun_help =
-    "usage: qeb2g sun TIME... | --from T0 --to T1 --step DT\n"
+    "usage: qeb2g sun [--mjd|--days1950] TIME... | --from T0 --to T1 --step DT\n"
     "Geocentric position of the Sun (Earth to Sun), km, equatorial coordinates of date,\n"
     "from the library's low-precision solar theory.\n"
-    "Output CSV: utc,mjd,x,y,z\n";
+    "Output CSV: utc,mjd,x,y,z  (utc,days1950,x,y,z with --days1950)\n";
 
 const char* const earth_help =
-    "usage: qeb2g earth TIME... | --from T0 --to T1 --step DT\n"
+    "usage: qeb2g earth [--mjd|--days1950] TIME... | --from T0 --to T1 --step DT\n"
     "Heliocentric position of the Earth (Sun to Earth), km, ecliptic coordinates of\n"
     "date (z is 0).\n"
-    "Output CSV: utc,mjd,x,y,z\n";
+    "Output CSV: utc,mjd,x,y,z  (utc,days1950,x,y,z with --days1950)\n";
 
-void append_time(std::string& out, const Instant& t) {
-  out += format_utc(t.mjd);
-  out += ',';
-  append_number(out, t.mjd);
-}
-
-// One row per requested time: utc, mjd, then the columns `row` appends.
+// One row per requested time: the time columns, then the columns `row`
+// appends; written as they are computed.
 template <class Row>
-int run_times(Words words, const char* help, const char* header, const Row& row) {
+int run_times(Words words, const char* help, const char* columns, const Row& row) {
   const Args args(words, time_options);
   if (args.help()) return print_help(help, time_help);
-  const std::vector<Instant> times = time_points(args, args.positional());
-  std::string csv = header;
-  for (const Instant& t : times) {
-    append_time(csv, t);
-    row(csv, t);
-    csv += '\n';
+  const TimePoints times(args, args.positional());
+  Output out;
+  out.write(times.header() + columns + "\n");
+  Progress progress("times", times.size());
+  std::string line;
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    const Instant t = times[i];
+    line = times.columns(t);
+    row(line, t);
+    line += '\n';
+    out.write(line);
+    progress.advance();
   }
-  return finish(csv);
+  progress.done();
+  return out.close();
 }
 
 void append_vector(std::string& out, const double v[3]) {
@@ -63,14 +65,14 @@ void append_vector(std::string& out, const double v[3]) {
 }  // namespace
 
 int run_gha(Words words) {
-  return run_times(words, gha_help, "utc,mjd,gha\n", [](std::string& out, const Instant& t) {
+  return run_times(words, gha_help, ",gha", [](std::string& out, const Instant& t) {
     out += ',';
     append_number(out, qeb2g::time::gha(t.jt));
   });
 }
 
 int run_sun(Words words) {
-  return run_times(words, sun_help, "utc,mjd,x,y,z\n", [](std::string& out, const Instant& t) {
+  return run_times(words, sun_help, ",x,y,z", [](std::string& out, const Instant& t) {
     double v[3];
     qeb2g::time::sun_vect(t.jt, v);
     append_vector(out, v);
@@ -78,7 +80,7 @@ int run_sun(Words words) {
 }
 
 int run_earth(Words words) {
-  return run_times(words, earth_help, "utc,mjd,x,y,z\n", [](std::string& out, const Instant& t) {
+  return run_times(words, earth_help, ",x,y,z", [](std::string& out, const Instant& t) {
     double v[3];
     qeb2g::time::earth_vect(t.jt, v);
     append_vector(out, v);

@@ -28,9 +28,6 @@ int run_map(Words words);
 // standard output; returns 0.
 int print_help(const char* text, const char* more = nullptr);
 
-// The help on TIME arguments shared by gha, sun, earth and sat.
-extern const char* const time_help;
-
 // finish: writes the finished CSV to standard output; exit_ok, or
 // exit_failed with a message when standard output cannot be written.
 int finish(std::string_view csv);

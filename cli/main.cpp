@@ -5,23 +5,20 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
+#include <algorithm>
 
 #include "cli_error.hpp"
 #include "commands.hpp"
 #include "csv.hpp"
 #include "messages.hpp"
+#include "output.hpp"
 
 #ifndef QEB2G_VERSION
 #define QEB2G_VERSION "unknown"
 #endif
 
 namespace qeb2g::cli {
-
-const char* const time_help =
-    "TIME is an mjd (days since 1950-01-01 00:00 UT, e.g. 18262.5) or an ISO-8601 UTC\n"
-    "time (2000-01-01T12:00:00Z, \"2000-01-01 12:00\", 2000-01-01), from 1900-03-01 to\n"
-    "2100-02-28.  Several TIMEs, --at TIME (repeatable), or a range\n"
-    "--from T0 --to T1 --step DT (DT with a unit: s, min, h or d; T1 included).\n";
 
 int print_help(const char* text, const char* more) {
   std::fputs(text, stdout);
@@ -51,7 +48,7 @@ constexpr Command commands[] = {
 int tool_help() {
   std::string text =
       "usage: qeb2g SUBCOMMAND [ARGS...]     (qeb2g SUBCOMMAND --help for each)\n"
-      "       qeb2g --version\n\nSubcommands:\n";
+      "       qeb2g --version | -v\n\nSubcommands:\n";
   for (const Command& c : commands) {
     text += "  ";
     text += c.name;
@@ -73,6 +70,40 @@ const Command* find_command(std::string_view name) {
   return nullptr;
 }
 
+// Optimal string alignment distance (insertions, deletions, substitutions
+// and swaps of neighbours, each 1) between two short words.
+std::size_t edit_distance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
+                          d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+// The subcommand a misspelt name most likely meant: the nearest within two
+// edits (one for names of up to three letters), or nothing.
+const Command* nearest_command(std::string_view name) {
+  if (name.size() > 64) return nullptr;
+  const Command* best = nullptr;
+  std::size_t best_distance = name.size() <= 3 ? 2 : 3;
+  for (const Command& c : commands) {
+    const std::size_t d = edit_distance(name, c.name);
+    if (d < best_distance) {
+      best = &c;
+      best_distance = d;
+    }
+  }
+  return best;
+}
+
 int run(int argc, char** argv) {
   if (argc < 2) {
     std::fputs("qeb2g: missing subcommand (see qeb2g --help)\n", stderr);
@@ -80,7 +111,7 @@ int run(int argc, char** argv) {
   }
   const std::string_view first = argv[1];
   if (first == "--help" || first == "-h") return tool_help();
-  if (first == "--version") {
+  if (first == "--version" || first == "-v") {
     std::fputs("qeb2g " QEB2G_VERSION "\n", stdout);
     return std::fflush(stdout) == 0 ? exit_ok : exit_failed;
   }
@@ -95,8 +126,10 @@ int run(int argc, char** argv) {
   }
   const Command* command = find_command(name);
   if (!command) {
-    std::fprintf(stderr, "qeb2g: unknown subcommand '%s' (see qeb2g --help)\n",
-                 std::string(name).c_str());
+    const Command* near = nearest_command(name);
+    std::fprintf(stderr, "qeb2g: unknown subcommand '%s'%s%s%s (see qeb2g --help)\n",
+                 std::string(name).c_str(), near ? ", did you mean '" : "",
+                 near ? std::string(near->name).c_str() : "", near ? "'?" : "");
     return exit_bad_input;
   }
   try {
@@ -105,6 +138,9 @@ int run(int argc, char** argv) {
   } catch (const InputError& e) {
     std::fprintf(stderr, "qeb2g %s: %s\n", std::string(command->name).c_str(), e.what());
     return exit_bad_input;
+  } catch (const OutputError& e) {
+    std::fprintf(stderr, "qeb2g %s: %s\n", std::string(command->name).c_str(), e.what());
+    return exit_failed;
   }
 }
 

@@ -115,7 +115,9 @@ double parse_angle(std::string_view text, std::string_view what) {
 double parse_duration(std::string_view text, std::string_view what) {
   const auto [number, unit] = split_unit(text);
   double per_day = 0;
-  if (unit == "s") {
+  if (unit == "ms") {
+    per_day = 86400000.0;
+  } else if (unit == "s") {
     per_day = 86400.0;
   } else if (unit == "m" || unit == "min") {
     per_day = 1440.0;
@@ -125,7 +127,7 @@ double parse_duration(std::string_view text, std::string_view what) {
     per_day = 1.0;
   } else {
     throw InputError(std::string(what) + ": " + quoted(text) +
-                     " needs a unit: s, min, h or d (for example 10min)");
+                     " needs a unit: ms, s, min, h or d (for example 10min)");
   }
   const auto value = to_number(number);
   if (!value) throw InputError(std::string(what) + ": " + quoted(text) + " is not a duration");

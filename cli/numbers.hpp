@@ -26,7 +26,7 @@ std::array<double, 3> parse_triple(std::string_view text, std::string_view what)
 // An angle in radians from "VALUE" (degrees), "VALUEdeg" or "VALUErad".
 double parse_angle(std::string_view text, std::string_view what);
 
-// A time interval in days from "VALUE" followed by a unit: s, m or min, h, d.
+// A time interval in days from "VALUE" followed by a unit: ms, s, m or min, h, d.
 double parse_duration(std::string_view text, std::string_view what);
 
 // A float from a double for the single-precision interface of the 1996

@@ -255,6 +255,28 @@ void curves(std::string& out, const Frame& f, const MapDecor& decor) {
   }
 }
 
+void field_lines(std::string& out, const Frame& f, const MapDecor& decor) {
+  for (const MapLine& line : decor.lines) {
+    if (line.points.size() < 2) continue;
+    out += "<polyline clip-path=\"url(#plot)\" fill=\"none\" stroke=\"#000\" "
+           "stroke-width=\"1\" points=\"";
+    std::pair<double, double> far = line.points.front();
+    for (const auto& [h, v] : line.points) {
+      append_fixed(out, f.x(h), 2);
+      out += ',';
+      append_fixed(out, f.y(v), 2);
+      out += ' ';
+      if (h * h + v * v > far.first * far.first + far.second * far.second) far = {h, v};
+    }
+    out.back() = '"';
+    out += "/>\n";
+    if (line.label.empty() || far.first < f.h0 || far.first > f.h1 || far.second < f.v0 ||
+        far.second > f.v1)
+      continue;
+    text(out, f.x(far.first), f.y(far.second) - 3, "middle", line.label, " font-size=\"10\"");
+  }
+}
+
 void legend(std::string& out, const Frame& f, double lo, double hi, int bands) {
   const double x = f.left + f.width + 28, w = 18, top = f.top, h = f.height;
   text(out, x + w / 2, top - 8, "middle", "|B|, nT");
@@ -310,6 +332,7 @@ std::string render_svg(const MapGrid& grid, const MapDecor& decor) {
   raster(out, grid, f, lo, hi, bands);
   earth(out, f);
   curves(out, f, decor);
+  field_lines(out, f, decor);
   axes(out, f, decor);
   legend(out, f, lo, hi, bands);
   out += "</svg>\n";

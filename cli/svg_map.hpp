@@ -22,6 +22,13 @@ struct MapGrid {
 
 inline constexpr double masked_cell = -1.0;
 
+// A traced field line drawn over the picture, with its label (written at the
+// line's point farthest from the Earth).
+struct MapLine {
+  std::vector<std::pair<double, double>> points;  // data coordinates
+  std::string label;
+};
+
 // What is written around the grid.
 struct MapDecor {
   std::string title;
@@ -30,6 +37,7 @@ struct MapDecor {
   std::string v_label;
   bool sun_left = true;  // the horizontal axis runs right to left, the Sun on the left
   std::vector<std::vector<std::pair<double, double>>> curves;  // data coordinates
+  std::vector<MapLine> lines;  // field lines, black
   double scale_lo = 0;  // colour range in nT; 0: from the grid's values
   double scale_hi = 0;
 };

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 
 #include "args.hpp"
 #include "cli_error.hpp"
@@ -12,7 +13,17 @@
 namespace qeb2g::cli {
 namespace {
 
-constexpr long max_points = 10'000'000;
+constexpr long long max_points = 10'000'000;
+constexpr long long ms_per_day = 86'400'000;
+
+// Julian dates of the two scales' origins, and the accepted span as
+// Julian day numbers at 0h: the calendar conversion of the library
+// (date_jtime) gives the Gregorian day number only from 1900-03-01 to
+// 2100-02-28, so times outside are refused.
+constexpr double mjd_origin = 2400000.5;
+constexpr double days1950_origin = 2433282.5;
+constexpr double first_jd0 = 2415079.5;  // 1900-03-01 00:00 UT
+constexpr double end_jd0 = 2488128.5;    // 2100-03-01 00:00 UT, excluded
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -111,7 +122,7 @@ Instant parse_iso(std::string_view text) {
   if (ymd < 19000301 || ymd > 21000228) not_a_time(text, out_of_range);
   Instant t;
   qeb2g::time::date_jtime(year, month, day, hour, minute, second, t.jt);
-  qeb2g::time::mjd_jtime(t.jt, t.mjd);
+  t.days1950 = (t.jt[0] - days1950_origin) + t.jt[1];
   return t;
 }
 
@@ -120,37 +131,89 @@ bool looks_iso(std::string_view text) {
          is_digit(text[3]) && text[4] == '-';
 }
 
-}  // namespace
 
-Instant instant_from_mjd(double mjd) {
+// The instant of a number in a scale whose day 0 starts at Julian date
+// `origin`: the whole days and the fraction are split exactly.
+Instant instant_from_scale(double value, double origin) {
   Instant t;
-  t.mjd = mjd;
-  const double day = std::floor(mjd);
-  t.jt[0] = day + qeb2g::time::mjd_origin_jd;
-  t.jt[1] = mjd - day;
+  const double day = std::floor(value);
+  t.jt[0] = day + origin;
+  t.jt[1] = value - day;
+  t.days1950 = (t.jt[0] - days1950_origin) + t.jt[1];
   return t;
 }
 
-Instant parse_time(std::string_view text) {
-  if (looks_iso(text)) return parse_iso(text);
-  const auto mjd = to_number(text);
-  if (!mjd) {
-    not_a_time(text, "is neither an mjd nor an ISO-8601 UTC time such as 2026-12-16T06:00:00Z");
-  }
-  if (!(*mjd >= first_mjd && *mjd < end_mjd)) not_a_time(text, out_of_range);
-  return instant_from_mjd(*mjd);
+double scale_origin(TimeScale scale) {
+  return scale == TimeScale::mjd ? mjd_origin : days1950_origin;
 }
 
-std::string format_utc(double mjd) {
-  if (!(mjd >= first_mjd - 1 && mjd <= end_mjd + 1)) return "invalid";
-  double day = std::floor(mjd);
-  long long ms = std::llround((mjd - day) * 86400000.0);
-  long long days = static_cast<long long>(day);
-  if (ms >= 86400000) {
-    ++days;
-    ms -= 86400000;
+// Whole milliseconds from a to b (the fractions rounded to the millisecond).
+long long ms_between(const Instant& a, const Instant& b) {
+  const long long days = std::llround(b.jt[0] - a.jt[0]);
+  return days * ms_per_day + std::llround((b.jt[1] - a.jt[1]) * double(ms_per_day));
+}
+
+// A step as whole milliseconds, from "VALUE" with a unit s, min (or m), h, d.
+long long parse_step_ms(std::string_view text) {
+  const double days = parse_duration(text, "--step");
+  const double ms = days * double(ms_per_day);
+  if (!(ms >= 1 - 1e-6)) throw InputError("--step must be at least 1 ms");
+  if (!(ms <= 1e15)) throw InputError("--step is too long");
+  const double whole = std::round(ms);
+  if (std::fabs(ms - whole) > 1e-6 * std::max(1.0, whole)) {
+    throw InputError("--step must be a whole number of milliseconds");
   }
-  // mjd 0 is 1950-01-01, 7305 days before 1970-01-01.
+  return static_cast<long long>(whole);
+}
+
+}  // namespace
+
+const char* const time_help =
+    "TIME is an ISO-8601 UTC time (2000-01-01T12:00:00Z, \"2000-01-01 12:00\",\n"
+    "2000-01-01), or a number in the scale named by --mjd (Modified Julian Date,\n"
+    "JD - 2400000.5: 51544.5 is 2000-01-01 12:00) or --days1950 (days since\n"
+    "1950-01-01 00:00 UT: 18262.5 is the same instant); a plain number without either\n"
+    "is refused.  From 1900-03-01 to 2100-02-28.  Several TIMEs, --at TIME\n"
+    "(repeatable), or a range --from T0 --to T1 --step DT (DT with a unit: ms, s, min,\n"
+    "h or d; counted in whole milliseconds, T1 included when DT divides the span).\n"
+    "The output's time columns are utc and mjd (utc and days1950 with --days1950).\n";
+
+TimeScale time_scale(const Args& args, bool* explicit_scale) {
+  const bool mjd = args.has("mjd"), days1950 = args.has("days1950");
+  if (mjd && days1950) throw InputError("give --mjd or --days1950, not both");
+  if (explicit_scale) *explicit_scale = mjd || days1950;
+  return days1950 ? TimeScale::days1950 : TimeScale::mjd;
+}
+
+Instant instant_from_days1950(double days) { return instant_from_scale(days, days1950_origin); }
+
+Instant parse_time(std::string_view text, TimeScale scale, bool numbers_allowed) {
+  if (looks_iso(text)) return parse_iso(text);
+  const auto value = to_number(text);
+  if (!value) {
+    not_a_time(text, "is not an ISO-8601 UTC time such as 2026-12-16T06:00:00Z");
+  }
+  if (!numbers_allowed) {
+    not_a_time(text,
+               "is a plain number: name its scale with --mjd (JD - 2400000.5) or --days1950 "
+               "(days since 1950-01-01), or give an ISO-8601 UTC time");
+  }
+  const Instant t = instant_from_scale(*value, scale_origin(scale));
+  if (!(t.jt[0] >= first_jd0 && t.jt[0] < end_jd0)) not_a_time(text, out_of_range);
+  return t;
+}
+
+std::string format_utc(const Instant& t) {
+  if (!(t.jt[0] >= first_jd0 - 1 && t.jt[0] <= end_jd0 + 1 && t.jt[1] >= 0 && t.jt[1] < 1)) {
+    return "invalid";
+  }
+  long long days = std::llround(t.jt[0] - days1950_origin);
+  long long ms = std::llround(t.jt[1] * double(ms_per_day));
+  if (ms >= ms_per_day) {
+    ++days;
+    ms -= ms_per_day;
+  }
+  // Day 0 of the count is 1950-01-01, 7305 days before 1970-01-01.
   const CivilDate d = civil_from_days(days - 7305);
   const int h = static_cast<int>(ms / 3600000);
   const int m = static_cast<int>(ms / 60000 % 60);
@@ -166,36 +229,84 @@ std::string format_utc(double mjd) {
   return buf;
 }
 
-std::vector<Instant> time_points(const Args& args, const std::vector<std::string_view>& positional) {
-  std::vector<Instant> points;
-  const bool range = args.has("from") || args.has("to") || args.has("step");
+TimePoints::TimePoints(const Args& args, const std::vector<std::string_view>& positional) {
+  bool numbers = false;
+  scale_ = time_scale(args, &numbers);
+  range_ = args.has("from") || args.has("to") || args.has("step");
   const std::vector<std::string_view> at = args.all("at");
-  if (range) {
+  if (range_) {
     if (!positional.empty() || !at.empty()) {
       throw InputError("give either times (or --at) or --from/--to/--step, not both");
     }
-    const Instant t0 = parse_time(args.require("from"));
-    const Instant t1 = parse_time(args.require("to"));
-    const double step = parse_duration(args.require("step"), "--step");
-    if (!(step > 0)) throw InputError("--step must be above 0");
-    if (t1.mjd < t0.mjd) throw InputError("--to is before --from");
-    const double n = std::floor((t1.mjd - t0.mjd) / step * (1 + 1e-12)) + 1;
-    if (!(n <= max_points)) {
+    t0_ = parse_time(args.require("from"), scale_, numbers);
+    t1_ = parse_time(args.require("to"), scale_, numbers);
+    step_ms_ = parse_step_ms(args.require("step"));
+    const long long span = ms_between(t0_, t1_);
+    if (span < 0) throw InputError("--to is before --from");
+    const long long n = span / step_ms_ + 1;
+    if (n > max_points) {
       throw InputError("--from/--to/--step give more than 10000000 times; use a larger --step");
     }
-    const long count = static_cast<long>(n);
-    points.reserve(count);
-    points.push_back(t0);
-    for (long i = 1; i < count; ++i) {
-      const double mjd = t0.mjd + static_cast<double>(i) * step;
-      points.push_back(instant_from_mjd(mjd < t1.mjd ? mjd : t1.mjd));
-    }
-    return points;
+    count_ = static_cast<std::size_t>(n);
+    return;
   }
-  for (const std::string_view word : positional) points.push_back(parse_time(word));
-  for (const std::string_view word : at) points.push_back(parse_time(word));
-  if (points.empty()) throw InputError("missing time (give TIME, --at TIME or --from/--to/--step)");
-  return points;
+  for (const std::string_view word : positional) list_.push_back(parse_time(word, scale_, numbers));
+  for (const std::string_view word : at) list_.push_back(parse_time(word, scale_, numbers));
+  if (list_.empty()) throw InputError("missing time (give TIME, --at TIME or --from/--to/--step)");
+}
+
+Instant TimePoints::operator[](std::size_t i) const {
+  if (!range_) return list_[i];
+  if (i == 0) return t0_;
+  const long long offset = static_cast<long long>(i) * step_ms_;
+  if (offset == ms_between(t0_, t1_)) return t1_;  // exactly the given end
+  // The day number moves by whole days; the fraction is t0's whole
+  // milliseconds plus the rest, divided once (so exact where it can be),
+  // or t0's own fraction plus the rest when t0 is not on a millisecond.
+  const double f0 = t0_.jt[1] * double(ms_per_day);
+  const double f0_ms = std::round(f0);
+  Instant t;
+  long long days = offset / ms_per_day;
+  const long long rest = offset % ms_per_day;
+  double fraction = 0;
+  if (f0 == f0_ms) {
+    long long ms = static_cast<long long>(f0_ms) + rest;
+    if (ms >= ms_per_day) {
+      ++days;
+      ms -= ms_per_day;
+    }
+    fraction = double(ms) / double(ms_per_day);
+  } else {
+    fraction = t0_.jt[1] + double(rest) / double(ms_per_day);
+    if (fraction >= 1) {
+      ++days;
+      fraction -= 1;
+    }
+  }
+  t.jt[0] = t0_.jt[0] + double(days);
+  t.jt[1] = fraction;
+  t.days1950 = (t.jt[0] - days1950_origin) + t.jt[1];
+  return t;
+}
+
+std::string TimePoints::header() const {
+  return scale_ == TimeScale::mjd ? "utc,mjd" : "utc,days1950";
+}
+
+std::string TimePoints::columns(const Instant& t) const {
+  std::string out = format_utc(t);
+  out += ',';
+  append_number(out, (t.jt[0] - scale_origin(scale_)) + t.jt[1]);
+  return out;
+}
+
+Instant TimePoints::latest() const {
+  if (range_) return (*this)[count_ - 1];
+  Instant best = list_.front();
+  for (const Instant& t : list_) {
+    if (t.jt[0] + t.jt[1] > best.jt[0] + best.jt[1]) best = t;
+  }
+  return best;
 }
 
 }  // namespace qeb2g::cli

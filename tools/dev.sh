@@ -42,6 +42,15 @@ JAVA_HOME=$(dirname "$(dirname "$(readlink -f "$(command -v javac)")")")
 export JAVA_HOME
 build=${QEB2G_BUILD_DIR:-build}
 jobs=$(nproc)
+# Tests run per stage, for the closing summary of `test`.
+stages=()
+
+# run_tests <dir> <stage>: ctest over a build directory (failing on the first
+# failed test run), counted for the summary.
+run_tests() {
+  ctest --test-dir "$1" --output-on-failure -j "$jobs"
+  stages+=("$2 $(ctest --test-dir "$1" -N | sed -n 's/^Total Tests: //p')")
+}
 
 # normal_build: the product as shipped (g++, Release).
 normal_build() {
@@ -57,24 +66,34 @@ instrumented() {
   shift 2
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQEB2G_SANITIZE="$sanitize" \
-    -DQEB2G_BUILD_JAVA=OFF -DQEB2G_BUILD_JNI=OFF -DQEB2G_BUILD_BENCH=OFF -DQEB2G_BUILD_TOOLS=ON "$@" >/dev/null
+    -DQEB2G_BUILD_JAVA=OFF -DQEB2G_BUILD_JNI=OFF -DQEB2G_BUILD_BENCH=OFF -DQEB2G_BUILD_PYTHON=OFF -DQEB2G_BUILD_TOOLS=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   # The first report ends the process with a failure, with a stack trace.
   ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:abort_on_error=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+    run_tests "$dir" "$1"
 }
 asan() {
   instrumented asan address,undefined -DQEB2G_BUILD_FUZZ=ON \
     -DQEB2G_FUZZ_SECONDS="${QEB2G_FUZZ_SECONDS:-60}"
 }
 tsan() { instrumented tsan thread; }
-check() { normal_build; ctest --test-dir "$build" --output-on-failure -j "$jobs"; }
+check() { normal_build; run_tests "$build" suite; }
+# summary: one line, every stage passed and how many tests each ran.
+summary() {
+  local total=0 parts=() s
+  for s in "${stages[@]}"; do
+    total=$((total + ${s##* }))
+    parts+=("${s% *} ${s##* }")
+  done
+  local IFS=,
+  echo "All ${#stages[@]} stages passed: $total tests (${parts[*]})" | sed 's/,/, /g'
+}
 
 case "$what" in
   demo)  normal_build; "$build/run-demo.sh" ;;
-  test)  check; asan; tsan ;;
+  test)  check; asan; tsan; summary ;;
   check) check ;;
   asan)  asan ;;
   tsan)  tsan ;;

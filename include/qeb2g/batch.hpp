@@ -4,15 +4,18 @@
 // times), split into contiguous chunks evaluated on worker threads.
 //
 // Results are bit-identical to scalar calls made with the models' caches
-// filled for exactly this batch's level, tilt and parameters: every chunk runs
-// on a thread started for this batch, whose thread_local caches start from
-// their load-time values and fill on its first point.  So a batch never
+// filled for exactly this batch's level, tilt and parameters: the chunks run
+// on a process-wide pool of persistent worker threads (started on first use,
+// grown to the largest number of chunks asked for, kept until the process
+// ends), and each worker restores its thread_local caches to their load-time
+// values before its chunk, so they fill on its first point.  So a batch never
 // answers from coefficients cached for a nearby level or tilt, and it leaves
-// the caller's own caches untouched.  Starting the threads costs some tens of
-// microseconds: batches pay off from a few hundred points.
+// the caller's own caches untouched.  One batch runs on the pool at a time:
+// batches started from several threads at once queue and run one after
+// another.  The calling thread waits for its batch.
 //
-// Every function returns 0, or -1 when a worker thread could not be started
-// (the outputs are then incomplete).  `threads` below 1 means 1; no more
+// Every function returns 0, or -1 when no worker thread could be started
+// (nothing is then evaluated).  `threads` below 1 means 1; no more
 // threads than points are used.
 #pragma once
 

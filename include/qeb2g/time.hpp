@@ -30,8 +30,8 @@ inline constexpr double stored_twopi = 6.28318530717946;
 //   hour, minute, second   time of day, UT; not range-checked (hour >= 24
 //                          gives a fraction of 1 or more)
 //   jt      out: jtime of the instant
-// Notes: the day number is computed in 32-bit integer arithmetic with
-// truncating division and has no century rule: it is the Gregorian Julian day
+// Notes: the day number is computed in 64-bit integer arithmetic (no
+// overflow for any int year) with truncating division and has no century rule: it is the Gregorian Julian day
 // number from 1900-03-01 to 2100-02-28 and one day off outside that range.
 void date_jtime(int year, int month, int day, double hour, double minute,
                 double second, double jt[2]);

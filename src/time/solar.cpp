@@ -83,7 +83,9 @@ void earth_vect(const double jt[2], double out[3]) {
   const double m = cubic(358.47583, 35999.04975, -0.00015, -0.0000033, t, t2, t3);  // deg
   const double e = cubic(0.01675104, -0.0000418, -0.000000126, 0, t, t2, t3);
 
-  // Perturbations by Venus (A, B), Mars (C), the Moon (D), Jupiter (E, H).
+  // Perturbations by Venus (A, B: Earth's mean motion relative to Venus and
+  // twice it), Jupiter (C, relative to Jupiter, and H at twice that rate), the
+  // Moon (D), and a long-period inequality (E).
   const double a = argument(153.23 + 22518.7541 * t);
   const double b = argument(216.57 + 45037.5082 * t);
   const double c = argument(312.69 + 32964.3557 * t);

@@ -14,4 +14,6 @@ for sub in sat gha sun earth mlat sm field map; do
 done
 [ "$("$qeb2g" --version)" = "qeb2g $version" ]
 check $? "qeb2g --version prints qeb2g $version"
+[ "$("$qeb2g" -v)" = "qeb2g $version" ]
+check $? "qeb2g -v prints qeb2g $version"
 exit $fail

@@ -17,6 +17,8 @@ map() {  # map NAME qeb2g-map-arguments...
 map t96-xz t96 --pdyn 2 --dst -20 --by 0 --bz -2 --tilt 15 --grid 120
 map t89-xy t89 --level 3 --plane xy --range -30:12,-20:20 --grid 100
 map t87-external t87 --level 1 --external --scale 1:200 --grid 60
+map t96-lines t96 --pdyn 2 --dst -20 --by 3 --bz -2 --tilt 15 --grid 60 --lines 60,67.5,75
+grep -q "<polyline[^>]*stroke=\"#000\"" "$tmp/t96-lines.svg"; check $? "map t96-lines has field lines"
 # The picture of the documentation is one that renders.
 not_blank "docs/map-t96-xz.svg renders, not blank" "$tests/../../docs/map-t96-xz.svg"
 exit $fail

@@ -35,10 +35,10 @@ done
 
 # sat output: every row has its nine fields; utc and mjd agree with the times
 # asked for.
-"$qeb2g" sat "$data/sgp4_full_drag.tle" --from 2000-04-09T12:00:00Z --to 18362.5 --step 90min > "$tmp/sat.csv"
+"$qeb2g" sat "$data/sgp4_full_drag.tle" --from 2000-04-09T12:00:00Z --to 2000-04-10T12:00Z --step 90min > "$tmp/sat.csv"
 awk -F, 'NR == 1 && $0 != "utc,mjd,x,y,z,vx,vy,vz,status" { bad = 1 }
          NR > 1 && (NF != 9 || $9 != 0) { bad = 1 }
-         NR == 2 && ($1 != "2000-04-09T12:00:00Z" || $2 != 18361.5) { bad = 1 }
+         NR == 2 && ($1 != "2000-04-09T12:00:00Z" || $2 != 51643.5) { bad = 1 }
          NR == 3 && ($1 != "2000-04-09T13:30:00Z") { bad = 1 }
          END { if (NR != 18) bad = 1; exit bad }' "$tmp/sat.csv"
 check $? "sat range: 17 rows of nine fields from 12:00 by 90 min to the next noon"

@@ -22,7 +22,7 @@ for model in "t87 --level 2.5 --tilt 11" "t89 --level 4 --tilt -25" \
 done
 
 # A week of satellite positions over two element sets with a gap.
-sat=(sat "$data/gap_28_75_days.tle" --from 18360 --to 18400 --step 97min --quiet)
+sat=(sat "$data/gap_28_75_days.tle" --days1950 --from 18360 --to 18400 --step 97min --quiet)
 "$qeb2g" "${sat[@]}" > "$tmp/one.csv"
 "$qeb2g" "${sat[@]}" --threads 5 > "$tmp/many.csv"
 same "sat --threads 5" "$tmp/one.csv" "$tmp/many.csv"

@@ -1,0 +1,54 @@
+// A progress bar on standard error for long work, drawn only when standard
+// error is a terminal and only once the work has taken more than a second,
+// so short runs, pipes and log files never see it.
+//
+//   Progress progress("field", points.size());   // the label and the units of work
+//   ... progress.advance(n) after each n units, from any thread ...
+//   // the destructor (or done()) erases the bar
+//
+// advance() is one relaxed atomic addition; the bar is drawn by a thread of
+// its own about five times a second, so the work's threads never wait for
+// the terminal.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace qeb2g::cli {
+
+class Progress {
+ public:
+  // `total`: units of work (0: unknown, the bar then shows only the count).
+  Progress(std::string_view label, std::uint64_t total);
+  ~Progress();
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
+
+  void advance(std::uint64_t units = 1) { done_.fetch_add(units, std::memory_order_relaxed); }
+  // Stops the bar and erases it (before a final message, say); idempotent.
+  void done();
+
+  // Whether bars are drawn at all: standard error is a terminal, or
+  // QEB2G_PROGRESS=1 is set (for tests; QEB2G_PROGRESS=0 turns bars off).
+  static bool enabled();
+
+ private:
+  void run();
+  void draw(bool final_line);
+
+  std::string label_;
+  std::uint64_t total_;
+  std::atomic<std::uint64_t> done_{0};
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stop_ = false;
+  bool shown_ = false;
+  std::thread thread_;
+};
+
+}  // namespace qeb2g::cli

@@ -1,0 +1,186 @@
+// qeb2g: the International Geomagnetic Reference Field (IGRF), the Earth's
+// main field as a spherical-harmonic expansion of an internal potential,
+//
+//   V(r, theta, phi) = a sum_{n=1}^{N} (a/r)^(n+1)
+//                      sum_{m=0}^{n} (g_n^m cos m phi + h_n^m sin m phi) P_n^m(cos theta),
+//
+// B = -grad V, with a = 6371.2 km, P_n^m the Schmidt semi-normalised
+// associated Legendre functions (no Condon-Shortley phase) and g, h in nT.
+// Frame: GEO (geocentric, Earth-fixed; z to the geographic north pole, x to
+// the Greenwich meridian); theta is the geocentric colatitude, phi the east
+// longitude.  Reference: IAGA Working Group V-MOD, "International Geomagnetic
+// Reference Field: the fourteenth generation" (Alken et al.), and the
+// description of the coefficient file igrf14.shc.
+//
+// Model: the coefficients of every epoch (the embedded IGRF-14, or another
+//        generation read from an SHC file at run time).
+// Igrf:  the coefficients of one time, interpolated once; evaluation is const,
+//        allocates nothing and is safe from any number of threads.
+//
+// Time: decimal years, year + (time since 1 January 0h) / (length of that
+// year), UT, the time argument of the IGRF; decimal_year() converts an mjd.
+// IGRF-14 covers 1900.0 to 2030.0: linear interpolation between the
+// five-yearly models; from 2025 to 2030 the last column of the file is the
+// 2025 model advanced by its predicted secular variation, so that span is the
+// model's forecast.  Outside the span every result is NaN and valid() false.
+//
+// Accuracy: the evaluation reproduces the series to about 1e-13 relative
+// (tested against an independent long-double sum).  The model itself
+// represents the core field to some 10 nT for definitive years and ~100 nT
+// for the forecast at the end of its span; crustal and external fields are
+// not in it.
+#pragma once
+
+#include <array>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qeb2g::igrf {
+
+using Vec3 = std::array<double, 3>;
+
+// Reference radius of the expansion, km (the IGRF's magnetic reference sphere).
+inline constexpr double reference_radius_km = 6371.2;
+
+// Largest degree an SHC model may have here (the IGRF has degree 13; the
+// fixed size keeps evaluation free of allocation).
+inline constexpr int max_degree = 20;
+
+// Index of (n, m), 1 <= n, 0 <= m <= n, in arrays of coefficients ordered by
+// degree then order: g_1^0, g_1^1, g_2^0, ...
+constexpr int coefficient_index(int n, int m) { return n * (n + 1) / 2 - 1 + m; }
+constexpr int coefficient_count(int degree) { return degree * (degree + 3) / 2; }
+
+// A malformed SHC file: what() names the file, the line and what is wrong.
+class ShcError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Model: Gauss coefficients at a series of epochs.
+class Model {
+ public:
+  // The embedded IGRF-14 (epochs 1900, 1905, ..., 2025 and the predicted 2030).
+  static const Model& igrf14();
+
+  // parse_shc: a model from the text of an SHC file ("spherical harmonic
+  // coefficients", the format IAGA publishes the IGRF in):
+  //   lines starting with '#': comments;
+  //   first other line: N_min N_max N_times spline_order N_step [start end];
+  //   next: the N_times epochs (decimal years, increasing);
+  //   then one line per coefficient: n m value_1 ... value_N_times, m < 0
+  //   standing for h_n^|m|, every (n, m) of degrees N_min..N_max once.
+  // Only internal models with N_min = 1, N_max <= max_degree and linear
+  // interpolation (spline order 1 or 2, as IGRF files state it) are taken.
+  //   text  the file's content
+  //   name  what to call it in errors (its path)
+  // Throws ShcError for anything else, naming the line.
+  static Model parse_shc(std::string_view text, std::string_view name = "SHC text");
+
+  // read_shc: parse_shc of a file's content.  Throws ShcError (also when the
+  // file cannot be read, or is larger than 4 MiB).
+  static Model read_shc(const std::string& path);
+
+  int degree() const { return degree_; }
+  std::span<const double> epochs() const { return epochs_; }
+  double first_year() const { return epochs_.front(); }
+  double last_year() const { return epochs_.back(); }
+  // g_n^m, h_n^m (nT) at epoch number `epoch` (0-based); h_n^0 is 0.
+  double g(int epoch, int n, int m) const { return g_[epoch * count_ + coefficient_index(n, m)]; }
+  double h(int epoch, int n, int m) const { return h_[epoch * count_ + coefficient_index(n, m)]; }
+
+ private:
+  friend class ModelBuilder;
+  Model() = default;
+  int degree_ = 0;
+  int count_ = 0;
+  std::vector<double> epochs_;
+  std::vector<double> g_, h_;  // [epoch * count_ + coefficient_index(n, m)]
+};
+
+// decimal_year: an mjd (days since 1950-01-01 00:00 UT) as a decimal year,
+// year + (mjd - mjd of 1 January of that year) / (days in that year), on the
+// Gregorian calendar.  NaN for a non-finite mjd or one beyond +-1e7 days.
+double decimal_year(double mjd);
+
+// Igrf: the field of one time.
+class Igrf {
+ public:
+  // The embedded IGRF-14 at decimal year `year`.
+  explicit Igrf(double year);
+  // `model` at decimal year `year`, truncated to `degree` (0 or more than the
+  // model's: the model's own degree).
+  Igrf(const Model& model, double year, int degree = 0);
+
+  // The embedded IGRF-14 at an mjd (days since 1950-01-01 00:00 UT).
+  static Igrf at_mjd(double mjd) { return Igrf(decimal_year(mjd)); }
+
+  // True when the year lies in the model's span [first epoch, last epoch].
+  bool valid() const { return valid_; }
+  double year() const { return year_; }
+  int degree() const { return degree_; }
+  // Schmidt semi-normalised coefficients of this time, nT (NaN when !valid()).
+  double g(int n, int m) const { return g_[coefficient_index(n, m)]; }
+  double h(int n, int m) const { return h_[coefficient_index(n, m)]; }
+
+  // dipole_axis: unit vector, GEO, of the northern geomagnetic pole of the
+  // centred dipole: -(g_1^1, h_1^1, g_1^0) / B0 (the dipole moment points the
+  // other way, to the south).  NaN when !valid().
+  Vec3 dipole_axis() const;
+  // dipole_strength: B0 = sqrt(g10^2 + g11^2 + h11^2), nT, the dipole's
+  // equatorial field at the reference radius.
+  double dipole_strength() const;
+
+  // field_geo: B at a geocentric Cartesian GEO position.
+  //   r  position, km (GEO)
+  //   returns B (Bx, By, Bz), nT, GEO.
+  // Finite everywhere except at the centre; exact on the polar axis.
+  Vec3 field_geo(const Vec3& r) const;
+
+  // field_spherical: B at a geocentric spherical position.
+  //   r_km       geocentric distance, km
+  //   colat_deg  geocentric colatitude theta, degrees (0 at the north pole)
+  //   lon_deg    east longitude phi, degrees
+  //   returns (B_r, B_theta, B_phi), nT: outward, southward, eastward along
+  //   the unit vectors of (r, theta, phi).  At a pole the theta and phi
+  //   directions are those of the meridian lon_deg.
+  Vec3 field_spherical(double r_km, double colat_deg, double lon_deg) const;
+
+  // field_geodetic: B at a geodetic position on the WGS84 ellipsoid.
+  //   lat_deg   geodetic latitude, degrees
+  //   lon_deg   east longitude, degrees
+  //   height_km height above the ellipsoid, km
+  //   returns (north, east, down), nT, in the local geodetic frame (down
+  //   along the ellipsoid normal): the X, Y, Z of geomagnetism.
+  Vec3 field_geodetic(double lat_deg, double lon_deg, double height_km) const;
+
+  // field_geo over many positions on the worker pool (qeb2g/batch.hpp's
+  // threads rule), bit-identical to calls one at a time.  b.size() must equal
+  // r.size().  Returns 0, or -1 when no worker thread could be started.
+  int field_geo(std::span<const Vec3> r, std::span<Vec3> b, int threads) const;
+
+  // The evaluation's form of the coefficients (an implementation detail,
+  // public for the evaluation kernels of igrf.cpp): the coefficients of the
+  // unnormalised solid harmonics, c = g sqrt(2 (n-m)! / (n+m)!) (m > 0),
+  // c = g (m = 0), s likewise from h, with the factors of the gradient folded
+  // in.  A Pair is two doubles as one two-lane vector (GCC and Clang vector
+  // extension; each lane is ordinary IEEE double arithmetic).
+  using Pair = double __attribute__((vector_size(16)));
+  struct Folded {
+    Pair x1, x2, y1, y2, z;
+  };
+ private:
+  static constexpr int capacity = coefficient_count(max_degree);
+  void interpolate(const Model& model, double year, int degree);
+  int degree_ = 0;
+  bool valid_ = false;
+  double year_ = 0;
+  double g_[capacity] = {};
+  double h_[capacity] = {};
+  Folded folded_[capacity] = {};
+};
+
+}  // namespace qeb2g::igrf

@@ -1,0 +1,155 @@
+// qeb2g: magnetic field-line tracing.
+//
+// A field line is the curve x(s) with dx/ds = sigma B(x) / |B(x)|, s the arc
+// length in Earth radii (RE) and sigma = +1 along the field, -1 against it.
+// It is integrated with the Dormand-Prince 5(4) embedded Runge-Kutta pair
+// (J. R. Dormand and P. J. Prince, J. Comput. Appl. Math. 6, 19 (1980); the
+// step control and the fourth-order continuous extension of E. Hairer,
+// S. P. Norsett and G. Wanner, Solving Ordinary Differential Equations I,
+// 2nd ed., Springer 1993, sections II.4-II.6), advanced with the fifth-order
+// solution (local extrapolation), seven field evaluations per step of which
+// the last is the first of the next step.
+//
+// Tolerance: a step is accepted when the RMS over x, y, z of the difference
+// between the fifth- and fourth-order positions is at most tolerance * r,
+// r the larger distance from the Earth's centre at the step's two ends.  It is
+// a local, relative bound: lines are traced in proportion to their distance,
+// so a step near the surface is as accurate, relative to its size, as a step
+// in the tail.
+//
+// Positions are in GSM (or any frame in which the field is given), Earth
+// radii; fields in nT.  Nothing here allocates except the optional point
+// output (a caller's vector) and, once per thread, a small scratch area.
+#pragma once
+
+#include <array>
+#include <span>
+#include <vector>
+
+namespace qeb2g::trace {
+
+using Vec3 = std::array<double, 3>;
+
+// A magnetic field: evaluate(context, x, b) writes the field b (nT) at the
+// position x (RE).  prepare, when not null, is called on the tracing thread
+// before every trace: it restores per-thread model state (the field models'
+// coefficient caches) to its load-time values, so that a trace's result
+// depends only on its inputs, whatever the thread has computed before.
+struct FieldFn {
+  const void* context = nullptr;
+  void (*evaluate)(const void* context, const double x[3], double b[3]) = nullptr;
+  void (*prepare)() = nullptr;
+};
+
+// The radius of the Earth of the field models' coordinates, km.
+inline constexpr double earth_radius_km = 6371.2;
+
+// The default inner sphere: 100 km above the 6371.2 km sphere, RE.
+inline constexpr double default_r0 = 1.0 + 100.0 / earth_radius_km;
+
+// Which way to go from the start point.
+enum class Direction {
+  along_field,      // sigma = +1
+  against_field,    // sigma = -1
+  toward_earth,     // the sign of -B.x at the start: the distance first decreases
+  away_from_earth,  // the sign of B.x at the start: from a point near the Earth, the
+                    // way to the other hemisphere
+};
+
+// Why one end of a trace stopped.
+enum class EndReason {
+  inner_sphere,   // reached r0 (the end point lies on it)
+  outer_limit,    // reached r_outer (the end point lies on it)
+  magnetopause,   // reached the 1996 model's magnetopause (end point on it)
+  step_limit,     // max_steps steps tried, or a step below the smallest size
+  length_limit,   // max_length traced
+  not_finite,     // non-finite start, or a non-finite or zero field on the way
+};
+
+struct TraceOptions {
+  double tolerance = 1e-5;    // local relative error per step (see above)
+  double r0 = default_r0;     // inner sphere, RE
+  double r_outer = 60.0;      // outer limit, RE
+  bool stop_at_magnetopause = false;
+  double magnetopause_pdyn = 2.0;  // solar-wind dynamic pressure that sizes the
+                                   // magnetopause, nPa (the 1996 model's scaling)
+  int max_steps = 10000;      // steps tried (accepted or rejected) per direction
+  double max_length = 1000.0; // arc length per direction, RE
+  double max_step = 5.0;      // largest step, RE; steps are also at most r / 2
+  double output_spacing = 0.0;  // > 0: points every output_spacing RE of arc
+};
+
+// One direction of a trace.
+struct TraceEnd {
+  Vec3 x{};              // end point, RE
+  EndReason reason = EndReason::not_finite;
+  double length = 0.0;   // arc length from the start, RE
+  int steps = 0;         // accepted steps
+};
+
+// trace: integrates from start in one direction until a stop.
+//   field   the field
+//   start   start point, RE
+//   dir     direction
+//   opt     options
+//   points  if not null and opt.output_spacing > 0: cleared, then filled with
+//           the start, the points every output_spacing of arc, and the end
+//   evaluations  if not null: incremented by the number of field evaluations
+// Returns the end.  A start at or inside r0 (r <= r0 + 1e-9) going toward
+//   the Earth ends at once at the start (inner_sphere, length 0).
+TraceEnd trace(const FieldFn& field, const Vec3& start, Direction dir, const TraceOptions& opt,
+               std::vector<Vec3>* points = nullptr, long* evaluations = nullptr);
+
+// How a whole field line ended.  The "north" end is the one reached along
+// the field (where the present geomagnetic field enters the Earth), the
+// "south" end the one reached against it.
+enum class LineStatus {
+  closed,          // both ends on r0
+  open_north_end,  // the north end escaped (outer limit or magnetopause), the south on r0
+  open_south_end,  // the south end escaped, the north on r0
+  open_both_ends,  // both escaped
+  limit,           // an end stopped by max_steps or max_length
+  not_finite,      // non-finite start or field
+};
+
+struct FieldLine {
+  LineStatus status = LineStatus::not_finite;
+  TraceEnd north;        // along the field
+  TraceEnd south;        // against the field
+  bool has_equator = false;  // the minimum of |B| lies inside the line
+  Vec3 equator{};        // point of minimum |B| along the line, RE
+  double b_equator = 0;  // |B| there, nT
+  double length = 0;     // arc length from south end to north end, RE
+  double apex = 0;       // largest distance from the Earth's centre along the line, RE
+  long evaluations = 0;  // field evaluations made
+};
+
+// trace_line: the field line through start, traced both ways.
+//   points  if not null and opt.output_spacing > 0: the line from its south
+//           end to its north end at that spacing (from the start point), ends
+//           included
+// The equatorial crossing is the interior minimum of |B| along the line,
+// located by Brent's method on the arc length to 1e-6 RE (the position is
+// known to that, |B| to the field's own precision: the minimum is flat, so
+// a field given to relative precision e locates it to about
+// sqrt(e) x the line's curvature scale).  The apex is refined on the
+// continuous extension of the integrator (no further field evaluations).
+FieldLine trace_line(const FieldFn& field, const Vec3& start, const TraceOptions& opt,
+                     std::vector<Vec3>* points = nullptr);
+
+// trace_lines: lines[i] = trace_line(field_i, starts[i], opt) for every i, on
+// the worker pool (src/batch), bit-identical to one call at a time whatever the
+// number of threads.  field_i is fields[0] when fields holds one field, else
+// fields[i] (fields.size() must be 1 or starts.size(); lines.size() must be
+// starts.size()).  Returns 0, or -1 when no worker thread could be started
+// (lines then incomplete).  threads below 1 means 1.
+int trace_lines(std::span<const FieldFn> fields, std::span<const Vec3> starts,
+                const TraceOptions& opt, std::span<FieldLine> lines, int threads);
+
+// Names used by the tool and in messages: "inner", "outer", "magnetopause",
+// "steps", "length", "not_finite"; "closed", "open_north", "open_south",
+// "open_both", "limit", "not_finite".
+const char* name(EndReason reason);
+const char* name(LineStatus status);
+
+}  // namespace qeb2g::trace

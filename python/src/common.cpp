@@ -1,0 +1,201 @@
+#include "common.hpp"
+
+#include <map>
+#include <stdexcept>
+
+#include "qeb2g/message.hpp"
+
+namespace qeb2g::python {
+namespace {
+
+std::string where(const char* function, const char* name) {
+  return std::string(function) + ": " + name;
+}
+
+std::string shape_of(const py::array& a) {
+  std::string s = "(";
+  for (py::ssize_t k = 0; k < a.ndim(); ++k) {
+    if (k) s += ", ";
+    s += std::to_string(a.shape(k));
+  }
+  return s + (a.ndim() == 1 ? ",)" : ")");
+}
+
+}  // namespace
+
+py::array_t<double> real_array(const py::handle& value, const char* function, const char* name) {
+  // Python floats and ints take the fast path of array_t's conversion.
+  if (!py::isinstance<py::bool_>(value) &&
+      (PyFloat_CheckExact(value.ptr()) || PyLong_CheckExact(value.ptr()))) {
+    return py::array_t<double>::ensure(value);
+  }
+  py::array array = py::array::ensure(value);
+  if (!array) {
+    PyErr_Clear();
+    throw py::type_error(where(function, name) + " must be a real number or an array of them, not " +
+                         std::string(py::str(py::type::handle_of(value).attr("__name__"))));
+  }
+  const char kind = array.dtype().kind();
+  if (kind != 'f' && kind != 'i' && kind != 'u') {
+    throw py::type_error(where(function, name) + " must hold real numbers, not dtype " +
+                         std::string(py::str(array.dtype())));
+  }
+  auto converted = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(array);
+  if (!converted) throw py::error_already_set();
+  return converted;
+}
+
+Column column(const py::handle& value, const char* function, const char* name) {
+  Column c;
+  c.keep = real_array(value, function, name);
+  if (c.keep.ndim() > 1) {
+    throw py::value_error(where(function, name) + " must be a scalar or a 1-d array, not of shape " +
+                          shape_of(c.keep));
+  }
+  c.scalar = c.keep.ndim() == 0;
+  c.rows = c.scalar ? 1 : static_cast<std::size_t>(c.keep.shape(0));
+  c.data = c.keep.data();
+  return c;
+}
+
+Points points(const py::handle& value, const char* function, const char* name) {
+  Points p;
+  p.keep = real_array(value, function, name);
+  const bool one = p.keep.ndim() == 1 && p.keep.shape(0) == 3;
+  const bool many = p.keep.ndim() == 2 && p.keep.shape(1) == 3;
+  if (!one && !many) {
+    throw py::value_error(where(function, name) + " must have shape (3,) or (N, 3), not " +
+                          shape_of(p.keep));
+  }
+  p.single = one;
+  p.rows = one ? 1 : static_cast<std::size_t>(p.keep.shape(0));
+  p.data = p.keep.data();
+  return p;
+}
+
+std::size_t common_rows(const char* function, std::initializer_list<std::size_t> rows,
+                        std::initializer_list<const char*> names) {
+  std::size_t n = 1;
+  const char* first = nullptr;
+  auto name = names.begin();
+  for (const std::size_t r : rows) {
+    if (r != 1) {
+      if (!first) {
+        n = r;
+        first = *name;
+      } else if (r != n) {
+        throw py::value_error(std::string(function) + ": " + *name + " has " + std::to_string(r) +
+                              " rows, " + first + " has " + std::to_string(n));
+      }
+    }
+    ++name;
+  }
+  return n;
+}
+
+int thread_count(int threads) { return threads < 1 ? 1 : threads; }
+
+py::array_t<double> vectors(std::size_t rows, bool single) {
+  if (single) return py::array_t<double>(3);
+  return py::array_t<double>({static_cast<py::ssize_t>(rows), py::ssize_t{3}});
+}
+
+py::array_t<double> values(std::size_t rows, bool scalar) {
+  if (scalar) return py::array_t<double>(std::vector<py::ssize_t>{});
+  return py::array_t<double>(static_cast<py::ssize_t>(rows));
+}
+
+// --- Messages ---------------------------------------------------------------
+
+namespace {
+
+thread_local Capture* current = nullptr;
+
+// Messages written on threads outside any capture, until a capture takes
+// them over.
+std::mutex orphan_mutex;
+std::string orphans;
+
+void sink(const char* text) {
+  if (Capture* c = current) {
+    c->add(text);
+    return;
+  }
+  try {
+    std::lock_guard<std::mutex> lock(orphan_mutex);
+    orphans += text;
+  } catch (...) {
+    // Out of memory while keeping a diagnostic: it is dropped.
+  }
+}
+
+PyObject* library_message = nullptr;  // the warning category
+
+}  // namespace
+
+Capture::Capture() { current = this; }
+
+Capture::~Capture() { current = nullptr; }
+
+void Capture::join() { current = this; }
+
+void Capture::leave() { current = nullptr; }
+
+void Capture::add(const char* text) {
+  try {
+    std::lock_guard<std::mutex> lock(mutex_);
+    text_ += text;
+  } catch (...) {
+  }
+}
+
+std::string Capture::text() {
+  std::string pending;
+  {
+    std::lock_guard<std::mutex> lock(orphan_mutex);
+    pending.swap(orphans);
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  text_ += pending;
+  return text_;
+}
+
+void Capture::warn() {
+  const std::string all = text();
+  std::map<std::string, int> counts;
+  std::vector<std::string> order;
+  for (std::size_t at = 0; at < all.size();) {
+    std::size_t end = all.find('\n', at);
+    if (end == std::string::npos) end = all.size();
+    std::string line = all.substr(at, end - at);
+    at = end + 1;
+    if (line.empty()) continue;
+    if (counts[line]++ == 0) order.push_back(line);
+  }
+  for (const std::string& line : order) {
+    const int n = counts[line];
+    const std::string text = n == 1 ? line : line + " (" + std::to_string(n) + " times)";
+    if (PyErr_WarnEx(library_message, text.c_str(), 2) < 0) throw py::error_already_set();
+  }
+}
+
+void route_messages() { set_message_sink(sink); }
+
+}  // namespace qeb2g::python
+
+PYBIND11_MODULE(_core, m) {
+  namespace py = pybind11;
+  using namespace qeb2g::python;
+  m.doc() = "qeb2g's computations over numpy arrays (the compiled part of the package).";
+  library_message = PyErr_NewExceptionWithDoc(
+      "qeb2g.LibraryMessage",
+      "A diagnostic of the library (for example the orbit element gap warning).",
+      PyExc_UserWarning, nullptr);
+  if (!library_message) throw py::error_already_set();
+  m.attr("LibraryMessage") = py::handle(library_message);
+  route_messages();
+  init_time(m);
+  init_mag(m);
+  init_t96(m);
+  init_orbit(m);
+}

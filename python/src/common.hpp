@@ -1,0 +1,129 @@
+// Shared pieces of the Python binding: argument checking and broadcasting of
+// numpy inputs, evaluation of rows on the batch worker pool without the
+// interpreter lock, and the capture of the library's messages.
+#pragma once
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "batch/pool.hpp"
+
+namespace qeb2g::python {
+
+namespace py = pybind11;
+
+// A float64 input column: a scalar broadcast to every row (stride 0) or one
+// value per row.  `keep` holds the converted array alive.
+struct Column {
+  py::array_t<double> keep;
+  const double* data = nullptr;
+  std::size_t rows = 1;     // 1 for a scalar or a length-1 array
+  bool scalar = true;       // a 0-d input (result rows follow the others)
+  double operator[](std::size_t i) const { return data[rows == 1 ? 0 : i]; }
+};
+
+// (N, 3) positions, or one (3,) position.
+struct Points {
+  py::array_t<double> keep;
+  const double* data = nullptr;
+  std::size_t rows = 0;
+  bool single = false;  // given as shape (3,)
+  const double* operator[](std::size_t i) const { return data + 3 * (single ? 0 : i); }
+};
+
+// `name` converted to float64 after checking that it holds real numbers
+// (bool, complex, object and text arrays raise TypeError naming it).
+py::array_t<double> real_array(const py::handle& value, const char* function, const char* name);
+
+// A scalar or a 1-d array of real numbers (ValueError for another shape).
+Column column(const py::handle& value, const char* function, const char* name);
+
+// Positions of shape (3,) or (N, 3) (ValueError for another shape).
+Points points(const py::handle& value, const char* function, const char* name);
+
+// The common row count of the inputs: every input of more than one row has
+// the same count (ValueError naming the first that disagrees).  `names` are
+// the argument names in the order of `rows`.
+std::size_t common_rows(const char* function, std::initializer_list<std::size_t> rows,
+                        std::initializer_list<const char*> names);
+
+// Worker count from the `threads` argument: at least 1.
+int thread_count(int threads);
+
+// Evaluates body(begin, end) over [0, n): on the calling thread when one
+// thread is asked for or the rows are few, else in `threads` ranges on the
+// batch worker pool.  Every range starts with `prepare` (may be null), which
+// restores the models' per-thread caches, so a range answers as a thread
+// started for it would.  The interpreter lock is released meanwhile.
+template <class F>
+void for_rows(std::size_t n, int threads, batch::detail::Prepare prepare, const F& body) {
+  py::gil_scoped_release unlocked;
+  // Below this many rows the wake-up of the workers costs more than the rows.
+  constexpr std::size_t inline_rows = 64;
+  if (threads <= 1 || n < inline_rows) {
+    if (n == 0) return;
+    if (prepare) prepare();
+    body(std::size_t{0}, n);
+    return;
+  }
+  const int status = batch::detail::run(
+      n, threads, prepare,
+      [](const void* context, std::size_t begin, std::size_t end) {
+        (*static_cast<const F*>(context))(begin, end);
+      },
+      &body);
+  if (status != 0) {
+    py::gil_scoped_acquire locked;
+    throw std::runtime_error("qeb2g: no worker thread could be started");
+  }
+}
+
+// Result arrays.
+py::array_t<double> vectors(std::size_t rows, bool single);  // (rows, 3) or (3,)
+py::array_t<double> values(std::size_t rows, bool scalar);   // (rows,) or ()
+
+// The library's messages of one call.  While a Capture is alive, every
+// message written on a thread that joined it (join) is appended to it; the
+// texts of other threads go to the process-wide queue that every capture
+// takes over when it ends.  Message texts may arrive in pieces (one message
+// can be several writes): whole lines are kept.
+class Capture {
+ public:
+  Capture();
+  ~Capture();
+  Capture(const Capture&) = delete;
+  Capture& operator=(const Capture&) = delete;
+
+  // Routes this thread's messages to the capture until leave().
+  void join();
+  static void leave();
+
+  // The text collected so far (the pending lines of other threads included).
+  std::string text();
+
+  // Passes the collected lines to Python's warnings as qeb2g.LibraryMessage,
+  // one warning per distinct line with its count.
+  void warn();
+
+  void add(const char* text);
+
+ private:
+  std::mutex mutex_;
+  std::string text_;
+};
+
+// Installs the message sink (module load).
+void route_messages();
+
+// Submodule initialisers, one per part of the library.
+void init_time(py::module_& m);
+void init_mag(py::module_& m);
+void init_t96(py::module_& m);
+void init_orbit(py::module_& m);
+
+}  // namespace qeb2g::python

@@ -1,0 +1,90 @@
+// SM position <-> altitude, magnetic latitude and local time; the 1987 and
+// 1989 external field models.
+#include "common.hpp"
+#include "mag/caches.hpp"
+#include "qeb2g/magcoords.hpp"
+#include "qeb2g/t87.hpp"
+#include "qeb2g/t89.hpp"
+
+namespace qeb2g::python {
+namespace {
+
+py::tuple sm_to_mlat(const py::object& sm, int threads) {
+  const Points p = points(sm, "sm_to_mlat", "sm");
+  py::array_t<double> alt = values(p.rows, p.single), lat = values(p.rows, p.single),
+                      lt = values(p.rows, p.single);
+  double *a = alt.mutable_data(), *b = lat.mutable_data(), *c = lt.mutable_data();
+  for_rows(p.rows, thread_count(threads), nullptr, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) mag::sm_to_mlat(p[i], a[i], b[i], c[i]);
+  });
+  return py::make_tuple(alt, lat, lt);
+}
+
+py::array mlat_to_sm(const py::object& altitude, const py::object& latitude,
+                     const py::object& local_time, int threads) {
+  const char* f = "mlat_to_sm";
+  const Column a = column(altitude, f, "altitude"), b = column(latitude, f, "latitude"),
+               c = column(local_time, f, "local_time");
+  const std::size_t n = common_rows(f, {a.rows, b.rows, c.rows},
+                                    {"altitude", "latitude", "local_time"});
+  py::array_t<double> out = vectors(n, a.scalar && b.scalar && c.scalar);
+  double* o = out.mutable_data();
+  for_rows(n, thread_count(threads), nullptr, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) mag::mlat_to_sm(a[i], b[i], c[i], o + 3 * i);
+  });
+  return out;
+}
+
+using TiltModel = int (*)(const double[3], double, double, double, double[3]);
+
+// A 1987/1989 model over rows.  The level caches answer for a level within
+// 0.05 (0.1) of the cached one, so whenever a row's level differs from the
+// row before, the caches are restored first: every row gets the field of a
+// thread that evaluated rows of only its own level, which for one level over
+// all rows is the batch API's result.
+py::array tilt_model(TiltModel model, batch::detail::Prepare reset, const char* f,
+                     const py::object& pos, const py::object& level, const py::object& sps,
+                     const py::object& cps, int threads) {
+  const Points p = points(pos, f, "pos");
+  const Column l = column(level, f, "level"), s = column(sps, f, "sps"), c = column(cps, f, "cps");
+  const std::size_t n = common_rows(f, {p.rows, l.rows, s.rows, c.rows},
+                                    {"pos", "level", "sps", "cps"});
+  py::array_t<double> out = vectors(n, p.single && l.scalar && s.scalar && c.scalar);
+  double* o = out.mutable_data();
+  for_rows(n, thread_count(threads), reset, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      // Bitwise comparison: a NaN level never fills the caches, and -0.0
+      // and 0.0 are the same level.
+      if (i > begin && l.rows > 1 && !(l[i] == l[i - 1])) reset();
+      model(p[i], l[i], s[i], c[i], o + 3 * i);
+    }
+  });
+  return out;
+}
+
+template <TiltModel model, batch::detail::Prepare reset, const char* name>
+py::array tilt_model_of(const py::object& pos, const py::object& level, const py::object& sps,
+                        const py::object& cps, int threads) {
+  return tilt_model(model, reset, name, pos, level, sps, cps, threads);
+}
+
+constexpr char t87_name[] = "t87_field";
+constexpr char t89_name[] = "t89_field";
+
+}  // namespace
+
+void init_mag(py::module_& m) {
+  using namespace pybind11::literals;
+  m.def("sm_to_mlat", &sm_to_mlat, "sm"_a, "threads"_a = 1,
+        "SM position (RE) -> (altitude km, magnetic latitude deg, magnetic local time h).");
+  m.def("mlat_to_sm", &mlat_to_sm, "altitude"_a, "latitude"_a, "local_time"_a, "threads"_a = 1,
+        "(altitude km, magnetic latitude deg, magnetic local time h) -> SM position (RE).");
+  m.def("t87_field", &tilt_model_of<mag::t87_field, mag::t87_reset_caches, t87_name>, "pos"_a,
+        "level"_a, "sps"_a, "cps"_a, "threads"_a = 1,
+        "1987 external field (nT, GSM) at GSM positions (RE).");
+  m.def("t89_field", &tilt_model_of<mag::t89_field, mag::t89_reset_caches, t89_name>, "pos"_a,
+        "level"_a, "sps"_a, "cps"_a, "threads"_a = 1,
+        "1989 external field (nT, GSM) at GSM positions (RE).");
+}
+
+}  // namespace qeb2g::python

@@ -1,0 +1,95 @@
+// The 1996 external field model over rows.
+#include <cstring>
+
+#include "common.hpp"
+#include "qeb2g/batch.hpp"
+#include "qeb2g/t96.hpp"
+#include "t96/caches.hpp"
+
+namespace qeb2g::python {
+namespace {
+
+// The model's inputs of one row, in single precision as its interface is.
+struct Row {
+  float tilt;
+  t96::T96Params p;
+};
+
+bool same(const Row& a, const Row& b) {
+  // Bitwise: a cache filled for one value never answers for another, and a
+  // NaN (outside the domain: no cache is touched) compares as itself.
+  return std::memcmp(&a, &b, sizeof(Row)) == 0;
+}
+
+py::array t96_field(const py::object& pos, const py::object& tilt, const py::object& pdyn,
+                    const py::object& dst, const py::object& by_imf, const py::object& bz_imf,
+                    int threads) {
+  const char* f = "t96_field";
+  const Points p = points(pos, f, "pos");
+  const Column t = column(tilt, f, "tilt"), pd = column(pdyn, f, "pdyn"),
+               ds = column(dst, f, "dst"), by = column(by_imf, f, "by_imf"),
+               bz = column(bz_imf, f, "bz_imf");
+  const std::size_t n =
+      common_rows(f, {p.rows, t.rows, pd.rows, ds.rows, by.rows, bz.rows},
+                  {"pos", "tilt", "pdyn", "dst", "by_imf", "bz_imf"});
+  const bool single = p.single && t.scalar && pd.scalar && ds.scalar && by.scalar && bz.scalar;
+  py::array_t<float> out = single ? py::array_t<float>(3)
+                                  : py::array_t<float>({static_cast<py::ssize_t>(n),
+                                                        py::ssize_t{3}});
+  float* o = out.mutable_data();
+  const bool per_row = t.rows > 1 || pd.rows > 1 || ds.rows > 1 || by.rows > 1 || bz.rows > 1;
+  const auto row = [&](std::size_t i) {
+    Row r{};
+    r.tilt = static_cast<float>(t[i]);
+    r.p = {static_cast<float>(pd[i]), static_cast<float>(ds[i]), static_cast<float>(by[i]),
+           static_cast<float>(bz[i])};
+    return r;
+  };
+  for_rows(n, thread_count(threads), t96::t96_reset_caches,
+           [&](std::size_t begin, std::size_t end) {
+    Row previous = row(begin);
+    for (std::size_t i = begin; i < end; ++i) {
+      const Row r = per_row ? row(i) : previous;
+      // Rows of other inputs than the row before start from fresh caches, so
+      // each row answers as a batch of its own inputs would.
+      if (per_row && i > begin && !same(r, previous)) t96::t96_reset_caches();
+      previous = r;
+      const double* x = p[i];
+      const float position[3] = {static_cast<float>(x[0]), static_cast<float>(x[1]),
+                                 static_cast<float>(x[2])};
+      t96::t96_call(position, r.tilt, r.p.pdyn, r.p.dst, r.p.by_imf, r.p.bz_imf, o + 3 * i);
+    }
+  });
+  return out;
+}
+
+// The C++ batch API itself on float32 positions: the reference of the tests
+// and of the benchmark.
+py::array batch_t96_field(const py::array_t<float, py::array::c_style>& pos, float tilt,
+                          float pdyn, float dst, float by_imf, float bz_imf, int threads) {
+  if (pos.ndim() != 2 || pos.shape(1) != 3) throw py::value_error("pos must have shape (N, 3)");
+  const auto n = static_cast<std::size_t>(pos.shape(0));
+  py::array_t<float> out({static_cast<py::ssize_t>(n), py::ssize_t{3}});
+  const auto* in = reinterpret_cast<const batch::Vec3f*>(pos.data());
+  auto* b = reinterpret_cast<batch::Vec3f*>(out.mutable_data());
+  int status;
+  {
+    py::gil_scoped_release unlocked;
+    status = batch::t96_field({in, n}, tilt, {pdyn, dst, by_imf, bz_imf}, {b, n}, threads);
+  }
+  if (status != 0) throw std::runtime_error("qeb2g: no worker thread could be started");
+  return out;
+}
+
+
+}  // namespace
+
+void init_t96(py::module_& m) {
+  using namespace pybind11::literals;
+  m.def("t96_field", &t96_field, "pos"_a, "tilt"_a, "pdyn"_a, "dst"_a, "by_imf"_a, "bz_imf"_a,
+        "threads"_a = 1, "1996 external field (nT, GSM, float32) at GSM positions (RE).");
+  m.def("_batch_t96_field", &batch_t96_field, "pos"_a, "tilt"_a, "pdyn"_a, "dst"_a, "by_imf"_a,
+        "bz_imf"_a, "threads"_a = 1, "qeb2g::batch::t96_field itself (tests, benchmark).");
+}
+
+}  // namespace qeb2g::python

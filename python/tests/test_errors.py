@@ -1,0 +1,70 @@
+"""Every error path: wrong arguments, element-file failures, refused rows,
+outside a model's domain, and the library's messages."""
+import warnings
+
+import numpy as np
+import pytest
+
+import qeb2g
+
+P = np.zeros((4, 3)) + [-5, 1, 2]
+
+
+@pytest.mark.parametrize("call, error, words", [
+    (lambda: qeb2g.t96_field(np.zeros((4, 2)), 0, 2, 0, 0, 0), ValueError, "t96_field: pos must have shape"),
+    (lambda: qeb2g.t89_field(np.zeros((2, 3, 3)), 2, 0, 1), ValueError, "t89_field: pos must have shape"),
+    (lambda: qeb2g.t87_field(P.astype(complex), 2, 0, 1), TypeError, "t87_field: pos must hold real"),
+    (lambda: qeb2g.sm_to_mlat([["a", "b", "c"]]), TypeError, "sm_to_mlat: sm must hold real"),
+    (lambda: qeb2g.t96_field(P, np.zeros((4, 1)), 2, 0, 0, 0), ValueError, "tilt must be a scalar or a 1-d"),
+    (lambda: qeb2g.t96_field(P, [0.1, 0.2, 0.3], 2, 0, 0, 0), ValueError, "tilt has 3 rows, pos has 4"),
+    (lambda: qeb2g.mlat_to_sm([1, 2], [1, 2, 3], 0), ValueError, "latitude has 3 rows, altitude has 2"),
+    (lambda: qeb2g.t96_field(P, 0, None, 0, 0, 0), TypeError, "pdyn must hold real numbers, not dtype object"),
+    (lambda: qeb2g.t89_field(P, np.array([True]), 0, 1), TypeError, "level must hold real numbers, not dtype bool"),
+    (lambda: qeb2g.t89_field(P, True, 0, 1), TypeError, "level must hold real"),
+    (lambda: qeb2g.t89_field(P, 2, 0, 1, threads=2.0), TypeError, "threads must be an integer"),
+    (lambda: qeb2g.gha(18262.5), TypeError, "days1950= or Modified Julian Dates as mjd="),
+    (lambda: qeb2g.gha(), TypeError, "exactly one of"),
+    (lambda: qeb2g.gha(np.datetime64("2000-01-01"), mjd=51544), TypeError, "exactly one of"),
+    (lambda: qeb2g.sun_vect(days1950=[1j]), TypeError, "sun_vect: days1950 must hold real"),
+    (lambda: qeb2g.earth_vect(mjd="51544"), TypeError, "mjd must hold real numbers"),
+])
+def test_wrong_arguments(call, error, words):
+    with pytest.raises(error, match=words.replace("(", r"\(")):
+        call()
+
+
+@pytest.mark.parametrize("name, error, words", [
+    (None, OSError, "cannot open orbit elements file .*no_such.tle"),
+    ("letter_starts_second_line.tle", ValueError, "not an element-set file: phase error"),
+    ("title_only.tle", ValueError, "holds no complete element set"),
+])
+def test_element_file_failures(data, tmp_path, name, error, words):
+    file = str(tmp_path / "no_such.tle") if name is None else data(name)
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")  # the message is the exception's, not also a warning
+        with pytest.raises(error, match=words):
+            qeb2g.sat_pos(file, np.datetime64("2000-04-12"))
+
+
+def test_refused_rows_and_messages(data):
+    times = np.array(["2000-04-01", "2000-04-20", "2000-04-21"], dtype="datetime64[s]")
+    with pytest.warns(qeb2g.LibraryMessage) as seen:
+        r, v, status = qeb2g.sat_pos(data("gap_28_75_days.tle"), times, threads=4)
+    assert list(status) == [-1, 0, 0]
+    assert np.isnan(r[0]).all() and np.isnan(v[0]).all() and np.isfinite(r[1:]).all()
+    texts = sorted(str(w.message) for w in seen)
+    assert texts == ["orbit element gap 28.8 days (2 times)",
+                     "orbit request for time earlier than the start of data"]
+
+
+def test_propagation_outside_the_domain(data):
+    with pytest.warns(qeb2g.LibraryMessage, match="outside the model's domain"):
+        r, _, status = qeb2g.sat_pos(data("zero_mean_motion_after_gap.tle"), np.datetime64("2000-04-11"))
+    assert status == -1 and np.isnan(r).all()
+
+
+def test_models_outside_their_domain():
+    assert np.isnan(qeb2g.t96_field(P, 0.1, [2, 0, -1, np.nan], 0, 0, 0)[1:]).all()
+    assert np.isnan(qeb2g.t96_field([np.inf, 0, 0], 0.1, 2, 0, 0, 0)).all()
+    assert not np.isfinite(qeb2g.t89_field(P[0], 2, 1.0, 0.0)).all()
+    assert np.isnan(qeb2g.sm_to_mlat([0, 0, 0])[1])

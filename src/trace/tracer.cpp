@@ -1,0 +1,504 @@
+// Field-line tracing with the Dormand-Prince 5(4) pair.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "qeb2g/trace.hpp"
+#include "t96/driver.hpp"
+#include "trace/dopri5.hpp"
+
+namespace qeb2g::trace {
+namespace {
+
+namespace dp = dopri5;
+
+double dot(const Vec3& u, const Vec3& v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
+double norm(const Vec3& u) { return std::sqrt(dot(u, u)); }
+
+// Radii are compared with this slack: a point placed on r0 by the stop
+// search lies on it to rounding.
+constexpr double kOnSphere = 1e-9;
+
+// The magnetopause of the 1996 model is the surface sigma = 1.08.
+constexpr double kMagnetopauseSigma = 1.08;
+
+// One accepted step's continuous extension: the position at theta in [0, 1]
+// (theta_end < 1 when the trace ended inside the step), arc length s0 + theta h.
+struct Dense {
+  Vec3 r1, r2, r3, r4, r5;
+  double h = 0;
+  double theta_end = 1;
+
+  Vec3 at(double t) const {
+    const double u = 1 - t;
+    Vec3 y;
+    for (int i = 0; i < 3; ++i)
+      y[i] = r1[i] + t * (r2[i] + u * (r3[i] + t * (r4[i] + u * r5[i])));
+    return y;
+  }
+};
+
+// The running extremum of a quantity at the nodes (accepted step ends) of one
+// direction, with the steps on either side of its node, so that it can be
+// refined inside them.
+struct Extremum {
+  double value = 0;
+  bool at_start = true;   // the extremum is the start node
+  bool has_after = false;
+  Dense before, after;    // step ending at / starting from the node
+  bool pending = true;    // the step after the node is not yet known
+
+  void step(const Dense& d, double node_value, bool node_known, bool is_max) {
+    if (pending) {
+      after = d;
+      has_after = true;
+      pending = false;
+    }
+    if (node_known && (is_max ? node_value > value : node_value < value)) {
+      value = node_value;
+      before = d;
+      at_start = false;
+      has_after = false;
+      pending = true;
+    }
+  }
+};
+
+// Everything one direction gives the line.
+struct HalfResult {
+  TraceEnd end;
+  Extremum bmin;  // of |B|
+  Extremum rmax;  // of r
+  double sigma = 1;  // +1 along the field, -1 against
+};
+
+// The field direction sigma B / |B| at x; |B| out.  False for a non-finite
+// or zero field.
+struct Rhs {
+  const FieldFn& field;
+  double sigma;
+  long evaluations = 0;
+
+  bool operator()(const Vec3& x, Vec3& k, double& bmag) {
+    double b[3];
+    field.evaluate(field.context, x.data(), b);
+    ++evaluations;
+    bmag = std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
+    if (!(bmag > 0) || !std::isfinite(bmag)) return false;
+    const double f = sigma / bmag;
+    for (int i = 0; i < 3; ++i) k[i] = f * b[i];
+    return true;
+  }
+};
+
+// The first theta in (0, 1] at which g(d.at(theta)) reaches 0, given g < 0 at
+// theta = 0 and g >= 0 at 1: the Illinois variant of regula falsi, to
+// |g| <= gtol or a theta interval of 1e-15.
+template <class G>
+double cross(const Dense& d, const G& g, double gtol) {
+  double t0 = 0, t1 = 1, g0 = g(d.at(0.0)), g1 = g(d.at(1.0));
+  if (!(g0 < 0)) return 0;
+  int side = 0;
+  double t = 1;
+  for (int it = 0; it < 200 && t1 - t0 > 1e-15; ++it) {
+    t = (g1 - g0) != 0 ? t0 - g0 * (t1 - t0) / (g1 - g0) : 0.5 * (t0 + t1);
+    if (!(t > t0 && t < t1)) t = 0.5 * (t0 + t1);
+    const double gt = g(d.at(t));
+    if (std::fabs(gt) <= gtol) return t;
+    if (gt < 0) {
+      t0 = t, g0 = gt;
+      if (side == -1) g1 *= 0.5;
+      side = -1;
+    } else {
+      t1 = t, g1 = gt;
+      if (side == 1) g0 *= 0.5;
+      side = 1;
+    }
+  }
+  return t1;
+}
+
+double magnetopause_k(double pdyn) { return std::pow(pdyn / 2.0, 0.14); }
+
+bool outside_magnetopause(const Vec3& x, double k) {
+  return t96::magnetopause_sigma(x[0], x[1], x[2], k) >= kMagnetopauseSigma;
+}
+
+bool finite(const Vec3& x) {
+  return std::isfinite(x[0]) && std::isfinite(x[1]) && std::isfinite(x[2]);
+}
+
+// Points every `spacing` of arc in [s0, s0 + theta_end h] of one step.
+void emit(std::vector<Vec3>* points, const Dense& d, double s0, double spacing, double& next) {
+  if (!points) return;
+  const double s1 = s0 + d.theta_end * d.h;
+  while (next < s1) {
+    points->push_back(d.at((next - s0) / d.h));
+    next += spacing;
+  }
+}
+
+HalfResult trace_half(const FieldFn& field, const Vec3& start, Direction dir,
+                      const TraceOptions& opt, std::vector<Vec3>* points, long& evaluations) {
+  HalfResult res;
+  res.end.x = start;
+  if (points) points->clear();
+  if (!finite(start) || !(opt.tolerance > 0)) return res;  // not_finite
+
+  Rhs rhs{field, 1.0};
+  Vec3 k[8];
+  double bmag = 0;
+  Vec3 x = start;
+  const bool ok0 = rhs(x, k[1], bmag);
+  evaluations += rhs.evaluations;
+  rhs.evaluations = 0;
+  if (!ok0) return res;
+  const double r_start = norm(x);
+  const double radial = dot(k[1], x);
+  double sigma = 1;
+  switch (dir) {
+    case Direction::along_field: sigma = 1; break;
+    case Direction::against_field: sigma = -1; break;
+    case Direction::toward_earth: sigma = radial > 0 ? -1 : 1; break;
+    case Direction::away_from_earth: sigma = radial < 0 ? -1 : 1; break;
+  }
+  res.sigma = sigma;
+  rhs.sigma = sigma;
+  for (double& v : k[1]) v *= sigma;
+  res.bmin.value = bmag;
+  res.rmax.value = r_start;
+
+  const double spacing = opt.output_spacing;
+  const bool want_points = points && spacing > 0;
+  std::vector<Vec3>* out = want_points ? points : nullptr;
+  double next_out = spacing;
+  if (out) out->push_back(start);
+  const auto finish = [&](EndReason why, const Vec3& xe, double s) {
+    res.end.reason = why;
+    res.end.x = xe;
+    res.end.length = s;
+    if (out) out->push_back(xe);
+    evaluations += rhs.evaluations;
+    return res;
+  };
+
+  // Stops at the start itself.
+  if (r_start <= opt.r0 + kOnSphere && sigma * radial < 0)
+    return finish(EndReason::inner_sphere, start, 0);
+  if (r_start >= opt.r_outer) return finish(EndReason::outer_limit, start, 0);
+  const double mp_k = magnetopause_k(opt.magnetopause_pdyn);
+  if (opt.stop_at_magnetopause && outside_magnetopause(start, mp_k))
+    return finish(EndReason::magnetopause, start, 0);
+
+  const auto h_max = [&](double r) { return std::min(opt.max_step, 0.5 * r); };
+  double s = 0;
+  double r = r_start;
+  double h = std::min(h_max(r), 0.25 * r);
+  bool inner_armed = r_start >= opt.r0;  // a start below r0 climbs out first
+  // Step control with the stabilising factor of Hairer, Norsett and Wanner
+  // (section IV.2, as in their code DOPRI5): h_new = h * 0.9 * e_old^0.04 /
+  // e^0.17, within [0.2, 10] h, and no growth right after a rejection; h is
+  // carried as a fraction of the distance.
+  double e_old = 1e-4;
+  bool rejected = false;
+  for (int tries = 0;; ++tries) {
+    if (tries >= opt.max_steps) return finish(EndReason::step_limit, x, s);
+    if (s >= opt.max_length) return finish(EndReason::length_limit, x, s);
+    h = std::min({h, h_max(r), opt.max_length - s});
+    if (!(h > 1e-10 * std::max(1.0, r))) return finish(EndReason::step_limit, x, s);
+
+    // The stages.
+    Vec3 xs, x1;
+    bool ok = true;
+    double b_stage = 0;
+    for (int i = 2; i <= dp::stages && ok; ++i) {
+      for (int c = 0; c < 3; ++c) {
+        double acc = 0;
+        for (int j = 1; j < i; ++j) acc += dp::a[i][j] * k[j][c];
+        xs[c] = x[c] + h * acc;
+      }
+      if (i == dp::stages) x1 = xs;
+      ok = rhs(xs, k[i], b_stage);
+    }
+    if (!ok || !finite(x1)) {
+      // A non-finite field inside the step: halve it, unless it is the start's field.
+      h *= 0.5;
+      if (h > 1e-6 * std::max(1.0, r)) continue;
+      return finish(EndReason::not_finite, x, s);
+    }
+    Vec3 err;
+    for (int c = 0; c < 3; ++c) {
+      double acc = 0;
+      for (int j = 1; j <= dp::stages; ++j) acc += dp::e[j] * k[j][c];
+      err[c] = h * acc;
+    }
+    const double r1 = norm(x1);
+    const double scale = opt.tolerance * std::max(r, r1);
+    const double e = std::sqrt(dot(err, err) / 3) / scale;
+    if (!(e <= 1)) {
+      h *= std::max(0.2, 0.9 * std::pow(e, -0.2));
+      rejected = true;
+      continue;
+    }
+
+    Dense d;
+    d.h = h;
+    d.r1 = x;
+    for (int c = 0; c < 3; ++c) {
+      d.r2[c] = x1[c] - x[c];
+      d.r3[c] = h * k[1][c] - d.r2[c];
+      d.r4[c] = d.r2[c] - h * k[7][c] - d.r3[c];
+      double acc = 0;
+      for (int j = 1; j <= dp::stages; ++j) acc += dp::d[j] * k[j][c];
+      d.r5[c] = h * acc;
+    }
+
+    // Stops inside the step: the first crossing of r0, r_outer or the magnetopause.
+    double t_stop = 2;
+    EndReason why = EndReason::inner_sphere;
+    if (inner_armed && r1 < opt.r0) {
+      t_stop = cross(d, [&](const Vec3& y) { return opt.r0 - norm(y); }, 1e-12);
+      why = EndReason::inner_sphere;
+    }
+    if (r1 > opt.r_outer) {
+      const double t = cross(d, [&](const Vec3& y) { return norm(y) - opt.r_outer; }, 1e-12);
+      if (t < t_stop) t_stop = t, why = EndReason::outer_limit;
+    }
+    if (opt.stop_at_magnetopause && outside_magnetopause(x1, mp_k)) {
+      const double t = cross(
+          d,
+          [&](const Vec3& y) {
+            return t96::magnetopause_sigma(y[0], y[1], y[2], mp_k) - kMagnetopauseSigma;
+          },
+          1e-12);
+      if (t < t_stop) t_stop = t, why = EndReason::magnetopause;
+    }
+    if (t_stop <= 1) {
+      d.theta_end = t_stop;
+      Vec3 xe = d.at(t_stop);
+      const double re = norm(xe);
+      const double on = why == EndReason::inner_sphere ? opt.r0
+                        : why == EndReason::outer_limit ? opt.r_outer
+                                                        : re;
+      for (double& v : xe) v *= on / re;
+      res.bmin.step(d, 0, false, false);
+      res.rmax.step(d, on, true, true);
+      ++res.end.steps;
+      emit(out, d, s, spacing, next_out);
+      return finish(why, xe, s + t_stop * h);
+    }
+
+    // Accept.  Lines scale with the distance, so the next step is predicted
+    // as a fraction of it.
+    emit(out, d, s, spacing, next_out);
+    h *= r1 / r;
+    s += d.h;
+    x = x1;
+    r = r1;
+    k[1] = k[7];
+    bmag = b_stage;
+    if (r >= opt.r0) inner_armed = true;
+    ++res.end.steps;
+    res.bmin.step(d, bmag, true, false);
+    res.rmax.step(d, r, true, true);
+    const double grow = std::pow(e_old, 0.04) / std::pow(std::max(e, 1e-12), 0.17);
+    h *= std::clamp(0.9 * grow, 0.2, rejected ? 1.0 : 10.0);
+    e_old = std::max(e, 1e-4);
+    rejected = false;
+  }
+}
+
+// The point at arc length u from an extremum's node: u < 0 on the left piece,
+// u > 0 on the right one; each piece is a step with theta = node + u * slope.
+struct Piece {
+  const Dense* d = nullptr;
+  double node = 0, slope = 0, reach = 0;  // reach: how far |u| may go
+};
+
+struct Bracket {
+  Piece left, right;
+  Vec3 at(double u) const {
+    const Piece& p = u < 0 ? left : right;
+    return p.d->at(p.node + u * p.slope);
+  }
+};
+
+// The bracket around the better of the two directions' extrema (the start
+// node is shared by both); false when the extremum is an end of the line.
+bool bracket(const Extremum& xa, const Extremum& xb, bool is_max, Bracket& br) {
+  const bool a_better = is_max ? xa.value >= xb.value : xa.value <= xb.value;
+  const Extremum& best = a_better ? xa : xb;
+  const Extremum& other = a_better ? xb : xa;
+  if (best.at_start) {
+    // The start node: the first step of each direction.
+    if (!best.has_after || !other.has_after) return false;
+    br.left = {&other.after, 0, -1 / other.after.h, other.after.theta_end * other.after.h};
+    br.right = {&best.after, 0, 1 / best.after.h, best.after.theta_end * best.after.h};
+    return true;
+  }
+  if (!best.has_after) return false;
+  br.left = {&best.before, 1, 1 / best.before.h, best.before.h};
+  br.right = {&best.after, 0, 1 / best.after.h, best.after.theta_end * best.after.h};
+  return true;
+}
+
+// Brent's minimisation of f on [lo, hi] to an interval of tol (R. P. Brent,
+// Algorithms for Minimization without Derivatives, 1973, ch. 5).
+template <class F>
+double brent_min(const F& f, double lo, double hi, double tol, double& fmin) {
+  constexpr double golden = 0.3819660112501051;
+  double x = lo + golden * (hi - lo), w = x, v = x;
+  double fx = f(x), fw = fx, fv = fx;
+  double dd = 0, e = 0;
+  for (int it = 0; it < 100; ++it) {
+    const double m = 0.5 * (lo + hi);
+    const double tol1 = 1e-10 * std::fabs(x) + tol / 3;
+    const double tol2 = 2 * tol1;
+    if (std::fabs(x - m) <= tol2 - 0.5 * (hi - lo)) break;
+    bool golden_step = true;
+    if (std::fabs(e) > tol1) {
+      double rr = (x - w) * (fx - fv);
+      double q = (x - v) * (fx - fw);
+      double p = (x - v) * q - (x - w) * rr;
+      q = 2 * (q - rr);
+      if (q > 0) p = -p;
+      q = std::fabs(q);
+      const double etemp = e;
+      e = dd;
+      if (std::fabs(p) < std::fabs(0.5 * q * etemp) && p > q * (lo - x) && p < q * (hi - x)) {
+        dd = p / q;
+        const double u = x + dd;
+        if (u - lo < tol2 || hi - u < tol2) dd = x < m ? tol1 : -tol1;
+        golden_step = false;
+      }
+    }
+    if (golden_step) {
+      e = (x < m ? hi : lo) - x;
+      dd = golden * e;
+    }
+    const double u = std::fabs(dd) >= tol1 ? x + dd : x + (dd > 0 ? tol1 : -tol1);
+    const double fu = f(u);
+    if (fu <= fx) {
+      (u < x ? hi : lo) = x;
+      v = w, fv = fw, w = x, fw = fx, x = u, fx = fu;
+    } else {
+      (u < x ? lo : hi) = u;
+      if (fu <= fw || w == x) {
+        v = w, fv = fw, w = u, fw = fu;
+      } else if (fu <= fv || v == x || v == w) {
+        v = u, fv = fu;
+      }
+    }
+  }
+  fmin = fx;
+  return x;
+}
+
+bool escaped(EndReason r) { return r == EndReason::outer_limit || r == EndReason::magnetopause; }
+
+}  // namespace
+
+TraceEnd trace(const FieldFn& field, const Vec3& start, Direction dir, const TraceOptions& opt,
+               std::vector<Vec3>* points, long* evaluations) {
+  if (field.prepare) field.prepare();
+  long n = 0;
+  const HalfResult h = trace_half(field, start, dir, opt, points, n);
+  if (evaluations) *evaluations += n;
+  return h.end;
+}
+
+FieldLine trace_line(const FieldFn& field, const Vec3& start, const TraceOptions& opt,
+                     std::vector<Vec3>* points) {
+  if (field.prepare) field.prepare();
+  FieldLine line;
+  long n = 0;
+  std::vector<Vec3>* south_points = points;
+  thread_local std::vector<Vec3> north_points;
+  const HalfResult s =
+      trace_half(field, start, Direction::against_field, opt, south_points, n);
+  const HalfResult nh = trace_half(field, start, Direction::along_field, opt,
+                                   points ? &north_points : nullptr, n);
+  line.south = s.end;
+  line.north = nh.end;
+  if (points && opt.output_spacing > 0) {
+    std::reverse(points->begin(), points->end());
+    if (!north_points.empty())
+      points->insert(points->end(), north_points.begin() + 1, north_points.end());
+  }
+  line.length = s.end.length + nh.end.length;
+  const EndReason rs = s.end.reason, rn = nh.end.reason;
+  if (rs == EndReason::not_finite || rn == EndReason::not_finite) {
+    line.status = LineStatus::not_finite;
+    line.evaluations = n;
+    return line;
+  }
+  if (rs == EndReason::step_limit || rs == EndReason::length_limit ||
+      rn == EndReason::step_limit || rn == EndReason::length_limit)
+    line.status = LineStatus::limit;
+  else if (escaped(rs) && escaped(rn))
+    line.status = LineStatus::open_both_ends;
+  else if (escaped(rn))
+    line.status = LineStatus::open_north_end;
+  else if (escaped(rs))
+    line.status = LineStatus::open_south_end;
+  else
+    line.status = LineStatus::closed;
+
+  // Apex: on the continuous extension alone.
+  line.apex = std::max(s.rmax.value, nh.rmax.value);
+  Bracket br;
+  if (bracket(s.rmax, nh.rmax, true, br)) {
+    double neg_r;
+    brent_min([&](double u) { return -norm(br.at(u)); }, -br.left.reach, br.right.reach, 1e-9,
+              neg_r);
+    line.apex = std::max(line.apex, -neg_r);
+  }
+
+  // Equatorial crossing: minimum of |B|, with field evaluations.
+  if (bracket(s.bmin, nh.bmin, false, br)) {
+    double bmin;
+    const double u = brent_min(
+        [&](double uu) {
+          double b[3];
+          const Vec3 y = br.at(uu);
+          field.evaluate(field.context, y.data(), b);
+          ++n;
+          const double m = std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
+          return std::isfinite(m) ? m : std::numeric_limits<double>::infinity();
+        },
+        -br.left.reach, br.right.reach, 2.5e-7, bmin);
+    // A minimum at the bracket's edge is the end of an open line, not a crossing.
+    line.has_equator = std::isfinite(bmin) && u > -br.left.reach + 1e-5 &&
+                       u < br.right.reach - 1e-5;
+    line.equator = br.at(u);
+    line.b_equator = bmin;
+  }
+  line.evaluations = n;
+  return line;
+}
+
+const char* name(EndReason reason) {
+  switch (reason) {
+    case EndReason::inner_sphere: return "inner";
+    case EndReason::outer_limit: return "outer";
+    case EndReason::magnetopause: return "magnetopause";
+    case EndReason::step_limit: return "steps";
+    case EndReason::length_limit: return "length";
+    case EndReason::not_finite: break;
+  }
+  return "not_finite";
+}
+
+const char* name(LineStatus status) {
+  switch (status) {
+    case LineStatus::closed: return "closed";
+    case LineStatus::open_north_end: return "open_north";
+    case LineStatus::open_south_end: return "open_south";
+    case LineStatus::open_both_ends: return "open_both";
+    case LineStatus::limit: return "limit";
+    case LineStatus::not_finite: break;
+  }
+  return "not_finite";
+}
+
+}  // namespace qeb2g::trace
