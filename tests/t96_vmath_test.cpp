@@ -10,7 +10,6 @@
 #include <random>
 
 #include <gtest/gtest.h>
-#include <immintrin.h>
 #include <sleef.h>
 
 #include "t96/vmath.hpp"
@@ -22,38 +21,16 @@ namespace vm = qeb2g::t96::vm;
 
 bool same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); }
 
-// The AVX variants (declared by sleef.h only when the including code is
-// built for AVX), called from code built for AVX alone.
-#define QEB2G_AVX __attribute__((target("avx")))
-extern "C" {
-QEB2G_AVX __m256d Sleef_expd4_u10avx(__m256d);
-QEB2G_AVX __m256d Sleef_logd4_u10avx(__m256d);
-QEB2G_AVX __m256d Sleef_sind4_u10avx(__m256d);
-QEB2G_AVX __m256d Sleef_cosd4_u10avx(__m256d);
-QEB2G_AVX __m256d Sleef_atand4_u10avx(__m256d);
-QEB2G_AVX __m256d Sleef_asind4_u10avx(__m256d);
-QEB2G_AVX __m256d Sleef_atan2d4_u10avx(__m256d, __m256d);
-QEB2G_AVX __m256d Sleef_powd4_u10avx(__m256d, __m256d);
-}
-
 enum Fn { kExp, kLog, kSin, kCos, kAtan, kAsin, kAtan2, kPow, kFns };
 const char* const kNames[kFns] = {"exp", "log", "sin", "cos", "atan", "asin", "atan2", "pow"};
 
-QEB2G_AVX void avx4(Fn f, const double* a, const double* b, double* out) {
-  const __m256d x = _mm256_loadu_pd(a), y = _mm256_loadu_pd(b);
-  __m256d r;
-  switch (f) {
-    case kExp: r = Sleef_expd4_u10avx(x); break;
-    case kLog: r = Sleef_logd4_u10avx(x); break;
-    case kSin: r = Sleef_sind4_u10avx(x); break;
-    case kCos: r = Sleef_cosd4_u10avx(x); break;
-    case kAtan: r = Sleef_atand4_u10avx(x); break;
-    case kAsin: r = Sleef_asind4_u10avx(x); break;
-    case kAtan2: r = Sleef_atan2d4_u10avx(x, y); break;
-    default: r = Sleef_powd4_u10avx(x, y); break;
-  }
-  _mm256_storeu_pd(out, r);
-}
+}  // namespace
+
+// Function f of the four lanes a (and b) by SLEEF's AVX variant
+// (tests/t96_vmath_avx.cpp, built for AVX; call only on a CPU with AVX).
+void t96_vmath_avx4(int f, const double* a, const double* b, double* out);
+
+namespace {
 
 double purec(Fn f, double a, double b) {
   switch (f) {
@@ -132,7 +109,7 @@ TEST(T96Vmath, EveryVariantAndTheLibraryGiveTheSameBits) {
       bool coupled = false;
       for (double v : a) coupled |= (fn == kSin || fn == kCos) && !(std::fabs(v) < 1e13);
       const bool with_avx = avx && !coupled;
-      if (with_avx) avx4(fn, a, b, got4);
+      if (with_avx) t96_vmath_avx4(fn, a, b, got4);
       for (int i = 0; i < 4; ++i) {
         const bool ok = same(got2[i], want[i]) && same(got1[i], want[i]) && (!with_avx || same(got4[i], want[i]));
         if (!ok && ++failures <= 5) {
