@@ -121,4 +121,24 @@ TEST(T96Vmath, EveryVariantAndTheLibraryGiveTheSameBits) {
   }
 }
 
+// The array forms (four lanes at a time where the CPU has AVX) give every
+// element the scalar variant's bits, for every length and wherever a large
+// argument falls.
+TEST(T96Vmath, ArraysGiveEveryElementTheSameBits) {
+  std::mt19937_64 g(7);
+  for (int n = 1; n <= 19; ++n) {
+    for (int trial = 0; trial < 200; ++trial) {
+      double a[19], e[19], s[19], c[19];
+      for (int i = 0; i < n; ++i) a[i] = argument(g, trial % 2 ? kSin : kExp);
+      vm::exp_n(a, e, n);
+      vm::sin_cos_n(a, s, c, n);
+      for (int i = 0; i < n; ++i) {
+        const Sleef_double_2 sc = Sleef_sincosd1_u10purec(a[i]);
+        ASSERT_TRUE(same(e[i], Sleef_expd1_u10purec(a[i])) && same(s[i], sc.x) && same(c[i], sc.y))
+            << "n " << n << ", element " << i << ", argument " << a[i];
+      }
+    }
+  }
+}
+
 }  // namespace

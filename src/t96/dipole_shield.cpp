@@ -88,10 +88,13 @@ void harmonics(const OneBased& a, double rho, double x, Harmonic h[6]) {
       j0 = Pack2::of(bessel_j0(z0), bessel_j0(z1));
       j1 = Pack2::of(bessel_j1(z0), bessel_j1(z1));
     }
-    const Pack2 e = vm::exp(xi);
-    h[i - 1] = {z0, xi.lane0(), j0.lane0(), j1.lane0(), e.lane0()};
-    h[i] = {z1, xi.lane1(), j0.lane1(), j1.lane1(), e.lane1()};
+    h[i - 1] = {z0, xi.lane0(), j0.lane0(), j1.lane0(), 0.0};
+    h[i] = {z1, xi.lane1(), j0.lane1(), j1.lane1(), 0.0};
   }
+  double xi[6], e[6];
+  for (int i = 0; i < 6; ++i) xi[i] = h[i].xi;
+  vm::exp_n(xi, e, 6);
+  for (int i = 0; i < 6; ++i) h[i].e = e[i];
 }
 
 }  // namespace

@@ -248,23 +248,25 @@ Vec3 box_sum(double cps, double sps, double x, double y, double z, const BoxShie
 
   // cy[i] = (cos(y / p_i), cos(y / q_i)), sy[i] the sines; za[k] =
   // (sin(z / r_k), cos(z / s_k)), zb[k] = (cos(z / r_k), sin(z / s_k)).
+  // The 4N angles (y / p_i, y / q_i) for each i, then (z / r_k, z / s_k)
+  // for each k, in one run.
+  double angle[2 * N][2], sine[2 * N][2], cosine[2 * N][2];
+  for (int i = 0; i < N; ++i) {
+    (Pack2(y) / Pack2::load(t.pq[i])).store(angle[i]);
+    (Pack2(z) / Pack2::load(t.rs[i])).store(angle[N + i]);
+  }
+  vm::sin_cos_n(angle[0], sine[0], cosine[0], 4 * N);
   double cy[N][2], sy[N][2], za[N][2], zb[N][2];
   for (int i = 0; i < N; ++i) {
-    const Pack2 ya = Pack2(y) / Pack2::load(t.pq[i]);
-    const Pack2 zc = Pack2(z) / Pack2::load(t.rs[i]);
-    Pack2 s, c;
-    vm::sin_cos(ya, &s, &c);
-    s.store(sy[i]);
-    c.store(cy[i]);
-    vm::sin_cos(zc, &s, &c);
-    Pack2::of(s.lane0(), c.lane1()).store(za[i]);
-    Pack2::of(c.lane0(), s.lane1()).store(zb[i]);
+    Pack2::load(sine[i]).store(sy[i]);
+    Pack2::load(cosine[i]).store(cy[i]);
+    Pack2::of(sine[N + i][0], cosine[N + i][1]).store(za[i]);
+    Pack2::of(cosine[N + i][0], sine[N + i][1]).store(zb[i]);
   }
-  // e[m] = (vm::exp(x g1[m]), vm::exp(x g2[m])).
-  double e[M][2];
-  for (int m = 0; m < M; ++m) {
-    vm::exp(Pack2(x) * Pack2::load(t.g[m])).store(e[m]);
-  }
+  // e[m] = (exp(x g1[m]), exp(x g2[m])), the 2M in one run.
+  double xg[M][2], e[M][2];
+  for (int m = 0; m < M; ++m) (Pack2(x) * Pack2::load(t.g[m])).store(xg[m]);
+  vm::exp_n(xg[0], e[0], 2 * M);
 
   // Term vectors h (set 1: -g1 e1 cyp szr, e1 / p syp szr, -e1 / r cyp czr;
   // set 2: -sps g2 e2 cyq czs, sps e2 / q syq czs, sps e2 / s cyq szs), each

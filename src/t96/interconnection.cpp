@@ -34,25 +34,26 @@ Vec3 interconnection_field(double x, double y, double z) {
   const OneBased rr(reciprocals.rr);
 
   // The factors of one index alone, and the exponentials, evaluated ahead of
-  // the sum, two at a time: sin and cos of y rp(m) and z rr(m) in the lanes
-  // of one call; the nine exponentials in pairs (the last with itself).
-  double cy[3], sy[3], sz[3], cz[3], sq[10], e[10];
+  // the sum, each kind in one run.
+  // Angles y rp(1..3) then z rr(1..3); sines s, cosines c.
+  double angle[6], s[6], c[6], sq[9], xsq[9], e[9];
   for (int m = 1; m <= 3; ++m) {
-    Pack2 s, c;
-    vm::sin_cos(Pack2::of(y * rp(m), z * rr(m)), &s, &c);
-    sy[m - 1] = s.lane0();
-    sz[m - 1] = s.lane1();
-    cy[m - 1] = c.lane0();
-    cz[m - 1] = c.lane1();
+    angle[m - 1] = y * rp(m);
+    angle[m + 2] = z * rr(m);
   }
+  vm::sin_cos_n(angle, s, c, 6);
+  const double* sy = s;
+  const double* sz = s + 3;
+  const double* cy = c;
+  const double* cz = c + 3;
   for (int i = 1; i <= 3; ++i) {
     for (int k = 1; k <= 3; ++k) {
       const int ik = 3 * (i - 1) + (k - 1);
       sq[ik] = std::sqrt(rp(i) * rp(i) + rr(k) * rr(k));
+      xsq[ik] = x * sq[ik];
     }
   }
-  sq[9] = sq[8];
-  for (int ik = 0; ik < 10; ik += 2) vm::exp(Pack2(x) * Pack2::load(sq + ik)).store(e + ik);
+  vm::exp_n(xsq, e, 9);
 
   Vec3 b;
   int l = 0;

@@ -296,16 +296,20 @@ Vec3 region2_sheet(double x, double y, double z, double xi) {
   const double wz[4] = {1.0, cp1, cp2, cp3};
   const Pack2 wxy[4] = {Pack2::of(1.0, sp1), Pack2::of(cp1, sp2), Pack2::of(cp2, sp3), Pack2::of(cp3, sp4)};
 
-  // The profiles of the x and y components in lanes; those of z in pairs of
-  // exponents (j, j + 1), the fifth with itself.
-  Pack2 pxy[5];
-  double pz[6];
+  // The fifteen exponentials in one run: x and y of exponent j at 2 (j - 1)
+  // and 2 (j - 1) + 1, z of exponent j at 10 + j - 1.
+  double q[15], e[15];
   for (int j = 1; j <= 5; ++j) {
-    const Pack2 e = vm::exp(Pack2::of(odd_exponent(ct, nx(j)), odd_exponent(ct, ny(j))));
-    pxy[j - 1] = Pack2::of(odd_scale(ct, nx(j), kOddFactors.x[j - 1]), odd_scale(ct, ny(j), kOddFactors.y[j - 1])) * e;
+    q[2 * (j - 1)] = odd_exponent(ct, nx(j));
+    q[2 * (j - 1) + 1] = odd_exponent(ct, ny(j));
+    q[10 + j - 1] = even_exponent(ct, nz(j));
   }
-  for (int j = 1; j <= 5; j += 2) {
-    vm::exp(Pack2::of(even_exponent(ct, nz(j)), even_exponent(ct, nz(j < 5 ? j + 1 : j)))).store(pz + (j - 1));
+  vm::exp_n(q, e, 15);
+  Pack2 pxy[5];
+  const double* pz = e + 10;
+  for (int j = 1; j <= 5; ++j) {
+    pxy[j - 1] = Pack2::of(odd_scale(ct, nx(j), kOddFactors.x[j - 1]), odd_scale(ct, ny(j), kOddFactors.y[j - 1])) *
+                 Pack2::load(e + 2 * (j - 1));
   }
 
   const Pack2 bxy = sheet_component(

@@ -145,4 +145,14 @@ inline void sin_cos(double a, double* s, double* c) {
 
 #endif
 
+// Over arrays: out[i] = exp(a[i]), s[i] = sin(a[i]) and c[i] = cos(a[i]) for
+// i < n, four at a time with SLEEF's AVX variants where the CPU has AVX,
+// otherwise two at a time; the AVX variants are the same algorithm from the
+// same operations, so each element has the bits of the functions above
+// whichever way it is taken (a sine or cosine group holding an argument of
+// 1e13 or more goes by the two-lane functions, as those treat it).  The
+// arrays must not overlap.
+void exp_n(const double* a, double* out, int n);
+void sin_cos_n(const double* a, double* s, double* c, int n);
+
 }  // namespace qeb2g::t96::vm
