@@ -7,6 +7,8 @@
 #include "commands.hpp"
 #include "models.hpp"
 #include "numbers.hpp"
+#include "output.hpp"
+#include "progress.hpp"
 #include "points.hpp"
 
 namespace qeb2g::cli {
@@ -35,22 +37,37 @@ int run_field(Words words) {
   const std::vector<std::string_view>& words_in = args.positional();
   const int threads = parse_count(args.get("threads").value_or("1"), "--threads", 1, 256);
   const std::vector<std::string_view> point_words(words_in.begin() + 1, words_in.end());
-  const std::vector<Triple> points = gather_points(args, point_words, "point", {"x", "y", "z"});
-  check_points(setup, points, "input");
+  PointStream points(args, point_words, "point", {"x", "y", "z"});
 
-  std::vector<Triple> fields(points.size());
-  external_fields(setup, points, fields, threads);
-
-  std::string csv = "x,y,z,bx,by,bz\n";
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    for (int k = 0; k < 3; ++k) {
-      if (k) csv += ',';
-      append_number(csv, points[i][k]);
+  // The points go through the model a chunk at a time, so memory stays
+  // bounded whatever the number of rows; the batch API gives each point the
+  // same value whatever the chunk it falls in.
+  constexpr std::size_t chunk_size = 1 << 14;
+  Output out;
+  out.write("x,y,z,bx,by,bz\n");
+  Progress progress("field", 0);
+  std::vector<Triple> chunk, fields;
+  std::string text;
+  std::size_t done = 0;
+  while (points.next_chunk(chunk, chunk_size)) {
+    check_points(setup, chunk, "input", done);
+    fields.resize(chunk.size());
+    external_fields(setup, chunk, fields, threads);
+    text.clear();
+    for (std::size_t i = 0; i < chunk.size(); ++i) {
+      for (int k = 0; k < 3; ++k) {
+        if (k) text += ',';
+        append_number(text, chunk[i][k]);
+      }
+      append_field(text, setup, fields[i].data());
+      text += '\n';
     }
-    append_field(csv, setup, fields[i].data());
-    csv += '\n';
+    out.write(text);
+    done += chunk.size();
+    progress.advance(chunk.size());
   }
-  return finish(csv);
+  progress.done();
+  return out.close();
 }
 
 }  // namespace qeb2g::cli

@@ -5,6 +5,8 @@
 #include "args.hpp"
 #include "commands.hpp"
 #include "numbers.hpp"
+#include "output.hpp"
+#include "progress.hpp"
 #include "points.hpp"
 #include "qeb2g/magcoords.hpp"
 
@@ -25,28 +27,36 @@ const char* const sm_help =
     "(or the first three columns), so the output of mlat reads back.\n"
     "Output CSV: alt,mlat,mlt,x,y,z\n";
 
-// Rows of the input triple followed by the converted triple.
+// Rows of the input triple followed by the converted triple, a row at a time.
 template <class Convert>
 int run_conversion(Words words, const char* help, std::array<std::string_view, 3> in_names,
                    const char* header, const Convert& convert) {
   const Args args(words, point_options);
   if (args.help()) return print_help(help);
-  const std::vector<Triple> points = gather_points(args, args.positional(), "triple", in_names);
-  std::string csv = header;
-  for (const Triple& p : points) {
-    double out[3];
-    convert(p, out);
+  PointStream points(args, args.positional(), "triple", in_names);
+  Output out;
+  out.write(header);
+  Progress progress("rows", 0);
+  std::string row;
+  Triple p;
+  while (points.next(p)) {
+    double result[3];
+    convert(p, result);
+    row.clear();
     for (int k = 0; k < 3; ++k) {
-      if (k) csv += ',';
-      append_number(csv, p[k]);
+      if (k) row += ',';
+      append_number(row, p[k]);
     }
     for (int k = 0; k < 3; ++k) {
-      csv += ',';
-      append_number(csv, out[k]);
+      row += ',';
+      append_number(row, result[k]);
     }
-    csv += '\n';
+    row += '\n';
+    out.write(row);
+    progress.advance();
   }
-  return finish(csv);
+  progress.done();
+  return out.close();
 }
 
 }  // namespace

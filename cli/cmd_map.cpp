@@ -1,10 +1,16 @@
 // map: a picture of the field strength of a model over the noon-midnight
 // meridian or the equatorial plane.
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <span>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "args.hpp"
@@ -12,14 +18,18 @@
 #include "commands.hpp"
 #include "models.hpp"
 #include "numbers.hpp"
+#include "output.hpp"
+#include "progress.hpp"
 #include "qeb2g/trace.hpp"
 #include "svg_map.hpp"
+
+extern char** environ;
 
 namespace qeb2g::cli {
 namespace {
 
 const char* const map_help =
-    "usage: qeb2g map t87|t89|t96 [model options] --out FILE.svg [--plane xz|xy]\n"
+    "usage: qeb2g map t87|t89|t96 [model options] --out FILE.svg|FILE.png|- [--plane xz|xy]\n"
     "                 [--range X0:X1,V0:V1] [--grid N] [--external] [--scale LO:HI]\n"
     "                 [--lines LAT,...] [--threads N]\n"
     "A standalone SVG picture of the field strength |B| of a model, on a log colour\n"
@@ -27,7 +37,9 @@ const char* const map_help =
     "equatorial plane (--plane xy, z = 0) of GSM, axes in Earth radii, the Sun on\n"
     "the left.  |B| is of the total field, the Earth's centred dipole (30574 nT RE^3,\n"
     "tilted by --tilt) plus the model's external field; --external: the external\n"
-    "field alone.  The 1996 model's magnetopause is drawn in red.\n"
+    "field alone; the legend says which.  The 1996 model's magnetopause is drawn in\n"
+    "red.  --out FILE.png renders the picture with rsvg-convert (refused when it is\n"
+    "not installed); --out - writes the SVG to standard output.\n"
     "  --range X0:X1,V0:V1  the plane's extent in RE (default -45:15,-25:25)\n"
     "  --grid N             cells across x (default 240, 10 to 2000)\n"
     "  --scale LO:HI        colour range in nT (default: the picture's own range)\n"
@@ -141,15 +153,121 @@ std::vector<MapLine> traced_lines(std::string_view list, const ModelSetup& setup
   return lines;
 }
 
-void write_file(const std::string& path, const std::string& text) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) throw InputError("cannot write " + path + ": " + std::strerror(errno));
-  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  const int err = errno;
-  if (std::fclose(f) != 0 || !ok) {
-    std::remove(path.c_str());
-    throw InputError("cannot write " + path + ": " + std::strerror(ok ? errno : err));
+// The picture's format, from the name given to --out: "-" (SVG on standard
+// output), FILE.svg or a name without an extension (SVG), FILE.png (PNG,
+// rendered by rsvg-convert).  InputError for any other extension, so a name
+// never gets a format it does not say.
+enum class PictureFormat { svg, png };
+
+std::string lower_extension(std::string_view path) {
+  const auto slash = path.rfind('/');
+  const std::string_view base = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const auto dot = base.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return {};
+  std::string ext(base.substr(dot + 1));
+  for (char& c : ext) c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+  return ext;
+}
+
+// Whether an executable `name` is on PATH.
+bool on_path(const char* name) {
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path ? path : "";
+  while (!dirs.empty()) {
+    const auto colon = dirs.find(':');
+    const std::string_view dir = dirs.substr(0, colon);
+    dirs = colon == std::string_view::npos ? std::string_view() : dirs.substr(colon + 1);
+    std::string candidate(dir.empty() ? std::string_view(".") : dir);
+    candidate.append("/").append(name);
+    if (::access(candidate.c_str(), X_OK) == 0) return true;
   }
+  return false;
+}
+
+const char* const renderer = "rsvg-convert";
+
+PictureFormat picture_format(std::string_view out_path) {
+  if (out_path == "-") return PictureFormat::svg;
+  const std::string ext = lower_extension(out_path);
+  if (ext.empty() || ext == "svg") return PictureFormat::svg;
+  if (ext == "png") {
+    if (!on_path(renderer)) {
+      throw InputError("--out " + std::string(out_path) +
+                       ": a PNG needs rsvg-convert (Debian package librsvg2-bin), which is not "
+                       "on PATH; give a .svg name instead");
+    }
+    return PictureFormat::png;
+  }
+  throw InputError("--out " + std::string(out_path) +
+                   ": the picture is written as .svg or .png (or - for SVG on standard output), "
+                   "not ." + ext);
+}
+
+// A file removed when this goes out of scope.
+struct TempFile {
+  std::string path;
+  ~TempFile() {
+    if (!path.empty()) std::remove(path.c_str());
+  }
+};
+
+// Renders the SVG text to a PNG file with rsvg-convert, run directly (no
+// shell) with the file names as its arguments.  The PNG is written under a
+// temporary name beside `path` and renamed when complete.
+void write_png(const std::string& path, const std::string& svg) {
+  const char* tmpdir = std::getenv("TMPDIR");
+  TempFile svg_file{std::string(tmpdir && *tmpdir ? tmpdir : "/tmp") + "/qeb2g-map-XXXXXX.svg"};
+  const int fd = ::mkstemps(svg_file.path.data(), 4);
+  if (fd < 0) {
+    const int err = errno;
+    svg_file.path.clear();
+    throw OutputError(std::string("cannot write a temporary SVG file: ") + std::strerror(err));
+  }
+  {
+    std::FILE* f = ::fdopen(fd, "wb");
+    const bool ok = f && std::fwrite(svg.data(), 1, svg.size(), f) == svg.size();
+    if (!f) ::close(fd);
+    if ((f && std::fclose(f) != 0) || !ok) {
+      throw OutputError("cannot write the temporary SVG file " + svg_file.path);
+    }
+  }
+  TempFile png_part{path + ".part" + std::to_string(::getpid())};
+  if (std::FILE* f = std::fopen(png_part.path.c_str(), "wb")) {
+    std::fclose(f);
+  } else {
+    const int err = errno;
+    png_part.path.clear();
+    throw InputError("cannot write " + path + ": " + std::strerror(err));
+  }
+  std::string arg0 = renderer, format = "--format=png", out_opt = "--output";
+  char* argv[] = {arg0.data(), format.data(), out_opt.data(), png_part.path.data(),
+                  svg_file.path.data(), nullptr};
+  pid_t pid = 0;
+  const int spawned = ::posix_spawnp(&pid, renderer, nullptr, nullptr, argv, environ);
+  if (spawned != 0) {
+    throw OutputError(std::string("cannot run rsvg-convert: ") + std::strerror(spawned));
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) throw OutputError("cannot wait for rsvg-convert");
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    throw OutputError("rsvg-convert could not render " + path);
+  }
+  if (std::rename(png_part.path.c_str(), path.c_str()) != 0) {
+    throw OutputError("cannot write " + path + ": " + std::strerror(errno));
+  }
+  png_part.path.clear();
+}
+
+void write_picture(const std::string& path, PictureFormat format, const std::string& svg) {
+  if (format == PictureFormat::png) {
+    write_png(path, svg);
+    return;
+  }
+  Output out(path);
+  out.write(svg);
+  out.close();
 }
 
 }  // namespace
@@ -159,6 +277,7 @@ int run_map(Words words) {
   if (args.help()) return print_help(map_help, model_options_help);
   const ModelSetup setup = parse_model(args.only("model (t87, t89 or t96)"), args);
   const std::string out_path(args.require("out"));
+  const PictureFormat format = picture_format(out_path);
   const std::string_view plane = args.get("plane").value_or("xz");
   if (plane != "xz" && plane != "xy") throw InputError("--plane must be xz or xy");
   const bool xz = plane == "xz";
@@ -208,7 +327,18 @@ int run_map(Words words) {
     points.push_back(xz ? Triple{a, 0, b} : Triple{a, b, 0});
   }
   std::vector<Triple> fields(points.size());
-  external_fields(setup, points, fields, threads);
+  {
+    // In blocks, for the progress bar; the batch API gives every point the
+    // same value whatever the block.
+    constexpr std::size_t block = 1 << 14;
+    Progress progress("map", points.size());
+    for (std::size_t start = 0; start < points.size(); start += block) {
+      const std::size_t n = std::min(block, points.size() - start);
+      external_fields(setup, std::span<const Triple>(points).subspan(start, n),
+                      std::span<Triple>(fields).subspan(start, n), threads);
+      progress.advance(n);
+    }
+  }
   for (std::size_t j = 0; j < points.size(); ++j) {
     Triple& f = fields[j];
     if (total) {
@@ -231,7 +361,8 @@ int run_map(Words words) {
     decor.lines = traced_lines(*list, setup, xz);
     decor.subtitle += "; black: field lines, labelled by footprint latitude";
   }
-  write_file(out_path, render_svg(grid, decor));
+  decor.legend_title = total ? "total |B|, nT" : "external |B|, nT";
+  write_picture(out_path, format, render_svg(grid, decor));
   return exit_ok;
 }
 

@@ -1,10 +1,14 @@
 // sat: satellite positions and velocities from a file of two-line element sets.
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
 #include <vector>
 
 #include "args.hpp"
@@ -12,85 +16,178 @@
 #include "commands.hpp"
 #include "messages.hpp"
 #include "numbers.hpp"
+#include "output.hpp"
 #include "parallel.hpp"
+#include "progress.hpp"
 #include "qeb2g/orbit.hpp"
+#include "qeb2g/tle.hpp"
 #include "time_arg.hpp"
 
 namespace qeb2g::cli {
 namespace {
 
 const char* const sat_help =
-    "usage: qeb2g sat FILE [--mjd|--days1950] --at TIME [--at TIME...] [--threads N] [--quiet]\n"
-    "       qeb2g sat FILE [--mjd|--days1950] --from T0 --to T1 --step DT [--threads N] [--quiet]\n"
+    "usage: qeb2g sat FILE [--sat NUMBER|NAME] [--choose nearest|before] [--max-age DAYS]\n"
+    "                 [--mjd|--days1950] --at TIME [--at TIME...] [--threads N] [--quiet]\n"
+    "       qeb2g sat FILE ... --from T0 --to T1 --step DT\n"
     "Position (km) and velocity (km/s) of a satellite from a file of two-line element\n"
-    "sets (a title line, then the sets in order of epoch), near-Earth SGP4, in the\n"
-    "inertial equatorial frame of the element sets.  Each time uses the set before\n"
-    "the first set whose epoch is at or after it.\n"
-    "Output CSV: utc,mjd,x,y,z,vx,vy,vz,status  (utc,days1950,... with --days1950)\n"
-    "status 0: computed; -1: refused (before the data, or outside the model's domain),\n"
-    "with nan values; the exit status is then 1.  The library's messages (element\n"
-    "gaps over 14 days, refusals) go to standard error; --quiet drops them.\n"
+    "sets, near-Earth SGP4 of Spacetrack Report No. 3, in the inertial equatorial frame\n"
+    "of the element sets.  The file may hold two-line sets with or without a name line\n"
+    "before each (a title line counts as the first set's name), several satellites\n"
+    "(choose one with --sat: catalogue number, Alpha-5 too, or name) and blank lines;\n"
+    "a wrong checksum is a warning naming the line.\n"
+    "Each time uses the set of nearest epoch (--choose before: the latest set whose\n"
+    "epoch is not after it; a time before the first set is then refused).\n"
+    "Output CSV: utc,mjd,x,y,z,vx,vy,vz,status,set_epoch,age_days\n"
+    "  (utc,days1950,... with --days1950); set_epoch is the epoch (UTC) of the set\n"
+    "  used, age_days the time since it (negative: before it).\n"
+    "status 0: computed; 1: computed, but below the Earth's surface (WGS 84\n"
+    "ellipsoid); 2: computed, but more than --max-age days (default 30) from the\n"
+    "set's epoch; 3: both; -1: no set for the time, or outside the model's domain,\n"
+    "with nan values, and the exit status is then 1.  Flagged rows get one warning\n"
+    "line per kind on standard error; --quiet drops the warnings.\n"
     "--threads N splits the times over N threads; the output is the same.\n";
 
-constexpr OptionSpec sat_options[] = {TIME_OPTIONS, {"threads"}, {"quiet", false}};
+constexpr OptionSpec sat_options[] = {TIME_OPTIONS,  {"threads"},    {"quiet", false},
+                                      {"sat"},       {"choose"},     {"max-age"}};
+
+// Status values of a row (flags add up).
+constexpr int row_failed = -1;
+constexpr int row_below_surface = 1;
+constexpr int row_far_from_epoch = 2;
+
+// Rows computed at a time: the output streams block by block.
+constexpr std::size_t block_rows = 4096;
+
+// The WGS 84 ellipsoid, km: equatorial radius and polar semi-axis.  A point
+// is below the surface when (x^2 + y^2) / a^2 + z^2 / b^2 < 1; the rotation
+// from the inertial frame to the Earth-fixed one is about z and leaves the
+// test unchanged.
+constexpr double wgs84_a_km = 6378.137;
+constexpr double wgs84_b_km = 6356.752314245;
+
+bool below_surface(const double r[3]) {
+  const double rho2 = r[0] * r[0] + r[1] * r[1];
+  return rho2 / (wgs84_a_km * wgs84_a_km) + r[2] * r[2] / (wgs84_b_km * wgs84_b_km) < 1.0;
+}
+
+// The propagation model of one element set, built when a row first uses it:
+// near-Earth SGP4 as the host library's own.
+class Propagator {
+ public:
+  explicit Propagator(const tle::ElementSet& set) : epoch_(tle::epoch_mjd(set)) {
+    const qeb2g::orbit::relem e{set.ndot_2,          set.nddot_6,     set.bstar,
+                                set.inclination_deg, set.raan_deg,    set.eccentricity,
+                                set.arg_perigee_deg, set.mean_anomaly_deg, set.mean_motion_rev_day};
+    qeb2g::orbit::Sgp(e, state_);
+  }
+  // Position (km) and velocity (km/s) at `days1950`; false when not finite.
+  bool at(double days1950, double r[3], double v[3]) const {
+    qeb2g::orbit::Nsgp4((days1950 - epoch_) * 1440, state_, r, v);
+    return std::isfinite(r[0]) && std::isfinite(r[1]) && std::isfinite(r[2]) &&
+           std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+  }
+
+ private:
+  double epoch_;
+  qeb2g::orbit::sgp_state state_;
+};
 
 struct SatRow {
   double position[3];
   double velocity[3];
   int status;
+  const tle::ElementSet* set;  // the set used (nullptr: none)
+  double epoch;                // its epoch, days since 1950
 };
 
-// What the reader's messages say is wrong: the phase-error line, with the
-// offending element line when it was shown (" line #N TEXT").
-std::string fault_of(const std::string& messages) {
-  const auto line_of = [&](std::size_t at) {
-    return at == std::string::npos ? std::string()
-                                   : messages.substr(at, messages.find('\n', at) - at);
-  };
-  std::string fault = line_of(messages.find("phase error"));
-  if (fault.empty()) fault = line_of(0);
-  const std::size_t shown = messages.find(" line #");
-  if (shown != std::string::npos) {
-    fault += " at '" + line_of(shown + 9) + "'";
-  }
-  return fault;
-}
-
-// check_element_file: InputError unless `file` is a readable regular file
-// whose sets the requests up to `t_max` can read: the file is scanned as the
-// latest request will scan it, with the library's messages collected.
-void check_element_file(const std::string& file, double t_max) {
+// The sets of the file, read once, for the satellite asked for.
+tle::Timeline read_sets(const std::string& file, std::optional<std::string_view> satellite,
+                        bool quiet) {
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0) {
     throw InputError("cannot read " + file + ": " + std::strerror(errno));
   }
   if (!S_ISREG(st.st_mode)) throw InputError("cannot read " + file + ": not a regular file");
-  if (std::FILE* f = std::fopen(file.c_str(), "r")) {
-    std::fclose(f);
+  tle::ElementSets read;
+  try {
+    read = tle::read_element_file(file);
+  } catch (const tle::FormatError& e) {
+    throw InputError(e.what());
+  } catch (const std::system_error& e) {
+    throw InputError("cannot read " + file + ": " + e.code().message());
+  }
+  if (read.sets.empty()) throw InputError(file + " holds no element set");
+  std::vector<tle::ElementSet> chosen;
+  if (satellite) {
+    chosen = tle::select(read.sets, *satellite);
+    if (chosen.empty()) {
+      throw InputError("no element set of " + file + " is satellite '" + std::string(*satellite) + "'");
+    }
   } else {
-    throw InputError("cannot read " + file + ": " + std::strerror(errno));
+    std::vector<long> numbers;
+    std::string listed;
+    for (const tle::ElementSet& s : read.sets) {
+      if (std::find(numbers.begin(), numbers.end(), s.catalog_number) != numbers.end()) continue;
+      numbers.push_back(s.catalog_number);
+      if (numbers.size() <= 4) {
+        listed += (numbers.size() > 1 ? ", " : "") + std::to_string(s.catalog_number) +
+                  (s.name.empty() ? "" : " " + s.name);
+      }
+    }
+    if (numbers.size() > 1) {
+      throw InputError(file + " holds " + std::to_string(numbers.size()) + " satellites (" + listed +
+                       (numbers.size() > 4 ? ", ..." : "") + "): choose one with --sat");
+    }
+    chosen = std::move(read.sets);
   }
-  double mjd1 = 0, mjd2 = 0;
-  const CapturedMessages captured;
-  const int status = qeb2g::orbit::load_elements(file.c_str(), t_max, mjd1, mjd2);
-  if (status == -2) {
-    throw InputError(file + " is not an element-set file: " + fault_of(captured.text()));
+  if (!quiet) {
+    constexpr std::size_t shown = 8;  // a file of bad checksums gets a few lines, not thousands
+    for (std::size_t k = 0; k < read.warnings.size() && k < shown; ++k) {
+      const tle::Warning& w = read.warnings[k];
+      std::fprintf(stderr, "qeb2g sat: warning: %s:%zu: %s\n", file.c_str(), w.line, w.text.c_str());
+    }
+    if (read.warnings.size() > shown) {
+      std::fprintf(stderr, "qeb2g sat: warning: %s: %zu more lines with wrong checksums\n", file.c_str(),
+                   read.warnings.size() - shown);
+    }
   }
-  if (status < 0 && mjd1 == -1) throw InputError(file + " holds no complete element set");
+  return tle::Timeline(std::move(chosen));
 }
 
-// One request.  At exactly mjd 0 the query reads no file and repeats the set
-// of this thread's last load at that set's own epoch; loading this file for
-// mjd 0 first makes that the file's first set, whatever ran before on the
-// thread.
-SatRow request(const std::string& file, double mjd) {
-  SatRow row{};
-  if (mjd == 0) {
-    double mjd1 = 0, mjd2 = 0;
-    qeb2g::orbit::load_elements(file.c_str(), 0, mjd1, mjd2);
-  }
-  row.status = qeb2g::orbit::sat_pos(file.c_str(), mjd, row.position, row.velocity);
-  return row;
+tle::Choice parse_choice(std::optional<std::string_view> text) {
+  if (!text || *text == "nearest") return tle::Choice::nearest;
+  if (*text == "before") return tle::Choice::latest_not_after;
+  throw InputError("--choose: '" + std::string(*text) + "' is neither nearest nor before");
+}
+
+// Rows [begin, end) of a block, each thread over its own part with its own
+// propagator of the set in use.
+void compute_block(const tle::Timeline& timeline, tle::Choice choice, double max_age,
+                   const TimePoints& times, std::size_t begin, std::vector<SatRow>& rows,
+                   int threads) {
+  const std::size_t n = rows.size();
+  const std::size_t workers = std::clamp<std::size_t>(static_cast<std::size_t>(threads), 1, std::max<std::size_t>(n, 1));
+  parallel_for(workers, static_cast<int>(workers), [&](std::size_t w) {
+    const tle::ElementSet* built = nullptr;
+    std::optional<Propagator> model;
+    for (std::size_t i = n * w / workers; i < n * (w + 1) / workers; ++i) {
+      SatRow& row = rows[i];
+      const double t = times[begin + i].days1950;
+      row.set = timeline.choose(t, choice);
+      row.status = row_failed;
+      if (!row.set) continue;
+      if (row.set != built) {
+        model.emplace(*row.set);
+        built = row.set;
+      }
+      row.epoch = tle::epoch_mjd(*row.set);
+      if (!model->at(t, row.position, row.velocity)) continue;
+      row.status = 0;
+      if (below_surface(row.position)) row.status += row_below_surface;
+      if (std::fabs(t - row.epoch) > max_age) row.status += row_far_from_epoch;
+    }
+  });
 }
 
 void append_values(std::string& out, const double v[3], bool valid) {
@@ -104,6 +201,34 @@ void append_values(std::string& out, const double v[3], bool valid) {
   }
 }
 
+// An age in days to the microday (0.09 s), as "-10.25" or "0.013889":
+// finer digits would show only the rounding of the time scale.
+void append_age(std::string& out, double days) {
+  char text[64];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, days, std::chars_format::fixed, 6);
+  std::string_view s(text, ec == std::errc() ? static_cast<std::size_t>(end - text) : 0);
+  if (s.find('.') != std::string_view::npos) {
+    while (s.back() == '0') s.remove_suffix(1);
+    if (s.back() == '.') s.remove_suffix(1);
+  }
+  if (s == "-0") s = "0";
+  out += s;
+}
+
+// The first row of a kind and how many there are, for its warning line.
+struct Tally {
+  std::size_t count = 0;
+  std::string first;
+  void add(const std::string& utc) {
+    if (count++ == 0) first = utc;
+  }
+  void warn(const char* what, bool quiet) const {
+    if (count == 0 || quiet) return;
+    std::fprintf(stderr, "qeb2g sat: warning: %zu row%s %s, the first at %s\n", count,
+                 count == 1 ? "" : "s", what, first.c_str());
+  }
+};
+
 }  // namespace
 
 int run_sat(Words words) {
@@ -112,24 +237,62 @@ int run_sat(Words words) {
   const std::string file(args.only("element file"));
   const TimePoints times(args, {});
   const int threads = parse_count(args.get("threads").value_or("1"), "--threads", 1, 256);
-  check_element_file(file, times.latest().days1950);
-  route_messages_to_stderr(args.has("quiet"));
+  const tle::Choice choice = parse_choice(args.get("choose"));
+  const double max_age = args.get("max-age") ? parse_number(*args.get("max-age"), "--max-age") : 30.0;
+  if (!(max_age >= 0)) throw InputError("--max-age: must not be negative");
+  const bool quiet = args.has("quiet");
+  const tle::Timeline timeline = read_sets(file, args.get("sat"), quiet);
+  route_messages_to_stderr(quiet);
 
-  std::vector<SatRow> rows(times.size());
-  parallel_for(times.size(), threads, [&](std::size_t i) { rows[i] = request(file, times[i].days1950); });
-
-  std::string csv = times.header() + ",x,y,z,vx,vy,vz,status\n";
-  bool all_ok = true;
-  for (std::size_t i = 0; i < times.size(); ++i) {
-    const SatRow& r = rows[i];
-    csv += times.columns(times[i]);
-    append_values(csv, r.position, r.status == 0);
-    append_values(csv, r.velocity, r.status == 0);
-    csv += r.status == 0 ? ",0\n" : ",-1\n";
-    all_ok = all_ok && r.status == 0;
+  Output out;
+  out.write(times.header() + ",x,y,z,vx,vy,vz,status,set_epoch,age_days\n");
+  Progress progress("times", times.size());
+  Tally failed, below, far;
+  char far_text[96];
+  std::snprintf(far_text, sizeof far_text, "more than %g days from the epoch of the set used (status 2)", max_age);
+  std::vector<SatRow> rows;
+  std::string text;
+  for (std::size_t begin = 0; begin < times.size(); begin += block_rows) {
+    rows.assign(std::min(block_rows, times.size() - begin), SatRow{});
+    compute_block(timeline, choice, max_age, times, begin, rows, threads);
+    text.clear();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const SatRow& r = rows[i];
+      const Instant t = times[begin + i];
+      text += times.columns(t);
+      const bool valid = r.status != row_failed;
+      append_values(text, r.position, valid);
+      append_values(text, r.velocity, valid);
+      text += ',';
+      text += std::to_string(r.status);
+      text += ',';
+      if (r.set) {
+        text += format_utc(instant_from_days1950(r.epoch));
+        text += ',';
+        append_age(text, t.days1950 - r.epoch);
+      } else {
+        text += ",nan";
+      }
+      text += '\n';
+      if (r.status != 0) {
+        const std::string utc = format_utc(t);
+        if (r.status == row_failed) failed.add(utc);
+        if (valid && (r.status & row_below_surface)) below.add(utc);
+        if (valid && (r.status & row_far_from_epoch)) far.add(utc);
+      }
+    }
+    out.write(text);
+    progress.advance(rows.size());
   }
-  const int written = finish(csv);
-  return written != exit_ok ? written : all_ok ? exit_ok : exit_failed;
+  progress.done();
+  failed.warn(choice == tle::Choice::latest_not_after
+                  ? "without a set (before the first epoch) or outside the model's domain (status -1)"
+                  : "outside the model's domain (status -1)",
+              quiet);
+  below.warn("below the Earth's surface (status 1)", quiet);
+  far.warn(far_text, quiet);
+  const int written = out.close();
+  return written != exit_ok ? written : failed.count == 0 ? exit_ok : exit_failed;
 }
 
 }  // namespace qeb2g::cli

@@ -23,6 +23,9 @@ int run_mlat(Words words);
 int run_sm(Words words);
 int run_field(Words words);
 int run_map(Words words);
+int run_igrf(Words words);
+int run_convert(Words words);
+int run_tilt(Words words);
 
 // print_help: writes a subcommand's help text (and a shared part, if any) to
 // standard output; returns 0.

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <sys/stat.h>
 
@@ -40,100 +39,197 @@ bool same_name(std::string_view a, std::string_view b) {
   return true;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 std::string where(std::string_view source, std::size_t line) {
   return std::string(source) + " line " + std::to_string(line);
 }
 
 }  // namespace
 
-std::string read_source(std::string_view name) {
-  const bool is_stdin = name == "-";
-  const std::string path(name);
-  if (!is_stdin) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-      throw InputError("cannot read " + path + ": " + std::strerror(errno));
+namespace {
+
+// The UTF-8 encoding of U+FEFF, which some programs write before a CSV header.
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
+// One line of CSV: false when it holds no row (blank, a comment, or the
+// header, which sets `index`); true with `row` filled otherwise.
+bool parse_line(std::string_view line, std::string_view source, std::size_t line_no,
+                const std::array<std::string_view, 3>& columns,
+                std::optional<std::array<std::size_t, 3>>& index, std::size_t& needed,
+                Triple& row) {
+  if (line_no == 1 && line.substr(0, byte_order_mark.size()) == byte_order_mark) {
+    line.remove_prefix(byte_order_mark.size());
+  }
+  const std::string_view content = trim(line);
+  if (content.empty() || content.front() == '#') return false;
+  const std::vector<std::string_view> fields = split_fields(line);
+  if (!index) {
+    bool numeric = fields.size() >= 3;
+    for (std::size_t k = 0; k < 3 && numeric; ++k) numeric = to_number(fields[k]).has_value();
+    if (numeric) {
+      index = std::array<std::size_t, 3>{0, 1, 2};
+    } else {
+      std::array<std::size_t, 3> found{};
+      for (std::size_t k = 0; k < 3; ++k) {
+        std::size_t c = 0;
+        while (c < fields.size() && !same_name(fields[c], columns[k])) ++c;
+        if (c == fields.size()) {
+          throw InputError(where(source, line_no) + ": the header has no column '" +
+                           std::string(columns[k]) + "'");
+        }
+        found[k] = c;
+        needed = std::max(needed, c + 1);
+      }
+      index = found;
+      return false;
     }
-    if (S_ISDIR(st.st_mode)) throw InputError("cannot read " + path + ": it is a directory");
   }
-  std::unique_ptr<std::FILE, FileCloser> owned;
-  std::FILE* f = stdin;
-  if (!is_stdin) {
-    owned.reset(std::fopen(path.c_str(), "rb"));
-    if (!owned) throw InputError("cannot read " + path + ": " + std::strerror(errno));
-    f = owned.get();
+  if (fields.size() < needed) {
+    throw InputError(where(source, line_no) + ": " + std::to_string(fields.size()) +
+                     " fields, " + std::to_string(needed) + " needed");
   }
-  std::string text;
-  char buf[65536];
-  for (;;) {
-    const std::size_t n = std::fread(buf, 1, sizeof buf, f);
-    text.append(buf, n);
-    if (n < sizeof buf) break;
+  for (std::size_t k = 0; k < 3; ++k) {
+    const std::string_view field = fields[(*index)[k]];
+    const auto value = to_number(field);
+    if (!value) {
+      throw InputError(where(source, line_no) + ", column " + std::string(columns[k]) + ": '" +
+                       std::string(field) + "' is not a number");
+    }
+    row[k] = *value;
   }
-  if (std::ferror(f)) {
-    throw InputError("cannot read " + (is_stdin ? std::string("standard input") : path) + ": " +
-                     std::strerror(errno));
-  }
-  return text;
+  return true;
 }
 
-std::vector<Triple> read_triples(std::string_view text, std::string_view source,
-                                 const std::array<std::string_view, 3>& columns) {
-  std::vector<Triple> rows;
-  std::optional<std::array<std::size_t, 3>> index;  // column of each name
-  std::size_t needed = 3;
-  std::size_t line_no = 0;
-  while (!text.empty()) {
-    const auto nl = text.find('\n');
-    const std::string_view line = text.substr(0, nl);
-    text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
-    ++line_no;
-    const std::string_view content = trim(line);
-    if (content.empty() || content.front() == '#') continue;
-    const std::vector<std::string_view> fields = split_fields(line);
-    if (!index) {
-      bool numeric = fields.size() >= 3;
-      for (std::size_t k = 0; k < 3 && numeric; ++k) numeric = to_number(fields[k]).has_value();
-      if (numeric) {
-        index = std::array<std::size_t, 3>{0, 1, 2};
-      } else {
-        std::array<std::size_t, 3> found{};
-        for (std::size_t k = 0; k < 3; ++k) {
-          std::size_t c = 0;
-          while (c < fields.size() && !same_name(fields[c], columns[k])) ++c;
-          if (c == fields.size()) {
-            throw InputError(where(source, line_no) + ": the header has no column '" +
-                             std::string(columns[k]) + "'");
-          }
-          found[k] = c;
-          needed = std::max(needed, c + 1);
-        }
-        index = found;
-        continue;
-      }
-    }
-    if (fields.size() < needed) {
-      throw InputError(where(source, line_no) + ": " + std::to_string(fields.size()) +
-                       " fields, " + std::to_string(needed) + " needed");
-    }
-    Triple row{};
-    for (std::size_t k = 0; k < 3; ++k) {
-      const std::string_view field = fields[(*index)[k]];
-      const auto value = to_number(field);
-      if (!value) {
-        throw InputError(where(source, line_no) + ", column " + std::string(columns[k]) + ": '" +
-                         std::string(field) + "' is not a number");
-      }
-      row[k] = *value;
-    }
-    rows.push_back(row);
+}  // namespace
+
+namespace {
+
+// Opens a CSV source: standard input for "-"; sets its name for messages and
+// whether the file is owned (to be closed).
+std::FILE* open_source(std::string_view name, std::string& source, bool& owned) {
+  if (name == "-") {
+    source = "standard input";
+    owned = false;
+    return stdin;
   }
-  return rows;
+  const std::string path(name);
+  source = path;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    throw InputError("cannot read " + path + ": " + std::strerror(errno));
+  }
+  if (S_ISDIR(st.st_mode)) throw InputError("cannot read " + path + ": it is a directory");
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) throw InputError("cannot read " + path + ": " + std::strerror(errno));
+  owned = true;
+  return file;
 }
+
+// Reads the next line (without its newline) into `line`; false at the end.
+bool read_line(std::FILE* file, std::string& line, std::string_view source, std::size_t line_no) {
+  line.clear();
+  char buf[4096];
+  bool any = false;
+  while (std::fgets(buf, sizeof buf, file)) {
+    any = true;
+    const std::size_t n = std::strlen(buf);
+    if (n > 0 && buf[n - 1] == '\n') {
+      line.append(buf, n - 1);
+      return true;
+    }
+    line.append(buf, n);
+    if (line.size() > (1u << 20)) {
+      throw InputError(where(source, line_no + 1) + ": a line longer than 1 MiB");
+    }
+  }
+  if (std::ferror(file)) {
+    throw InputError("cannot read " + std::string(source) + ": " + std::strerror(errno));
+  }
+  return any;
+}
+
+}  // namespace
+
+TripleReader::TripleReader(std::string_view name, const std::array<std::string_view, 3>& columns)
+    : columns_(columns) {
+  file_ = open_source(name, source_, owned_);
+}
+
+TripleReader::~TripleReader() {
+  if (owned_) std::fclose(file_);
+}
+
+bool TripleReader::next_line() { return read_line(file_, line_, source_, line_no_); }
+
+bool TripleReader::next(Triple& row) {
+  while (next_line()) {
+    if (parse_line(line_, source_, ++line_no_, columns_, index_, needed_, row)) return true;
+  }
+  return false;
+}
+
+RowReader::RowReader(std::string_view name, const std::vector<std::string_view>& unnamed) {
+  file_ = open_source(name, source_, owned_);
+  if (!next_content_line()) return;
+  std::string_view line = line_;
+  if (line.substr(0, byte_order_mark.size()) == byte_order_mark) {
+    line.remove_prefix(byte_order_mark.size());
+  }
+  const std::vector<std::string_view> fields = split_fields(line);
+  bool numeric = true;
+  for (const std::string_view f : fields) numeric = numeric && to_number(f).has_value();
+  if (numeric) {
+    for (std::size_t k = 0; k < fields.size(); ++k)
+      header_.emplace_back(k < unnamed.size() ? unnamed[k] : std::string_view());
+    if (line.size() != line_.size()) line_ = std::string(line);
+    pending_ = true;
+  } else {
+    for (const std::string_view f : fields) header_.emplace_back(f);
+  }
+}
+
+RowReader::~RowReader() {
+  if (owned_) std::fclose(file_);
+}
+
+bool RowReader::next_content_line() {
+  while (read_line(file_, line_, source_, line_no_)) {
+    ++line_no_;
+    const std::string_view content = trim(line_);
+    if (!content.empty() && content.front() != '#') return true;
+  }
+  return false;
+}
+
+std::optional<std::size_t> RowReader::column(std::string_view name) const {
+  for (std::size_t c = 0; c < header_.size(); ++c)
+    if (!header_[c].empty() && same_name(header_[c], name)) return c;
+  return std::nullopt;
+}
+
+bool RowReader::next(std::vector<std::string_view>& fields) {
+  if (pending_) {
+    pending_ = false;
+  } else if (!next_content_line()) {
+    return false;
+  }
+  fields = split_fields(line_);
+  if (fields.size() < header_.size()) {
+    throw InputError(where() + ": " + std::to_string(fields.size()) + " fields, " +
+                     std::to_string(header_.size()) + " in the header");
+  }
+  return true;
+}
+
+double RowReader::number(const std::vector<std::string_view>& fields, std::size_t column) const {
+  const auto value = to_number(fields[column]);
+  if (!value) {
+    throw InputError(where() + ", column " + header_[column] + ": '" +
+                     std::string(fields[column]) + "' is not a number");
+  }
+  return *value;
+}
+
+std::string RowReader::where() const { return qeb2g::cli::where(source_, line_no_); }
 
 bool write_stdout(std::string_view text) {
   const std::size_t n = std::fwrite(text.data(), 1, text.size(), stdout);

@@ -14,7 +14,8 @@ namespace qeb2g::cli {
 const char* const model_options_help =
     "Model options:\n"
     "  t87, t89: --level L   activity level 0 to 5 (fractions interpolate)\n"
-    "            --tilt A    dipole tilt angle (degrees, or with a unit: 0.3rad, 17deg; default 0)\n"
+    "            --tilt A    dipole tilt angle with its unit (0.3rad or 17deg; |A| <= 90deg;\n"
+    "                        default 0)\n"
     "  t96:      --tilt A    dipole tilt angle as above\n"
     "            --pdyn P    solar-wind dynamic pressure, nPa (above 0)\n"
     "            --dst D     Dst index, nT\n"
@@ -53,7 +54,15 @@ ModelSetup parse_model(std::string_view name, const Args& args) {
   } else {
     throw InputError("unknown model '" + std::string(name) + "' (t87, t89 or t96)");
   }
-  if (const auto tilt = args.get("tilt")) setup.tilt = parse_angle(*tilt, "--tilt");
+  if (const auto tilt = args.get("tilt")) {
+    // The tilt of the dipole axis from the GSM z axis lies within +-90
+    // degrees; a bare number could be either unit, so the unit is required.
+    setup.tilt = parse_angle(*tilt, "--tilt", true);
+    constexpr double right_angle = 3.14159265358979323846 / 2;
+    if (!(std::fabs(setup.tilt) <= right_angle)) {
+      throw InputError("--tilt: '" + std::string(*tilt) + "' is beyond 90 deg (|tilt| <= 90 deg)");
+    }
+  }
   if (setup.model == Model::t96) {
     refuse(args, "level", name);
     setup.pdyn = require_number(args, "pdyn");
@@ -75,11 +84,11 @@ ModelSetup parse_model(std::string_view name, const Args& args) {
 }
 
 void check_points(const ModelSetup& setup, const std::vector<Triple>& points,
-                  std::string_view source) {
+                  std::string_view source, std::size_t first) {
   if (setup.model != Model::t96) return;
   for (std::size_t i = 0; i < points.size(); ++i) {
     for (const double c : points[i]) {
-      to_float(c, std::string(source) + ", point " + std::to_string(i + 1));
+      to_float(c, std::string(source) + ", point " + std::to_string(first + i + 1));
     }
   }
 }

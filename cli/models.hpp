@@ -40,9 +40,10 @@ extern const char* const model_options_help;
 ModelSetup parse_model(std::string_view name, const Args& args);
 
 // check_points: InputError when a point cannot enter the model (the 1996
-// model takes single precision: every coordinate must fit a float).
+// model takes single precision: every coordinate must fit a float); points
+// are numbered in messages from first + 1.
 void check_points(const ModelSetup& setup, const std::vector<Triple>& points,
-                  std::string_view source);
+                  std::string_view source, std::size_t first = 0);
 
 // external_field: the model's external field at a GSM point (Earth radii),
 // bx, by, bz in nT, GSM.  The 1987 and 1989 models get the sine and cosine of

@@ -94,12 +94,16 @@ std::array<double, 3> parse_triple(std::string_view text, std::string_view what)
   return v;
 }
 
-double parse_angle(std::string_view text, std::string_view what) {
+double parse_angle(std::string_view text, std::string_view what, bool unit_required) {
   const auto [number, unit] = split_unit(text);
   // Degrees to radians at full precision: the tool's own conversion, not one
   // of the library's stored factors.
   constexpr double deg_to_rad = 3.14159265358979323846 / 180.0;
   double factor = 0;
+  if (unit.empty() && unit_required) {
+    throw InputError(std::string(what) + ": " + quoted(text) +
+                     " needs a unit: rad or deg (for example 0.3rad or 17deg)");
+  }
   if (unit.empty() || unit == "deg") {
     factor = deg_to_rad;
   } else if (unit == "rad") {

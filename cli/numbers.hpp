@@ -23,8 +23,9 @@ int parse_count(std::string_view text, std::string_view what, int lo, int hi);
 // Three numbers separated by commas, "X,Y,Z".
 std::array<double, 3> parse_triple(std::string_view text, std::string_view what);
 
-// An angle in radians from "VALUE" (degrees), "VALUEdeg" or "VALUErad".
-double parse_angle(std::string_view text, std::string_view what);
+// An angle in radians from "VALUEdeg" or "VALUErad", or from a bare "VALUE"
+// (degrees) unless `unit_required`.
+double parse_angle(std::string_view text, std::string_view what, bool unit_required = false);
 
 // A time interval in days from "VALUE" followed by a unit: ms, s, m or min, h, d.
 double parse_duration(std::string_view text, std::string_view what);

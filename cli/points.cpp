@@ -8,14 +8,12 @@
 
 namespace qeb2g::cli {
 
-std::vector<Triple> gather_points(const Args& args, const std::vector<std::string_view>& words,
-                                  std::string_view what,
-                                  const std::array<std::string_view, 3>& columns) {
-  std::vector<Triple> points;
-  for (const std::string_view word : words) points.push_back(parse_triple(word, what));
-  for (const std::string_view word : args.all("at")) points.push_back(parse_triple(word, "--at"));
+PointStream::PointStream(const Args& args, const std::vector<std::string_view>& words,
+                         std::string_view what, const std::array<std::string_view, 3>& columns) {
+  for (const std::string_view word : words) given_.push_back(parse_triple(word, what));
+  for (const std::string_view word : args.all("at")) given_.push_back(parse_triple(word, "--at"));
   std::optional<std::string_view> file = args.get("in");
-  if (!file && points.empty()) {
+  if (!file && given_.empty()) {
     if (::isatty(STDIN_FILENO)) {
       throw InputError("no input: give " + std::string(columns[0]) + "," +
                        std::string(columns[1]) + "," + std::string(columns[2]) +
@@ -23,12 +21,31 @@ std::vector<Triple> gather_points(const Args& args, const std::vector<std::strin
     }
     file = "-";
   }
-  if (file) {
-    const std::string text = read_source(*file);
-    const std::vector<Triple> rows =
-        read_triples(text, *file == "-" ? "standard input" : *file, columns);
-    points.insert(points.end(), rows.begin(), rows.end());
+  if (file) file_ = std::make_unique<TripleReader>(*file, columns);
+}
+
+bool PointStream::next(Triple& point) {
+  if (next_given_ < given_.size()) {
+    point = given_[next_given_++];
+    return true;
   }
+  return file_ && file_->next(point);
+}
+
+bool PointStream::next_chunk(std::vector<Triple>& chunk, std::size_t max) {
+  chunk.clear();
+  Triple p;
+  while (chunk.size() < max && next(p)) chunk.push_back(p);
+  return !chunk.empty();
+}
+
+std::vector<Triple> gather_points(const Args& args, const std::vector<std::string_view>& words,
+                                  std::string_view what,
+                                  const std::array<std::string_view, 3>& columns) {
+  PointStream stream(args, words, what, columns);
+  std::vector<Triple> points;
+  Triple p;
+  while (stream.next(p)) points.push_back(p);
   return points;
 }
 

@@ -17,16 +17,18 @@ constexpr int bar_width = 30;
 
 }  // namespace
 
-bool Progress::enabled() {
+Progress::Mode Progress::mode() {
   if (const char* env = std::getenv("QEB2G_PROGRESS")) {
-    if (std::strcmp(env, "1") == 0) return true;
-    if (std::strcmp(env, "0") == 0) return false;
+    if (std::strcmp(env, "1") == 0) return Mode::forced;
+    if (std::strcmp(env, "0") == 0) return Mode::off;
   }
-  return ::isatty(STDERR_FILENO) == 1;
+  return ::isatty(STDERR_FILENO) == 1 ? Mode::terminal : Mode::off;
 }
 
 Progress::Progress(std::string_view label, std::uint64_t total) : label_(label), total_(total) {
-  if (!enabled()) return;
+  const Mode m = mode();
+  if (m == Mode::off) return;
+  forced_ = m == Mode::forced;
   try {
     thread_ = std::thread([this] { run(); });
   } catch (const std::system_error&) {
@@ -47,7 +49,7 @@ void Progress::done() {
 
 void Progress::run() {
   std::unique_lock lock(mutex_);
-  if (wake_.wait_for(lock, first_draw, [this] { return stop_; })) return;
+  if (!forced_ && wake_.wait_for(lock, first_draw, [this] { return stop_; })) return;
   while (!stop_) {
     draw(false);
     wake_.wait_for(lock, redraw, [this] { return stop_; });
@@ -74,7 +76,6 @@ void Progress::draw(bool final_line) {
     std::snprintf(line, sizeof line, "\r%.20s %llu", label_.c_str(),
                   static_cast<unsigned long long>(done));
   }
-  shown_ = true;
   std::fputs(line, stderr);
   std::fflush(stderr);
 }

@@ -33,9 +33,11 @@ class Progress {
   // Stops the bar and erases it (before a final message, say); idempotent.
   void done();
 
-  // Whether bars are drawn at all: standard error is a terminal, or
-  // QEB2G_PROGRESS=1 is set (for tests; QEB2G_PROGRESS=0 turns bars off).
-  static bool enabled();
+  // When bars are drawn: standard error is a terminal (after a second of
+  // work), or QEB2G_PROGRESS=1 is set (from the start, on any standard
+  // error: for tests); QEB2G_PROGRESS=0 turns bars off.
+  enum class Mode { off, terminal, forced };
+  static Mode mode();
 
  private:
   void run();
@@ -47,7 +49,7 @@ class Progress {
   std::mutex mutex_;
   std::condition_variable wake_;
   bool stop_ = false;
-  bool shown_ = false;
+  bool forced_ = false;
   std::thread thread_;
 };
 

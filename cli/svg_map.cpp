@@ -277,9 +277,10 @@ void field_lines(std::string& out, const Frame& f, const MapDecor& decor) {
   }
 }
 
-void legend(std::string& out, const Frame& f, double lo, double hi, int bands) {
+void legend(std::string& out, const Frame& f, const std::string& title, double lo, double hi,
+            int bands) {
   const double x = f.left + f.width + 28, w = 18, top = f.top, h = f.height;
-  text(out, x + w / 2, top - 8, "middle", "|B|, nT");
+  text(out, x + w / 2, top - 8, "middle", title);
   for (int b = 0; b < bands; ++b) {
     rect(out, x, top + h * (1 - double(b + 1) / bands), w, h / bands + 0.3,
          " fill=\"" + colour((b + 0.5) / bands) + "\"");
@@ -334,7 +335,7 @@ std::string render_svg(const MapGrid& grid, const MapDecor& decor) {
   curves(out, f, decor);
   field_lines(out, f, decor);
   axes(out, f, decor);
-  legend(out, f, lo, hi, bands);
+  legend(out, f, decor.legend_title, lo, hi, bands);
   out += "</svg>\n";
   return out;
 }

@@ -37,6 +37,7 @@ struct MapDecor {
   std::string v_label;
   bool sun_left = true;  // the horizontal axis runs right to left, the Sun on the left
   std::vector<std::vector<std::pair<double, double>>> curves;  // data coordinates
+  std::string legend_title = "|B|, nT";  // above the colour bar: which field it shows
   std::vector<MapLine> lines;  // field lines, black
   double scale_lo = 0;  // colour range in nT; 0: from the grid's values
   double scale_hi = 0;

@@ -16,6 +16,8 @@
 //   - the file's index, built directly from the file, replays the scan with
 //     the status, mjd1, mjd2 (bit for bit) and messages, in order, of the
 //     sequential read;
+//   - so does an index built as the requests read: partial, read only up to
+//     where each request's scan stops and extended from where it ended;
 //   - sat_pos gives what the replayed scan, Sgp and Nsgp4 give for the chosen
 //     set (bit for bit), with the gap warning, the propagation failure and
 //     the t = 0 carry-over as the query states them;
@@ -253,6 +255,9 @@ void compare_all(const double* times, int n) {
   close_element_file(reader);
   require(harness->log.count == 0 && !harness->log.overflow, "building an index printed", 0);
   require(index.epochs.size() == index.sets.size(), "an index of unequal lengths", 0);
+  element_index partial;
+  partial.complete = false;
+  partial.resume = -1;
 
   const relem* loaded = nullptr;  // the set the query's state was last built from
   for (int k = 0; k < n; ++k) {
@@ -273,6 +278,31 @@ void compare_all(const double* times, int n) {
     require(same_bits(mjd_index, mjd_read, 2), "index and sequential read differ in mjd1, mjd2", t);
     require(same_messages(want.messages, harness->log),
             "index and sequential read differ in their messages", t);
+
+    // The index as the requests build it: extended when the scan passes its end.
+    harness->log.count = 0;
+    double mjd_partial[2];
+    std::size_t chosen_partial = 0;
+    int partial_status = replay_scan(partial, t, mjd_partial[0], mjd_partial[1], chosen_partial);
+    if (partial_status == needs_more_sets) {
+      require(harness->log.count == 0, "a partial index printed before it was extended", t);
+      const std::size_t held = partial.sets.size();
+      require(open_element_file(reader, harness->path), "the temporary file does not open", t);
+      require(partial.resume < 0 || seek_element_file(reader, partial.resume),
+              "the temporary file does not seek", t);
+      require(extend_element_index(reader, partial, t, 2 * held), "a read error extending", t);
+      close_element_file(reader);
+      require(partial.sets.size() > held || partial.complete, "an extension read nothing", t);
+      partial_status = replay_scan(partial, t, mjd_partial[0], mjd_partial[1], chosen_partial);
+    }
+    require(partial_status == status, "partial index and sequential read differ in status", t);
+    require(same_bits(mjd_partial, mjd_read, 2),
+            "partial index and sequential read differ in mjd1, mjd2", t);
+    require(same_messages(want.messages, harness->log),
+            "partial index and sequential read differ in their messages", t);
+    require(status != 1 || std::memcmp(&partial.sets[chosen_partial], &index.sets[chosen],
+                                       sizeof(relem)) == 0,
+            "partial and whole index chose different sets", t);
 
     if (t == 0) want.messages.count = 0;  // a t = 0 request reads no file
     if (t != 0 && status == 1) loaded = &index.sets[chosen];

@@ -2,12 +2,13 @@
 // thread gets, bit for bit, what the same sequence of calls gives on a thread
 // of its own, and the same messages, each in one sink call.  The threads use
 // their own mixes of levels, tilts and times, so their caches (the field
-// models' coefficients, the satellite query's state and element-file index)
+// models' coefficients, the satellite query's state and element-file cursor)
 // hold different things at every moment; a cache shared by mistake would
 // change the bits.  Element files: three read by every thread through the same
-// path and one per thread, all old enough to be answered from the per-thread
-// index, and one per thread rewritten between its requests (always read line
-// by line, being new).
+// path and one per thread, all old enough to be answered from the process's
+// shared indexes (which the threads build and extend as they read), and one
+// per thread rewritten between its requests (always read line by line, being
+// new).
 #include <chrono>
 #include <cmath>
 #include <cstdint>

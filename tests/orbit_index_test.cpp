@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -338,6 +339,215 @@ TEST(ElementIndex, HoldsTheFourFilesUsedLast) {
   bool other_holds = true;
   std::thread([&] { other_holds = element_index_holds(files[4].c_str()); }).join();
   EXPECT_FALSE(other_holds);
+}
+
+}  // namespace
+}  // namespace qeb2g::orbit
+
+namespace qeb2g::orbit {
+namespace {
+
+// Replaces the system calls of element-file reading for one test.
+class CallsReplaced {
+ public:
+  CallsReplaced() = default;
+  ~CallsReplaced() { file_calls = default_element_file_calls(); }
+  CallsReplaced(const CallsReplaced&) = delete;
+  CallsReplaced& operator=(const CallsReplaced&) = delete;
+};
+
+// What the replaced calls count, and where reads fail.
+struct CallLog {
+  int opens = 0, reads = 0, stats = 0, fstats = 0;
+  long long bytes_read = 0;
+  off_t fail_reads_from = -1;  // reads at or after this offset fail with EIO
+  long f_type = 0;             // a file system type to report (0: the real one)
+};
+CallLog call_log;
+
+void log_calls() {
+  call_log = CallLog{};
+  file_calls.open = [](const char* path, int flags) {
+    ++call_log.opens;
+    return ::open(path, flags);
+  };
+  file_calls.read = [](int fd, void* buffer, size_t size) -> ssize_t {
+    ++call_log.reads;
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    if (call_log.fail_reads_from >= 0) {
+      if (at >= call_log.fail_reads_from) {
+        errno = EIO;
+        return -1;
+      }
+      size = std::min<size_t>(size, static_cast<size_t>(call_log.fail_reads_from - at));
+    }
+    const ssize_t n = ::read(fd, buffer, size);
+    if (n > 0) call_log.bytes_read += n;
+    return n;
+  };
+  file_calls.stat = [](const char* path, struct stat* st) {
+    ++call_log.stats;
+    return ::stat(path, st);
+  };
+  file_calls.fstat = [](int fd, struct stat* st) {
+    ++call_log.fstats;
+    return ::fstat(fd, st);
+  };
+  file_calls.fstatfs = [](int fd, struct statfs* st) {
+    const int r = ::fstatfs(fd, st);
+    if (call_log.f_type != 0) st->f_type = call_log.f_type;
+    return r;
+  };
+}
+
+// The last epoch of many_sets() (day 65.25 of 2000) and a time among its
+// first sets.
+double many_sets_end() { return 18262.0 + 64.25; }
+constexpr double many_sets_early = 18262.0 + 1.6;
+
+class IndexFaults : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    path = new std::string(temp_file("faults_many_sets.tle"));
+    write_file(*path, many_sets());
+    wait_until_old({*path});
+  }
+  static void TearDownTestSuite() {
+    std::remove(path->c_str());
+    delete path;
+  }
+  void SetUp() override {
+    drop_element_indexes();
+    log_calls();
+  }
+  void TearDown() override {
+    drop_element_indexes();
+    set_element_index_budget(element_index_budget);
+  }
+  static std::string* path;
+  CallsReplaced replaced;
+  test::CapturedMessages messages;
+};
+std::string* IndexFaults::path = nullptr;
+
+TEST_F(IndexFaults, AReadErrorIsNeverKept) {
+  // The file is some 42,000 bytes; reads beyond 20,000 fail.  With the fault
+  // the request gives what the sequential read gives (the sets before it);
+  // once the fault is gone the next request reads again and gives the sets
+  // after it, whether the index was empty or partial when the fault struck.
+  for (const bool partial_first : {false, true}) {
+    SCOPED_TRACE(partial_first ? "index partial when the fault strikes" : "no index yet");
+    drop_element_indexes();
+    if (partial_first) ask(sat_pos, *path, many_sets_early, messages);
+    const double t = many_sets_end() + 1;
+    call_log.fail_reads_from = 20000;
+    const Outcome faulty = ask(sat_pos, *path, t, messages);
+    expect_same(faulty, ask(sat_pos_sequential, *path, t, messages));
+    call_log.fail_reads_from = -1;
+    const Outcome healthy = ask(sat_pos_sequential, *path, t, messages);
+    EXPECT_FALSE(same_outcome(faulty, healthy)) << "the fault shows in the sequential read";
+    expect_same(ask(sat_pos, *path, t, messages), healthy);
+    EXPECT_TRUE(element_index_holds(path->c_str()));
+  }
+}
+
+TEST_F(IndexFaults, FileSystemsWithoutReliableCtimeAreReadSequentially) {
+  struct Case {
+    const char* name;
+    long f_type;
+    bool trusted;
+  };
+  const Case cases[] = {{"ext4", 0xEF53, true},          {"XFS", 0x58465342, true},
+                        {"Btrfs", 0x9123683E, true},     {"tmpfs", 0x01021994, true},
+                        {"overlayfs", 0x794C7630, true}, {"vfat", 0x4d44, false},
+                        {"NFS", 0x6969, false},          {"SMB2", 0xFE534D42, false},
+                        {"FUSE", 0x65735546, false},     {"exFAT", 0x2011BAB0, false}};
+  for (const Case& c : cases) EXPECT_EQ(ctime_follows_every_change(c.f_type), c.trusted) << c.name;
+  // A file on a vfat file system: never indexed, every request read whole.
+  call_log.f_type = 0x4d44;
+  for (double t : {many_sets_early, many_sets_end() + 1}) {
+    expect_same(ask(sat_pos, *path, t, messages), ask(sat_pos_sequential, *path, t, messages));
+    EXPECT_FALSE(element_index_holds(path->c_str()));
+  }
+  EXPECT_EQ(element_index_bytes(), 0u);
+}
+
+TEST_F(IndexFaults, TheFirstRequestReadsNoMoreThanTheSequentialRead) {
+  for (double t : {many_sets_early, e1 - 60.0, many_sets_end() + 1}) {
+    SCOPED_TRACE(text_of(t));
+    drop_element_indexes();
+    call_log.bytes_read = 0;
+    const Outcome indexed = ask(sat_pos, *path, t, messages);
+    const long long indexed_bytes = call_log.bytes_read;
+    call_log.bytes_read = 0;
+    expect_same(indexed, ask(sat_pos_sequential, *path, t, messages));
+    EXPECT_LE(indexed_bytes, call_log.bytes_read);
+    EXPECT_TRUE(element_index_holds(path->c_str()));
+  }
+  // Requests further on read on from where the index ends.
+  drop_element_indexes();
+  for (double t : {many_sets_early, e1 - 60.0, many_sets_end() + 1, many_sets_early}) {
+    expect_same(ask(sat_pos, *path, t, messages), ask(sat_pos_sequential, *path, t, messages));
+  }
+}
+
+TEST_F(IndexFaults, AnUnchangedIndexedFileCostsOneStat) {
+  const double t = many_sets_end() + 1;
+  const Outcome first = ask(sat_pos, *path, t, messages);
+  call_log = CallLog{};
+  for (double later : {t, many_sets_early, e1 - 60.0}) {
+    expect_same(ask(sat_pos, *path, later, messages), ask(sat_pos_sequential, *path, later, messages));
+  }
+  call_log = CallLog{};
+  expect_same(ask(sat_pos, *path, t, messages), first);
+  EXPECT_EQ(call_log.stats, 1);
+  EXPECT_EQ(call_log.opens + call_log.reads + call_log.fstats, 0);
+}
+
+TEST_F(IndexFaults, ThreadsShareOneIndexWithinTheBudget) {
+  file_calls = default_element_file_calls();  // the counting calls are for one thread
+  const double t = many_sets_end() + 1;
+  const Outcome want = ask(sat_pos_sequential, *path, t, messages);
+  expect_same(ask(sat_pos, *path, t, messages), want);
+  const std::size_t one = element_index_bytes();
+  ASSERT_GT(one, 300 * sizeof(relem));
+  std::vector<std::thread> threads;
+  std::vector<Outcome> got(4);
+  for (int k = 0; k < 4; ++k) {
+    threads.emplace_back([&, k] {
+      double p[3], v[3];
+      got[k].status = sat_pos(path->c_str(), t, p, v);
+      std::memcpy(got[k].position, p, sizeof p);
+      std::memcpy(got[k].velocity, v, sizeof v);
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  for (const Outcome& g : got) {
+    EXPECT_TRUE(same_bits(g.position, want.position) && g.status == want.status);
+  }
+  EXPECT_EQ(element_index_bytes(), one) << "one index for every thread";
+  messages.take();
+
+  // Three copies of the file under a budget for two: the least recently used
+  // goes; under a budget below one index every request is read sequentially.
+  std::vector<std::string> copies;
+  for (int k = 0; k < 3; ++k) copies.push_back(temp_file("budget_" + std::to_string(k) + ".tle"));
+  for (const std::string& c : copies) write_file(c, many_sets());
+  wait_until_old(copies);
+  set_element_index_budget(2 * one + one / 2);
+  for (const std::string& c : copies) {
+    expect_same(ask(sat_pos, c, t, messages), want);
+    EXPECT_LE(element_index_bytes(), 2 * one + one / 2);
+  }
+  EXPECT_FALSE(element_index_holds(copies[0].c_str()));
+  EXPECT_TRUE(element_index_holds(copies[2].c_str()));
+  set_element_index_budget(one / 2);
+  EXPECT_EQ(element_index_bytes(), 0u);
+  for (int k = 0; k < 2; ++k) {
+    expect_same(ask(sat_pos, copies[1], t, messages), want);
+    EXPECT_FALSE(element_index_holds(copies[1].c_str()));
+  }
+  for (const std::string& c : copies) std::remove(c.c_str());
 }
 
 }  // namespace

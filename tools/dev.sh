@@ -20,7 +20,7 @@ what=${1:-test}
 packages=(cmake g++ make googletest libgtest-dev libbenchmark-dev junit5
           locales librsvg2-bin binutils python3 pkgconf clang libclang-rt-14-dev
           libsleef-dev pybind11-dev python3-dev python3-numpy python3-pytest
-          python3-matplotlib python3-sgp4)
+          python3-matplotlib python3-sgp4 time)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -62,7 +62,7 @@ normal_build() {
 # and the command-line tool with its tests, built by clang with the
 # sanitizers, then their tests run.
 instrumented() {
-  local dir="$build-$1" sanitize=$2
+  local dir="$build-$1" stage=$1 sanitize=$2
   shift 2
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQEB2G_SANITIZE="$sanitize" \
@@ -72,7 +72,7 @@ instrumented() {
   ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:abort_on_error=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-    run_tests "$dir" "$1"
+    run_tests "$dir" "$stage"
 }
 asan() {
   instrumented asan address,undefined -DQEB2G_BUILD_FUZZ=ON \

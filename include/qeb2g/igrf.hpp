@@ -92,6 +92,14 @@ class Model {
   double g(int epoch, int n, int m) const { return g_[epoch * count_ + coefficient_index(n, m)]; }
   double h(int epoch, int n, int m) const { return h_[epoch * count_ + coefficient_index(n, m)]; }
 
+  // dipole: (g_1^0, g_1^1, h_1^1), nT, at decimal year `year`, interpolated
+  // as Igrf does (NaN outside the span): the centred dipole alone, cheaply.
+  std::array<double, 3> dipole(double year) const;
+
+  // locate: the epochs i <= j around `year` and the weight w of epoch j
+  // (coefficient = c_i + w (c_j - c_i)); false outside [first, last] epoch.
+  bool locate(double year, int& i, int& j, double& w) const;
+
  private:
   friend class ModelBuilder;
   Model() = default;

@@ -28,14 +28,16 @@
 //
 // Every request gives what a sequential read of the whole file up to the
 // set it stops at would give, with the same messages.  To spare the reading,
-// each thread keeps an index of the (at most four) element files it read
-// last: a request opens the file, and when fstat shows the same device,
-// inode, size, modification and status-change times as when the index was
-// built, and the index was built from a file whose times were both more than
-// 2 s older than the build, the scan is replayed over the parsed sets.  A
-// file changed since, a file changed less than 2 s before it was read, a file
-// over 64 MiB or one that is not a regular file is read as before.  The SGP4
-// state is built again only when the set in use changes.
+// the process keeps indexes of the element files read, shared by its threads
+// and built as the requests read: a request whose stat of the path shows the
+// same device, inode, size, modification and status-change times as the file
+// an index was read from replays the scan over the parsed sets.  Only files
+// on local file systems that set the status-change time on every change
+// (ext2/3/4, XFS, Btrfs, tmpfs, F2FS, ZFS, overlayfs), whose times lay more
+// than 2 s in the past when read and that were read without error, are
+// indexed; the indexes hold at most 64 MiB together, the least recently used
+// dropped first.  Every other file is read as before.  The SGP4 state is
+// built again only when the set in use changes.
 #pragma once
 
 namespace qeb2g::orbit {

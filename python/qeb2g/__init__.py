@@ -29,12 +29,15 @@ from typing import NamedTuple
 import numpy as np
 
 from . import _core
-from ._core import LibraryMessage
+from ._core import ElementSet, LibraryMessage
 
 __all__ = [
     "LibraryMessage", "SatPos", "days_since_1950", "datetime64_from_days1950",
     "gha", "sun_vect", "earth_vect", "sm_to_mlat", "mlat_to_sm",
     "t87_field", "t89_field", "t96_field", "sat_pos",
+    "ElementSet", "read_tle", "parse_tle", "choose_tle",
+    "decimal_year", "igrf_geo", "igrf_spherical", "igrf_geodetic", "igrf_dipole",
+    "FieldLines", "trace_field_lines", "FRAMES", "convert", "convert_state", "dipole_tilt",
 ]
 
 # Days from the Modified Julian Date origin (1858-11-17) to 1950-01-01.
@@ -233,3 +236,231 @@ def sat_pos(file, time=None, *, days1950=None, mjd=None, threads=1) -> SatPos:
     """
     days = _days(time, days1950, mjd)
     return SatPos(*_core.sat_pos(os.fsencode(file), days, _threads(threads)))
+
+
+def read_tle(file, satellite=None) -> list:
+    """The element sets of a file in the layouts users download: two-line sets
+    with or without a name line before each, several satellites, blank lines.
+
+    file : path of the file.
+    satellite : a catalogue number (int, or text; Alpha-5 such as "A0001"
+        too) or a name (case ignored): only that satellite's sets.
+    Returns a list of ElementSet in file order (fields as printed).  A wrong
+    checksum is a UserWarning naming file and line; a fault raises ValueError
+    naming the line and what was expected there; a missing file OSError.
+    """
+    chosen = None if satellite is None else str(satellite)
+    return _core.read_tle(os.fsencode(file), chosen)
+
+
+def parse_tle(line1, line2, name="") -> ElementSet:
+    """One element set from its two lines and optional name line (ValueError
+    naming line 1 or 2 and what was expected; a wrong checksum warns)."""
+    return _core.parse_tle(line1, line2, name)
+
+
+def choose_tle(sets, time=None, *, days1950=None, mjd=None, rule="nearest"):
+    """The set of one satellite to use at one time: the set of nearest epoch
+    (the earlier on a tie), or with rule="before" the latest whose epoch is
+    not after the time (None before the first).  Of sets with equal epochs
+    the last read counts."""
+    days = float(np.asarray(_days(time, days1950, mjd), dtype=np.float64))
+    return _core.choose_tle(list(sets), days, rule)
+
+
+# --- IGRF ---------------------------------------------------------------------
+
+def _years(time, days1950, mjd, year):
+    """The one time argument given, as decimal years."""
+    if year is not None:
+        if time is not None or days1950 is not None or mjd is not None:
+            raise TypeError("give exactly one of time (datetime64), days1950=, mjd= or year=")
+        return year
+    return _core.decimal_year(_days(time, days1950, mjd))
+
+
+def decimal_year(time=None, *, days1950=None, mjd=None, threads=1):
+    """Decimal years: year + (time since 1 January 0h) / (length of that year),
+    UT, Gregorian calendar; the IGRF's time argument.
+
+    time / days1950= / mjd= : UT times.  NaN for a non-finite time.
+    """
+    return _core.decimal_year(_days(time, days1950, mjd), _threads(threads))
+
+
+def igrf_geo(r, time=None, *, days1950=None, mjd=None, year=None, threads=1):
+    """IGRF-14 main field at geocentric Cartesian positions.
+
+    r : (N, 3) or (3,) GEO positions, km (Earth-fixed: z to the geographic
+        north pole, x to the Greenwich meridian).
+    time / days1950= / mjd= / year= (decimal years): one time, or one per row.
+    Returns B, nT, GEO, (N, 3) (or (3,)).  NaN outside 1900.0-2030.0 (the
+    span 2025-2030 is the model's forecast) and at the centre.
+    """
+    return _core.igrf_geo(r, _years(time, days1950, mjd, year), _threads(threads))
+
+
+def igrf_spherical(r_km, colat_deg, lon_deg, time=None, *, days1950=None, mjd=None, year=None,
+                   threads=1):
+    """IGRF-14 main field at geocentric spherical positions.
+
+    r_km : geocentric distance, km.  colat_deg : geocentric colatitude,
+    degrees (0 at the north pole).  lon_deg : east longitude, degrees.
+    time / days1950= / mjd= / year= : the time(s).
+    Returns (B_r, B_theta, B_phi), nT (outward, southward, eastward), (N, 3).
+    """
+    return _core.igrf_spherical(r_km, colat_deg, lon_deg, _years(time, days1950, mjd, year),
+                                _threads(threads))
+
+
+def igrf_geodetic(lat_deg, lon_deg, height_km, time=None, *, days1950=None, mjd=None,
+                  year=None, threads=1):
+    """IGRF-14 main field at geodetic positions on the WGS84 ellipsoid.
+
+    lat_deg : geodetic latitude, degrees.  lon_deg : east longitude, degrees.
+    height_km : height above the ellipsoid, km.
+    time / days1950= / mjd= / year= : the time(s).
+    Returns (north, east, down), nT, in the local geodetic frame (the X, Y, Z
+    of geomagnetism), (N, 3) (or (3,)).
+    """
+    return _core.igrf_geodetic(lat_deg, lon_deg, height_km, _years(time, days1950, mjd, year),
+                               _threads(threads))
+
+
+def igrf_dipole(time=None, *, days1950=None, mjd=None, year=None, threads=1):
+    """The IGRF-14 centred dipole: (axis, strength).
+
+    axis : unit vector, GEO, of the northern geomagnetic pole,
+        -(g11, h11, g10) / B0, (N, 3) (or (3,)).
+    strength : B0 = sqrt(g10^2 + g11^2 + h11^2), nT, (N,).
+    """
+    return _core.igrf_dipole(_years(time, days1950, mjd, year), _threads(threads))
+
+
+# --- Field lines ----------------------------------------------------------------
+
+_MODELS = {"dipole": 0, "t87": 1, "t89": 2, "t96": 3}
+
+
+class FieldLines(NamedTuple):
+    """Field lines, one per start point.  Positions GSM, Earth radii.
+
+    status : str (N,): "closed", "open_north", "open_south", "open_both",
+        "limit" or "not_finite".
+    north, south : (N, 3) end points reached along and against the field;
+        on the inner sphere r0 they are the line's footprints.
+    north_reason, south_reason : str (N,): why each end stopped, "inner",
+        "outer", "magnetopause", "steps", "length" or "not_finite".
+    equator : (N, 3) point of minimum |B| along the line (NaN if none inside).
+    b_equator : (N,) |B| there, nT.
+    length : (N,) arc length from the south to the north end, RE.
+    apex : (N,) largest distance from the Earth's centre along the line, RE.
+    points : list of (M_i, 3) arrays along each line from its south end to its
+        north end (None unless output_spacing > 0).
+    """
+
+    status: np.ndarray
+    north: np.ndarray
+    south: np.ndarray
+    north_reason: np.ndarray
+    south_reason: np.ndarray
+    equator: np.ndarray
+    b_equator: np.ndarray
+    length: np.ndarray
+    apex: np.ndarray
+    points: list | None
+
+
+def trace_field_lines(start, *, model="t96", tilt=0.0, level=2.0, pdyn=2.0, dst=0.0,
+                      by_imf=0.0, bz_imf=0.0, tolerance=1e-5, r0=None, r_outer=60.0,
+                      stop_at_magnetopause=None, max_steps=10000, max_length=1000.0,
+                      max_step=5.0, output_spacing=0.0, threads=1) -> FieldLines:
+    """Field lines through start points, traced both ways (Dormand-Prince 5(4)
+    in arc length).
+
+    start : (N, 3) or (3,) GSM positions, Earth radii.
+    model : external field added to the dipole: "t96" (tilt, pdyn nPa, dst nT,
+        by_imf, bz_imf nT), "t89" or "t87" (tilt, level 0..5), or "dipole"
+        alone.  The internal field is the 1996 model's centred dipole
+        (30574 nT RE^3) tilted by `tilt` (radians) in GSM.
+    Model inputs are scalars or N values.
+    tolerance : local error per step relative to the distance from the Earth.
+    r0 : inner sphere, RE (default 100 km above 6371.2 km).
+    r_outer : outer limit, RE.
+    stop_at_magnetopause : stop at the 1996 model's magnetopause for pdyn
+        (default: True for "t96").
+    max_steps, max_length (RE), max_step (RE) : limits per direction.
+    output_spacing : > 0 returns the points of each line at that arc spacing, RE.
+    Returns FieldLines.  Every line equals a trace of its own inputs on a
+    thread of its own, whatever `threads` is.
+    """
+    if model not in _MODELS:
+        raise ValueError(f"model must be one of {', '.join(_MODELS)}, not {model!r}")
+    if stop_at_magnetopause is None:
+        stop_at_magnetopause = model == "t96"
+    out = _core.trace_lines(start, _MODELS[model], tilt, level, pdyn, dst, by_imf, bz_imf,
+                            float(tolerance), float(_core.DEFAULT_R0 if r0 is None else r0),
+                            float(r_outer), bool(stop_at_magnetopause), int(max_steps),
+                            float(max_length), float(max_step), float(output_spacing),
+                            _threads(threads))
+    status_names = np.array(_core.LINE_STATUS)
+    reason_names = np.array(_core.END_REASON)
+    return FieldLines(status_names[out["status"]], out["north"], out["south"],
+                      reason_names[out["north_reason"]], reason_names[out["south_reason"]],
+                      out["equator"], out["b_equator"], out["length"], out["apex"],
+                      out.get("points"))
+
+
+# --- Frames -------------------------------------------------------------------
+
+FRAMES = ("gei", "geo", "mag", "gse", "gsm", "sm", "gsw")
+FRAMES_DOC = """Frames (all geocentric, right-handed, of the row's time, UT):
+    gei  equatorial of date (x to the mean vernal equinox, z to the celestial pole);
+    geo  geographic, Earth-fixed (x to the Greenwich meridian);
+    mag  geomagnetic (z along the northern pole of the IGRF centred dipole);
+    gse  solar ecliptic (x to the Sun, z to the ecliptic pole of date);
+    gsm  solar magnetospheric (x to the Sun, dipole axis in the x-z plane);
+    sm   solar magnetic (z along the dipole pole, Sun in the x-z plane);
+    gsw  solar wind (gsm with x against the wind solar_wind_gse, km/s, GSE;
+         equal to gsm for the default radial 400 km/s).
+    mag, gsm, sm, gsw need a time in 1900-2030 (the IGRF dipole): NaN outside."""
+
+
+def convert(v, from_frame, to_frame, time=None, *, days1950=None, mjd=None, solar_wind_gse=None,
+            threads=1):
+    """Vectors rotated from one frame of their time to another.
+
+    v : (N, 3) or (3,) positions or vectors in any unit (km, RE, nT): only rotated.
+    from_frame, to_frame : frame names (see FRAMES_DOC).
+    time / days1950= / mjd= : one time or one per row.
+    Returns (N, 3) (or (3,)) in to_frame, the same unit.
+    """
+    return _core.convert(v, from_frame, to_frame, _days(time, days1950, mjd), solar_wind_gse,
+                         _threads(threads))
+
+
+def convert_state(r, v, from_frame, to_frame, time=None, *, days1950=None, mjd=None,
+                  solar_wind_gse=None, threads=1):
+    """Positions (km) and velocities (km/s) from one frame to another.
+
+    Between the Earth-fixed frames (geo, mag) and the others the Earth's
+    rotation enters: velocities in geo and mag are relative to the rotating
+    Earth, in the other frames relative to GEI axes.
+    Returns (r_to, v_to), each (N, 3) (or (3,)).
+    """
+    return _core.convert_state(r, v, from_frame, to_frame, _days(time, days1950, mjd),
+                               solar_wind_gse, _threads(threads))
+
+
+def dipole_tilt(time=None, *, days1950=None, mjd=None, solar_wind_gse=None, gsw=False,
+                threads=1):
+    """Dipole tilt angle, radians in [-pi/2, pi/2]: the angle of the IGRF
+    dipole's northern pole from the z axis of GSM (of GSW when gsw=True),
+    positive when it leans towards the Sun; the tilt argument of the 1987,
+    1989 and 1996 models.  NaN outside 1900-2030.
+    """
+    return _core.dipole_tilt(_days(time, days1950, mjd), solar_wind_gse, bool(gsw),
+                             _threads(threads))
+
+
+convert.__doc__ += "\n" + FRAMES_DOC

@@ -5,6 +5,7 @@ from typing import NamedTuple, Optional, Union
 import numpy as np
 import numpy.typing as npt
 
+from ._core import ElementSet as ElementSet
 from ._core import LibraryMessage as LibraryMessage
 
 ArrayLike = npt.ArrayLike
@@ -62,3 +63,82 @@ def sat_pos(file: Path, time: Optional[ArrayLike] = ..., *,
             threads: int = ...) -> SatPos:
     """Satellite position (km), velocity (km/s), inertial equatorial frame of the element
     sets, and status (0, or -1 refused: NaN) from a host element-set file."""
+
+def read_tle(file: Path, satellite: Union[int, str, None] = ...) -> list[ElementSet]:
+    """Element sets of a file of two- or three-line sets (several satellites, blank lines);
+    those of one satellite (catalogue number or name) when given."""
+
+def parse_tle(line1: str, line2: str, name: str = ...) -> ElementSet:
+    """One element set from its two lines and optional name line."""
+
+def choose_tle(sets: list[ElementSet], time: Optional[ArrayLike] = ..., *,
+               days1950: Optional[float] = ..., mjd: Optional[float] = ...,
+               rule: str = ...) -> Optional[ElementSet]:
+    """The set of nearest epoch at a time, or (rule="before") the latest not after it."""
+
+def decimal_year(time: Optional[ArrayLike] = ..., *, days1950: Optional[ArrayLike] = ...,
+                 mjd: Optional[ArrayLike] = ..., threads: int = ...) -> npt.NDArray[np.float64]:
+    """Decimal years (UT, Gregorian), the IGRF's time argument."""
+
+def igrf_geo(r: ArrayLike, time: Optional[ArrayLike] = ..., *,
+             days1950: Optional[ArrayLike] = ..., mjd: Optional[ArrayLike] = ...,
+             year: Optional[ArrayLike] = ..., threads: int = ...) -> npt.NDArray[np.float64]:
+    """IGRF-14 main field, nT, GEO, at GEO positions (km)."""
+
+def igrf_spherical(r_km: ArrayLike, colat_deg: ArrayLike, lon_deg: ArrayLike,
+                   time: Optional[ArrayLike] = ..., *, days1950: Optional[ArrayLike] = ...,
+                   mjd: Optional[ArrayLike] = ..., year: Optional[ArrayLike] = ...,
+                   threads: int = ...) -> npt.NDArray[np.float64]:
+    """IGRF-14 (B_r, B_theta, B_phi), nT, at geocentric spherical positions (km, deg)."""
+
+def igrf_geodetic(lat_deg: ArrayLike, lon_deg: ArrayLike, height_km: ArrayLike,
+                  time: Optional[ArrayLike] = ..., *, days1950: Optional[ArrayLike] = ...,
+                  mjd: Optional[ArrayLike] = ..., year: Optional[ArrayLike] = ...,
+                  threads: int = ...) -> npt.NDArray[np.float64]:
+    """IGRF-14 (north, east, down), nT, at WGS84 geodetic positions (deg, km)."""
+
+def igrf_dipole(time: Optional[ArrayLike] = ..., *, days1950: Optional[ArrayLike] = ...,
+                mjd: Optional[ArrayLike] = ..., year: Optional[ArrayLike] = ...,
+                threads: int = ...) -> tuple[npt.NDArray[np.float64], npt.NDArray[np.float64]]:
+    """IGRF-14 northern geomagnetic pole (unit vector, GEO) and dipole strength B0 (nT)."""
+
+class FieldLines(NamedTuple):
+    status: npt.NDArray[np.str_]
+    north: npt.NDArray[np.float64]
+    south: npt.NDArray[np.float64]
+    north_reason: npt.NDArray[np.str_]
+    south_reason: npt.NDArray[np.str_]
+    equator: npt.NDArray[np.float64]
+    b_equator: npt.NDArray[np.float64]
+    length: npt.NDArray[np.float64]
+    apex: npt.NDArray[np.float64]
+    points: Optional[list[npt.NDArray[np.float64]]]
+
+def trace_field_lines(start: ArrayLike, *, model: str = ..., tilt: ArrayLike = ...,
+                      level: ArrayLike = ..., pdyn: ArrayLike = ..., dst: ArrayLike = ...,
+                      by_imf: ArrayLike = ..., bz_imf: ArrayLike = ..., tolerance: float = ...,
+                      r0: Optional[float] = ..., r_outer: float = ...,
+                      stop_at_magnetopause: Optional[bool] = ..., max_steps: int = ...,
+                      max_length: float = ..., max_step: float = ...,
+                      output_spacing: float = ..., threads: int = ...) -> FieldLines:
+    """Field lines through GSM start points (RE): the 1996 model's dipole tilted by tilt (rad)
+    plus model ("t96", "t89", "t87" or "dipole"); ends, reasons, equator, apex, points."""
+
+FRAMES: tuple[str, ...]
+FRAMES_DOC: str
+
+def convert(v: ArrayLike, from_frame: str, to_frame: str, time: Optional[ArrayLike] = ..., *,
+            days1950: Optional[ArrayLike] = ..., mjd: Optional[ArrayLike] = ...,
+            solar_wind_gse: Optional[ArrayLike] = ..., threads: int = ...) -> npt.NDArray[np.float64]:
+    """Vectors (any unit) rotated from one frame (gei geo mag gse gsm sm gsw) of their time to another."""
+
+def convert_state(r: ArrayLike, v: ArrayLike, from_frame: str, to_frame: str,
+                  time: Optional[ArrayLike] = ..., *, days1950: Optional[ArrayLike] = ...,
+                  mjd: Optional[ArrayLike] = ..., solar_wind_gse: Optional[ArrayLike] = ...,
+                  threads: int = ...) -> tuple[npt.NDArray[np.float64], npt.NDArray[np.float64]]:
+    """Positions (km) and velocities (km/s) from one frame to another (Earth rotation included)."""
+
+def dipole_tilt(time: Optional[ArrayLike] = ..., *, days1950: Optional[ArrayLike] = ...,
+                mjd: Optional[ArrayLike] = ..., solar_wind_gse: Optional[ArrayLike] = ...,
+                gsw: bool = ..., threads: int = ...) -> npt.NDArray[np.float64]:
+    """Dipole tilt angle, radians, in GSM (or GSW), positive when the north pole leans sunward."""

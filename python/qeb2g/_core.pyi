@@ -22,3 +22,51 @@ def _batch_t96_field(pos: npt.NDArray[np.float32], tilt: float, pdyn: float, dst
 def sat_pos(file: bytes, days1950: npt.ArrayLike,
             threads: int = ...) -> tuple[npt.NDArray[np.float64], npt.NDArray[np.float64],
                                          npt.NDArray[np.int32]]: ...
+
+class ElementSet:
+    name: str
+    catalog_number: int
+    classification: str
+    international_designator: str
+    epoch_year: int
+    epoch_day: float
+    ndot_2: float
+    nddot_6: float
+    bstar: float
+    ephemeris_type: int
+    element_number: int
+    inclination_deg: float
+    raan_deg: float
+    eccentricity: float
+    arg_perigee_deg: float
+    mean_anomaly_deg: float
+    mean_motion_rev_day: float
+    revolution_number: int
+    epoch_days1950: float
+
+def read_tle(file: bytes, satellite: str | None = ...) -> list[ElementSet]: ...
+def parse_tle(line1: str, line2: str, name: str = ...) -> ElementSet: ...
+def choose_tle(sets: list[ElementSet], days1950: float, rule: str = ...) -> ElementSet | None: ...
+
+def decimal_year(days1950: npt.ArrayLike, threads: int = ...) -> npt.NDArray[np.float64]: ...
+def igrf_geo(r: npt.ArrayLike, year: npt.ArrayLike, threads: int = ...) -> npt.NDArray[np.float64]: ...
+def igrf_spherical(r_km: npt.ArrayLike, colat_deg: npt.ArrayLike, lon_deg: npt.ArrayLike,
+                   year: npt.ArrayLike, threads: int = ...) -> npt.NDArray[np.float64]: ...
+def igrf_geodetic(lat_deg: npt.ArrayLike, lon_deg: npt.ArrayLike, height_km: npt.ArrayLike,
+                  year: npt.ArrayLike, threads: int = ...) -> npt.NDArray[np.float64]: ...
+def igrf_dipole(year: npt.ArrayLike, threads: int = ...) -> tuple[npt.NDArray[np.float64], ...]: ...
+def trace_lines(start: npt.ArrayLike, model: int, tilt: npt.ArrayLike, level: npt.ArrayLike,
+                pdyn: npt.ArrayLike, dst: npt.ArrayLike, by_imf: npt.ArrayLike,
+                bz_imf: npt.ArrayLike, tolerance: float, r0: float, r_outer: float,
+                stop_at_magnetopause: bool, max_steps: int, max_length: float, max_step: float,
+                output_spacing: float, threads: int = ...) -> dict: ...
+LINE_STATUS: list[str]
+END_REASON: list[str]
+DEFAULT_R0: float
+def convert(v: npt.ArrayLike, from_frame: str, to_frame: str, days1950: npt.ArrayLike,
+            solar_wind_gse: object = ..., threads: int = ...) -> npt.NDArray[np.float64]: ...
+def convert_state(r: npt.ArrayLike, v: npt.ArrayLike, from_frame: str, to_frame: str,
+                  days1950: npt.ArrayLike, solar_wind_gse: object = ...,
+                  threads: int = ...) -> tuple[npt.NDArray[np.float64], npt.NDArray[np.float64]]: ...
+def dipole_tilt(days1950: npt.ArrayLike, solar_wind_gse: object = ..., gsw: bool = ...,
+                threads: int = ...) -> npt.NDArray[np.float64]: ...

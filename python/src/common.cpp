@@ -198,4 +198,8 @@ PYBIND11_MODULE(_core, m) {
   init_mag(m);
   init_t96(m);
   init_orbit(m);
+  init_tle(m);
+  init_trace(m);
+  init_igrf(m);
+  init_frames(m);
 }

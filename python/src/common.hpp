@@ -125,5 +125,9 @@ void init_time(py::module_& m);
 void init_mag(py::module_& m);
 void init_t96(py::module_& m);
 void init_orbit(py::module_& m);
+void init_tle(py::module_& m);
+void init_trace(py::module_& m);
+void init_igrf(py::module_& m);
+void init_frames(py::module_& m);
 
 }  // namespace qeb2g::python

@@ -2,19 +2,12 @@
 #include <cmath>
 
 #include "common.hpp"
+#include "qeb2g/frames.hpp"
 #include "qeb2g/solar.hpp"
 #include "qeb2g/time.hpp"
 
 namespace qeb2g::python {
 namespace {
-
-// The jtime of a time in days since 1950-01-01 00:00 UT: the day at 0h and
-// the fraction of the day, as the command-line tool splits it.
-void jtime_of(double days1950, double jt[2]) {
-  const double day = std::floor(days1950);
-  jt[0] = day + time::mjd_origin_jd;
-  jt[1] = days1950 - day;
-}
 
 py::array gha(const py::object& days1950, int threads) {
   const Column t = column(days1950, "gha", "days1950");
@@ -23,7 +16,7 @@ py::array gha(const py::object& days1950, int threads) {
   for_rows(t.rows, thread_count(threads), nullptr, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       double jt[2];
-      jtime_of(t[i], jt);
+      frames::jtime_of_mjd(t[i], jt);
       o[i] = time::gha(jt);
     }
   });
@@ -38,7 +31,7 @@ py::array vector_of_time(const py::object& days1950, int threads, const char* fu
   for_rows(t.rows, thread_count(threads), nullptr, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       double jt[2];
-      jtime_of(t[i], jt);
+      frames::jtime_of_mjd(t[i], jt);
       compute(jt, o + 3 * i);
     }
   });

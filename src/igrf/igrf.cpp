@@ -81,14 +81,9 @@ Igrf::Igrf(const Model& model, double year, int degree) { interpolate(model, yea
 void Igrf::interpolate(const Model& model, double year, int degree) {
   degree_ = (degree <= 0 || degree > model.degree()) ? model.degree() : degree;
   year_ = year;
-  const auto epochs = model.epochs();
-  const int last = static_cast<int>(epochs.size()) - 1;
-  valid_ = year >= epochs.front() && year <= epochs.back();
-  // Epoch i with epochs[i] <= year < epochs[i+1] (the last epoch itself: i = last).
-  int i = 0;
-  while (valid_ && i < last && epochs[i + 1] <= year) ++i;
-  const double w = (valid_ && i < last) ? (year - epochs[i]) / (epochs[i + 1] - epochs[i]) : 0.0;
-  const int j = i < last ? i + 1 : i;
+  int i = 0, j = 0;
+  double w = 0.0;
+  valid_ = model.locate(year, i, j, w);
   for (int n = 1; n <= degree_; ++n) {
     // Schmidt to unnormalised: sqrt(2 (n-m)! / (n+m)!) for m > 0.
     double ratio = 1.0;  // (n-m)! / (n+m)!
@@ -122,6 +117,29 @@ void Igrf::interpolate(const Model& model, double year, int degree) {
       }
     }
   }
+}
+
+bool Model::locate(double year, int& i, int& j, double& w) const {
+  const int last = static_cast<int>(epochs_.size()) - 1;
+  i = j = 0;
+  w = 0.0;
+  if (!(year >= epochs_.front() && year <= epochs_.back())) return false;
+  // Epoch i with epochs[i] <= year < epochs[i+1] (the last epoch itself: i = last).
+  while (i < last && epochs_[i + 1] <= year) ++i;
+  j = i < last ? i + 1 : i;
+  if (i < last) w = (year - epochs_[i]) / (epochs_[i + 1] - epochs_[i]);
+  return true;
+}
+
+std::array<double, 3> Model::dipole(double year) const {
+  int i = 0, j = 0;
+  double w = 0.0;
+  if (!locate(year, i, j, w)) return {nan, nan, nan};
+  auto at = [&](const std::vector<double>& c, int k) {
+    return c[i * count_ + k] + w * (c[j * count_ + k] - c[i * count_ + k]);
+  };
+  return {at(g_, coefficient_index(1, 0)), at(g_, coefficient_index(1, 1)),
+          at(h_, coefficient_index(1, 1))};
 }
 
 double Igrf::dipole_strength() const {

@@ -20,6 +20,10 @@
 
 #include <jni.h>
 
+#include <string>
+
+#include "common/modified_utf8.hpp"
+
 namespace qeb2g::jni {
 
 // Checks that `array` is non-null and holds at least three elements; on
@@ -74,18 +78,24 @@ class DoubleElements {
   double values_[3] = {0, 0, 0};
 };
 
-// The modified-UTF-8 characters of a Java String (GetStringUTFChars, no
-// is-copy flag).  Test with `if (!chars)` right after construction.
+// The characters of a Java String as standard UTF-8, the form file names
+// take on the system: GetStringUTFChars (no is-copy flag) gives modified
+// UTF-8, whose characters outside the Basic Multilingual Plane (surrogate
+// pairs, six bytes) are rewritten as their four-byte sequences; a string
+// without them is used as JNI gives it, with no copy.  Test with
+// `if (!chars)` right after construction.
 class StringChars {
  public:
   StringChars(JNIEnv* env, jstring string)
-      : env_(env), string_(string), chars_(env->GetStringUTFChars(string, nullptr)) {}
+      : env_(env), string_(string), chars_(env->GetStringUTFChars(string, nullptr)) {
+    converted_ = chars_ && standard_utf8(chars_, standard_);
+  }
   StringChars(const StringChars&) = delete;
   StringChars& operator=(const StringChars&) = delete;
   ~StringChars() { release(); }
 
   explicit operator bool() const { return chars_ != nullptr; }
-  const char* get() const { return chars_; }
+  const char* get() const { return converted_ ? standard_.c_str() : chars_; }
 
   void release() {
     if (chars_) env_->ReleaseStringUTFChars(string_, chars_);
@@ -96,6 +106,8 @@ class StringChars {
   JNIEnv* env_;
   jstring string_;
   const char* chars_;
+  std::string standard_;  // the standard form, when it differs
+  bool converted_ = false;
 };
 
 }  // namespace qeb2g::jni

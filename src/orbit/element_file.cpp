@@ -144,23 +144,39 @@ void jul_ep(int year, double day, double jt[2]) {
   jt[1] = std::fmod(day, 1.0);
 }
 
+element_file_calls default_element_file_calls() {
+  return {[](const char* path, int flags) { return ::open(path, flags); },
+          [](int fd, void* buffer, size_t size) { return ::read(fd, buffer, size); },
+          [](const char* path, struct stat* st) { return ::stat(path, st); },
+          [](int fd, struct stat* st) { return ::fstat(fd, st); },
+          [](int fd, struct statfs* st) { return ::fstatfs(fd, st); }};
+}
+
+element_file_calls file_calls = default_element_file_calls();
+
 bool open_element_file(element_file& file, const char* name) {
   do {
-    file.fd = ::open(name, O_RDONLY | O_CLOEXEC);
+    file.fd = file_calls.open(name, O_RDONLY | O_CLOEXEC);
   } while (file.fd < 0 && errno == EINTR);
   file.pos = 0;
   file.len = 0;
   file.at_end = false;
+  file.failed = false;
+  file.offset = 0;
   return file.fd >= 0;
 }
 
-bool rewind_element_file(element_file& file) {
-  if (file.fd < 0 || ::lseek(file.fd, 0, SEEK_SET) != 0) return false;
+bool seek_element_file(element_file& file, off_t offset) {
+  if (file.fd < 0 || ::lseek(file.fd, offset, SEEK_SET) != offset) return false;
   file.pos = 0;
   file.len = 0;
   file.at_end = false;
+  file.failed = false;
+  file.offset = offset;
   return true;
 }
+
+bool rewind_element_file(element_file& file) { return seek_element_file(file, 0); }
 
 void close_element_file(element_file& file) {
   if (file.fd >= 0) ::close(file.fd);
@@ -174,10 +190,14 @@ bool refill(element_file& file) {
   if (file.at_end || file.fd < 0) return false;
   ssize_t n;
   do {
-    n = ::read(file.fd, file.buffer, element_file::buffer_size);
+    n = file_calls.read(file.fd, file.buffer, element_file::buffer_size);
   } while (n < 0 && errno == EINTR);
+  file.offset += file.len;
+  file.len = 0;
+  file.pos = 0;
   if (n <= 0) {
     file.at_end = true;
+    file.failed = n < 0;
     return false;
   }
   file.pos = 0;

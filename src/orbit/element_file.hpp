@@ -2,9 +2,29 @@
 // two-line set reader.
 #pragma once
 
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/types.h>
+
 #include "qeb2g/orbit.hpp"
 
 namespace qeb2g::orbit {
+
+// The system calls through which element files are opened, read and
+// examined.  Tests replace them to inject faults (a read that fails with EIO)
+// or to count calls; everything else leaves them as they are.  One indirect
+// call per system call costs nothing next to the call itself.
+struct element_file_calls {
+  int (*open)(const char* path, int flags);
+  ssize_t (*read)(int fd, void* buffer, size_t size);
+  int (*stat)(const char* path, struct stat* st);
+  int (*fstat)(int fd, struct stat* st);
+  int (*fstatfs)(int fd, struct statfs* st);
+};
+
+// The calls in use; default_element_file_calls() gives the system's own.
+extern element_file_calls file_calls;
+element_file_calls default_element_file_calls();
 
 // A text file read line by line through a fixed buffer: opening and reading
 // allocate nothing (the buffer lives in the caller's storage).
@@ -14,6 +34,8 @@ struct element_file {
   int pos = 0;  // next unread byte of buffer
   int len = 0;  // bytes held in buffer
   bool at_end = false;  // end of file or read error met
+  bool failed = false;  // a read error met (reading stops there, as at the end)
+  off_t offset = 0;     // file offset of buffer[0]
   char buffer[buffer_size];
 };
 
@@ -22,6 +44,12 @@ bool open_element_file(element_file& file, const char* name);
 
 // Moves an open regular file back to its first byte; false when it cannot.
 bool rewind_element_file(element_file& file);
+
+// Moves an open regular file to byte `offset`; false when it cannot.
+bool seek_element_file(element_file& file, off_t offset);
+
+// The file offset of the next byte read_line would return.
+inline off_t element_file_position(const element_file& file) { return file.offset + file.pos; }
 
 // Closes the file (if open).
 void close_element_file(element_file& file);

@@ -1,15 +1,20 @@
-// The element-file index: building it from a file, replaying the scan over
-// it, and this thread's few indexed files with their validation.
+// The element-file index: building it as requests read, replaying the scan
+// over it, the process's shared indexes with their memory bound, and the
+// validation of a request by one stat of the path.
 #include "orbit/element_index.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <utility>
 
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <time.h>
 
 #include "qeb2g/message.hpp"
@@ -21,15 +26,19 @@ void message_refused() { message("orbit request for time earlier than the start 
 
 namespace {
 
-// End of the run of ascending epochs from the second set on: the scan's
-// comparisons start at the second set, so the first epoch is not part of it.
-// A NaN ends the run (it compares false with everything).
-std::size_t ascending_run_end(const std::vector<double>& epochs) {
-  const std::size_t n = epochs.size();
-  if (n < 2 || std::isnan(epochs[1])) return n < 2 ? n : 1;
-  std::size_t end = 2;
-  while (end < n && epochs[end - 1] <= epochs[end]) ++end;
-  return end;
+// The ascending run after the set just appended: the scan's comparisons start
+// at the second set, so the first epoch is not part of it; a NaN ends it (it
+// compares false with everything).
+void extend_ascending_run(element_index& index) {
+  const std::vector<double>& e = index.epochs;
+  const std::size_t n = e.size();
+  if (n <= 1) {
+    index.ascending_end = n;
+  } else if (n == 2) {
+    index.ascending_end = std::isnan(e[1]) ? 1 : 2;
+  } else if (index.ascending_end == n - 1 && e[n - 2] <= e[n - 1]) {
+    index.ascending_end = n;
+  }
 }
 
 // The first set, from the second on, that stops the scan for time t (not
@@ -46,29 +55,59 @@ std::size_t first_stopping_set(const element_index& index, double t) {
   return index.epochs.size();
 }
 
+// Whether the scan for t stops at the set just appended (the sequential
+// scan reads no further set): the first set when t is refused or at or below
+// -1 (or NaN), a later one when its epoch is not below t.
+bool scan_stops_at_last(const element_index& index, double t) {
+  const std::size_t n = index.epochs.size();
+  if (n == 1) return (t > 10 && t < index.epochs[0]) || !(t > -1);
+  return n > 1 && !(t > index.epochs[n - 1]);
+}
+
 }  // namespace
 
-void index_element_file(element_file& file, element_index& index) {
-  index.epochs.clear();
-  index.sets.clear();
+bool extend_element_index(element_file& file, element_index& index, double t,
+                          std::size_t at_least) {
   line_buffer line;
-  read_line(file, line, title_limit + 1);  // the title, ignored
+  if (index.resume < 0) read_line(file, line, title_limit + 1);  // the title, ignored
   relem set;
   double epoch[2];
-  for (;;) {
-    index.end = read_element_set(file, line, set, epoch, index.end_messages);
-    if (index.end != read_status::set_read) break;
+  bool stopped = false;
+  while (!stopped || index.sets.size() < at_least) {
+    // A read error ends the reading there, as at the end of the file (the
+    // sequential read takes it so); the caller keeps nothing of it.
+    const read_status status = read_element_set(file, line, set, epoch, index.end_messages);
+    if (status != read_status::set_read) {
+      index.end = status;
+      index.complete = true;
+      break;
+    }
     double mjd;
     time::mjd_jtime(epoch, mjd);
     index.epochs.push_back(mjd);
     index.sets.push_back(set);
+    extend_ascending_run(index);
+    stopped = stopped || scan_stops_at_last(index, t);
   }
-  index.ascending_end = ascending_run_end(index.epochs);
+  if (!index.complete) index.end_messages.count = 0;
+  index.resume = element_file_position(file);
+  return !file.failed;
+}
+
+void index_element_file(element_file& file, element_index& index) {
+  index.epochs.clear();
+  index.sets.clear();
+  index.ascending_end = 0;
+  index.complete = false;
+  index.resume = -1;
+  extend_element_index(file, index, std::numeric_limits<double>::infinity(),
+                       std::numeric_limits<std::size_t>::max());
 }
 
 int replay_scan(const element_index& index, double t, double& mjd1, double& mjd2,
                 std::size_t& chosen) {
   const std::size_t n = index.sets.size();
+  if (n == 0 && !index.complete) return needs_more_sets;
   mjd1 = -1;
   mjd2 = -1;
   if (n == 0) {  // the file ends (or fails) where the first set would be
@@ -93,6 +132,7 @@ int replay_scan(const element_index& index, double t, double& mjd1, double& mjd2
     mjd2 = index.epochs[stop];
     return 1;
   }
+  if (!index.complete) return needs_more_sets;
   // Every set was passed: the scan meets the end of the file.
   chosen = n - 1;
   mjd1 = index.epochs[chosen];
@@ -103,20 +143,33 @@ int replay_scan(const element_index& index, double t, double& mjd1, double& mjd2
   return 1;
 }
 
+bool ctime_follows_every_change(long f_type) {
+  // statfs magic numbers (linux/magic.h).
+  switch (static_cast<unsigned long>(f_type) & 0xffffffffUL) {
+    case 0xEF53UL:      // ext2, ext3, ext4
+    case 0x58465342UL:  // XFS
+    case 0x9123683EUL:  // Btrfs
+    case 0x01021994UL:  // tmpfs
+    case 0xF2F52010UL:  // F2FS
+    case 0x2FC12FC1UL:  // ZFS
+    case 0x794C7630UL:  // overlayfs (changes reach the upper file system's inode)
+      return true;
+    default:
+      return false;
+  }
+}
+
 namespace {
 
-// Largest file indexed: 64 MiB, some 480,000 sets of 80 bytes of index each.
-constexpr off_t max_indexed_size = off_t{64} << 20;
-
-// A file's times must lie more than this before the build of its index, in
-// seconds: more than any file system's timestamp granularity (2 s on FAT).
+// A file's times must lie more than this before the read, in seconds: more
+// than any timestamp tick of the file systems above.
 constexpr time_t racy_margin = 2;
 
 // Bytes of a usual set (two 69-character lines and their newlines), for the
 // first guess of a file's number of sets.
 constexpr off_t usual_set_bytes = 140;
 
-// What fstat tells of a file: which file it is, and which version of it.
+// What stat tells of a file: which file it is, and which version of it.
 struct file_identity {
   dev_t device;
   ino_t inode;
@@ -144,102 +197,304 @@ bool older_than_margin(const timespec& time, const timespec& now) {
   return time.tv_sec < limit || (time.tv_sec == limit && time.tv_nsec < now.tv_nsec);
 }
 
-// One indexed file of this thread.
-struct indexed_file {
-  std::string path;  // as given to the request
-  file_identity identity{};
+// One published index: immutable, shared by the threads that replay it.
+struct shared_index {
+  std::string path;
+  file_identity identity;
   element_index index;
-  std::uint64_t last_use = 0;  // 0: the slot is empty
+  std::size_t bytes;  // what it holds, counted against the budget
 };
 
-// This thread's indexed files, the least recently used dropped first.
-struct element_index_cache {
+std::size_t bytes_of(const shared_index& s) {
+  return sizeof s + s.path.capacity() + s.index.epochs.capacity() * sizeof(double) +
+         s.index.sets.capacity() * sizeof(relem);
+}
+
+// The process's indexes.  Its lock is taken only when a thread's cursor
+// cannot answer (first request of a file, a changed file, an extension).
+class index_registry {
+ public:
+  std::shared_ptr<const shared_index> find(const char* path, const file_identity& id) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (entry& e : entries_) {
+      if (e.index && e.index->path == path && same_version(e.index->identity, id)) {
+        e.last_use = ++uses_;
+        return e.index;
+      }
+    }
+    return nullptr;
+  }
+
+  // Whether the version `id` of `path` was found too large for the budget.
+  bool too_large(const char* path, const file_identity& id) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& [p, i] : too_large_) {
+      if (p == path && same_version(i, id)) return true;
+    }
+    return false;
+  }
+
+  // Holds `index` in place of any older one of its path, dropping the least
+  // recently used until the budget holds; one too large for the budget alone
+  // is not held (and its version remembered).
+  void publish(const std::shared_ptr<const shared_index>& index) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    remove_path(index->path.c_str());
+    if (index->bytes > budget_) {
+      if (too_large_.size() >= 16) too_large_.erase(too_large_.begin());
+      too_large_.emplace_back(index->path, index->identity);
+      return;
+    }
+    make_room(budget_ - index->bytes);
+    entries_.push_back({index, ++uses_});
+    held_ += index->bytes;
+  }
+
+  void drop(const char* path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    remove_path(path);
+  }
+
+  void drop_all() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    entries_.clear();
+    too_large_.clear();
+    held_ = 0;
+  }
+
+  void set_budget(std::size_t bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    budget_ = bytes;
+    make_room(budget_);
+  }
+
+  std::size_t held() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return held_;
+  }
+
+  // Whether the file system of device `device` (open file `fd`) keeps ctime
+  // on every change; asked once per device.
+  bool trusted_device(dev_t device, int fd) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (const auto& [d, trusted] : devices_) {
+        if (d == device) return trusted;
+      }
+    }
+    struct statfs fs;
+    const bool trusted = file_calls.fstatfs(fd, &fs) == 0 && ctime_follows_every_change(fs.f_type);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (devices_.size() < 64) devices_.emplace_back(device, trusted);
+    return trusted;
+  }
+
+  void forget_devices() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    devices_.clear();
+  }
+
+ private:
+  struct entry {
+    std::shared_ptr<const shared_index> index;
+    std::uint64_t last_use;
+  };
+
+  void remove_path(const char* path) {
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+      if (it->index->path == path) {
+        held_ -= it->index->bytes;
+        entries_.erase(it);
+        return;
+      }
+    }
+  }
+
+  // Drops the least recently used until at most `limit` bytes are held.
+  void make_room(std::size_t limit) {
+    while (held_ > limit && !entries_.empty()) {
+      auto lru = std::min_element(entries_.begin(), entries_.end(),
+                                  [](const entry& a, const entry& b) { return a.last_use < b.last_use; });
+      held_ -= lru->index->bytes;
+      entries_.erase(lru);
+    }
+  }
+
+  std::mutex mutex_;
+  std::vector<entry> entries_;
+  std::vector<std::pair<std::string, file_identity>> too_large_;
+  std::vector<std::pair<dev_t, bool>> devices_;
+  std::size_t held_ = 0;
+  std::size_t budget_ = element_index_budget;
+  std::uint64_t uses_ = 0;
+};
+
+// Never destroyed: threads may still end (and requests run) during exit.
+index_registry& registry() {
+  static index_registry* r = new index_registry;
+  return *r;
+}
+
+// A thread's cursor: the indexes of the four files it used last, held
+// weakly (the registry alone keeps an index alive between requests), with
+// the version of the file each was checked against.
+struct cursor_entry {
+  std::string path;
+  file_identity identity{};
+  std::weak_ptr<const shared_index> index;
+  std::uint64_t last_use = 0;  // 0: empty
+};
+
+struct index_cursor {
   static constexpr int capacity = 4;
-  indexed_file files[capacity];
-  std::uint64_t uses = 0;  // requests answered or indexed so far
+  cursor_entry entries[capacity];
+  std::uint64_t uses = 0;
+
+  cursor_entry* find(const char* path) {
+    for (cursor_entry& e : entries) {
+      if (e.last_use != 0 && e.path == path) return &e;
+    }
+    return nullptr;
+  }
+
+  void remember(const char* path, const std::shared_ptr<const shared_index>& index) {
+    cursor_entry* e = find(path);
+    if (!e) {
+      e = &entries[0];
+      for (cursor_entry& f : entries) {
+        if (f.last_use < e->last_use) e = &f;
+      }
+      e->path.assign(path);
+    }
+    e->identity = index->identity;
+    e->index = index;
+    e->last_use = ++uses;
+  }
+
+  void forget(const char* path) {
+    if (cursor_entry* e = find(path)) *e = cursor_entry{};
+  }
 };
 
-thread_local element_index_cache index_cache;
+thread_local index_cursor cursor;
 
-indexed_file* find_indexed(element_index_cache& cache, const char* path) {
-  for (indexed_file& f : cache.files) {
-    if (f.last_use != 0 && f.path == path) return &f;
-  }
-  return nullptr;
+// Replays the scan of t over a published index; the chosen set is copied out
+// (the index may be dropped once the request is over).
+int replay(const shared_index& s, double t, double& mjd1, double& mjd2, relem& chosen) {
+  std::size_t k = 0;
+  const int status = replay_scan(s.index, t, mjd1, mjd2, k);
+  if (status == 1) chosen = s.index.sets[k];
+  return status;
 }
 
-indexed_file& least_recently_used(element_index_cache& cache) {
-  indexed_file* lru = &cache.files[0];
-  for (indexed_file& f : cache.files) {
-    if (f.last_use < lru->last_use) lru = &f;
-  }
-  return *lru;
+// The file back at its first byte for the sequential read (closed if it
+// cannot be moved there: the sequential read then opens it again).
+int read_sequentially(element_file& file) {
+  if (!rewind_element_file(file)) close_element_file(file);
+  return not_indexed;
 }
 
-// Empties a slot and frees its memory.
-void forget(indexed_file& f) { f = indexed_file{}; }
-
-// Room for the sets a file of `size` bytes usually holds.
-void reserve_sets(element_index& index, off_t size) {
-  const auto guess = static_cast<std::size_t>(size / usual_set_bytes + 1);
-  index.epochs.reserve(guess);
-  index.sets.reserve(guess);
-}
-
-// Gives back what the sets do not need (over an eighth more than their count).
-void trim_sets(element_index& index) {
-  const std::size_t n = index.sets.size();
-  if (index.sets.capacity() > n + n / 8 + 16) {
-    index.epochs.shrink_to_fit();
-    index.sets.shrink_to_fit();
+// Reads the file for a request that no published index answers: the first
+// sets up to where the scan of t stops, or more of a partial index `from`.
+// Publishes what it read and replays it; not_indexed when the file must be
+// read sequentially (left open at its first byte when it could be opened).
+int read_and_index(const char* file_name, const file_identity& seen,
+                   const std::shared_ptr<const shared_index>& from, double t, double& mjd1,
+                   double& mjd2, relem& chosen, element_file& file) {
+  if (!open_element_file(file, file_name)) {
+    close_element_file(file);
+    return not_indexed;
   }
+  struct stat st;
+  if (file_calls.fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return not_indexed;
+  const file_identity identity = identity_of(st);
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);  // the clock that stamps local files
+  index_registry& reg = registry();
+  if (!same_version(identity, seen) || !older_than_margin(identity.modified, now) ||
+      !older_than_margin(identity.changed, now) || !reg.trusted_device(identity.device, file.fd) ||
+      reg.too_large(file_name, identity)) {
+    return not_indexed;
+  }
+  auto next = std::make_shared<shared_index>();
+  try {
+    next->path.assign(file_name);
+    next->identity = identity;
+    std::size_t at_least = 0;
+    if (from) {
+      // Go on from where the partial index ends, reading at least as many
+      // sets again: the copying stays in proportion to the reading.
+      next->index = from->index;
+      at_least = 2 * from->index.sets.size();
+      if (!seek_element_file(file, from->index.resume)) return read_sequentially(file);
+    } else {
+      next->index.complete = false;
+      next->index.resume = -1;
+      const auto guess = static_cast<std::size_t>(std::min<off_t>(st.st_size / usual_set_bytes + 1, 4096));
+      next->index.epochs.reserve(guess);
+      next->index.sets.reserve(guess);
+    }
+    // A read error: this request is the sequential read; nothing is kept.
+    if (!extend_element_index(file, next->index, t, at_least)) return read_sequentially(file);
+  } catch (const std::bad_alloc&) {
+    return read_sequentially(file);
+  }
+  close_element_file(file);
+  next->bytes = bytes_of(*next);
+  std::shared_ptr<const shared_index> published = std::move(next);
+  reg.publish(published);
+  cursor.remember(file_name, published);
+  return replay(*published, t, mjd1, mjd2, chosen);
 }
 
 }  // namespace
 
-const element_index* indexed_element_file(const char* file_name, element_file& file) {
-  element_index_cache& cache = index_cache;
+int indexed_load(const char* file_name, double t, double& mjd1, double& mjd2, relem& chosen,
+                 element_file& file) {
   struct stat st;
-  if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-  const file_identity identity = identity_of(st);
-  indexed_file* entry = find_indexed(cache, file_name);
-  if (entry && same_version(entry->identity, identity)) {
-    entry->last_use = ++cache.uses;
-    return &entry->index;
+  if (file_calls.stat(file_name, &st) != 0 || !S_ISREG(st.st_mode)) {
+    // No such file (or no regular one) now: its index is of no more use.
+    if (cursor.find(file_name)) {
+      cursor.forget(file_name);
+      registry().drop(file_name);
+    }
+    return not_indexed;
   }
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);  // the moment of the build
-  if (st.st_size > max_indexed_size || !older_than_margin(identity.modified, now) ||
-      !older_than_margin(identity.changed, now)) {
-    if (entry) forget(*entry);
-    return nullptr;
+  const file_identity seen = identity_of(st);
+  std::shared_ptr<const shared_index> index;
+  if (cursor_entry* e = cursor.find(file_name); e && same_version(e->identity, seen)) {
+    index = e->index.lock();
+    if (index) e->last_use = ++cursor.uses;
   }
-  if (!entry) entry = &least_recently_used(cache);
-  try {
-    entry->path.assign(file_name);
-    reserve_sets(entry->index, st.st_size);
-    index_element_file(file, entry->index);
-    trim_sets(entry->index);
-  } catch (const std::bad_alloc&) {
-    forget(*entry);
-    if (!rewind_element_file(file)) close_element_file(file);
-    return nullptr;
+  if (!index) {
+    index = registry().find(file_name, seen);
+    if (index) cursor.remember(file_name, index);
   }
-  entry->identity = identity;
-  entry->last_use = ++cache.uses;
-  return &entry->index;
+  if (index) {
+    const int status = replay(*index, t, mjd1, mjd2, chosen);
+    if (status != needs_more_sets) return status;
+  }
+  return read_and_index(file_name, seen, index, t, mjd1, mjd2, chosen, file);
 }
 
 void drop_element_index(const char* file_name) {
-  if (indexed_file* f = find_indexed(index_cache, file_name)) forget(*f);
+  cursor.forget(file_name);
+  registry().drop(file_name);
 }
 
 void drop_element_indexes() {
-  for (indexed_file& f : index_cache.files) forget(f);
+  for (cursor_entry& e : cursor.entries) e = cursor_entry{};
+  registry().drop_all();
+  registry().forget_devices();
 }
 
 bool element_index_holds(const char* file_name) {
-  return find_indexed(index_cache, file_name) != nullptr;
+  const cursor_entry* e = cursor.find(file_name);
+  return e && !e->index.expired();
 }
+
+void set_element_index_budget(std::size_t bytes) { registry().set_budget(bytes); }
+
+std::size_t element_index_bytes() { return registry().held(); }
 
 }  // namespace qeb2g::orbit

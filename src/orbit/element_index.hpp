@@ -1,26 +1,38 @@
-// The element-file index: what a whole element-set file holds for the scan
-// of load_elements, kept per thread for the files read last, so that a request
-// on an unchanged file replays the scan over parsed sets instead of reading
-// and parsing the file again.
+// The element-file index: the sets of an element-set file as the scan of
+// load_elements reads them, shared by every thread of the process, so that a
+// request on an unchanged file replays the scan over parsed sets instead of
+// reading and parsing the file again.
 //
-// The rule (a file is answered from its index only when all of these hold):
-//   - the request opens the file as the sequential read does (a missing or
-//     unreadable file is never answered from the index: the open fails first);
-//   - fstat of the opened file is a regular file whose device, inode, size,
-//     modification and status-change times (in ns) equal those recorded
-//     when the index was built;
-//   - the index was built only from a file whose modification and
-//     status-change times were both more than 2 s before the moment of the
-//     build (a file changed within the file system's timestamp granularity of
-//     the read could look unchanged afterwards; such a "racy" file is read
-//     sequentially, exactly as before, on every request until it is older);
-//   - the file is at most 64 MiB (larger files are read sequentially).
-// Otherwise a file old enough is read once, whole, into a fresh index, and any
-// other file is read sequentially, exactly as before.  A request replays the
-// scan over the index: binary search over the ascending run of epochs, the
-// sequential rule beyond it, the same messages at the same point.  The index
-// is per thread (like the rest of the query's state): no locks; each thread
-// reads a file once for itself.
+// The rule (a request is answered from an index only when all of these hold):
+//   - stat of the path (the one system call of such a request) shows a
+//     regular file whose device, inode, size, modification and status-change
+//     times (ns) equal those fstat gave of the file the index was read from;
+//   - that file lies on a file system known to set the status-change time
+//     (ctime) on every change of a file: ext2/3/4, XFS, Btrfs, tmpfs, F2FS,
+//     ZFS, overlayfs (statfs, once per device).  On others (vfat, NFS, SMB,
+//     FUSE, ...) ctime may follow mtime, which a writer can set back, or come
+//     from another machine's clock: their files are read sequentially;
+//   - when it was read, its modification and status-change times lay more
+//     than 2 s before the kernel's real-time clock, the clock that stamps the
+//     files of those local file systems (so no skew between the two): a file
+//     changed within a timestamp tick of the read could look unchanged after
+//     a later change in the same tick;
+//   - no read error was met while reading it.
+// A request that finds no usable index reads the file itself, exactly like
+// the sequential read; an index is built as the requests read (index as you
+// read): a request reads the file only up to the set that stops its scan, as
+// the sequential read does, and a later request beyond that continues from
+// where the index ends (reading at least as many sets again as it holds).  A
+// read error anywhere makes that request the sequential read of the whole
+// file (from its start) and keeps nothing of what it read; the next request
+// reads again.
+//
+// Memory: the indexes of the process hold at most element_index_budget bytes
+// together (64 MiB, some 800,000 sets); the least recently used goes first,
+// and a file whose index would not fit is read sequentially.  Each index is
+// immutable once published: threads share it through shared pointers, each
+// thread with its own cursor (the four files it used last, held weakly) and
+// its own SGP4 state; a request in progress keeps the index it replays alive.
 #pragma once
 
 #include <cstddef>
@@ -35,31 +47,52 @@ namespace qeb2g::orbit {
 // process (file not opened, phase error).
 inline constexpr int load_failed = -2;
 
+// replay_scan over a partial index whose sets end before the scan would stop.
+inline constexpr int needs_more_sets = -3;
+
+// indexed_load: the request must be read sequentially (nothing printed).
+inline constexpr int not_indexed = -4;
+
 // Prints "orbit request for time earlier than the start of data\n".
 void message_refused();
 
-// Everything of one element-set file that the scan reads: the complete sets
-// in file order with their epochs, and how the file ends after them.
+// The sets of one element-set file that the scan reads, in file order with
+// their epochs, and (once complete) how the file ends after them.
 struct element_index {
   std::vector<double> epochs;  // mjd of the epoch of each complete set
   std::vector<relem> sets;     // the sets as read
   // epochs[1 .. ascending_end) are ascending (equal neighbours allowed) and
   // none is NaN: the scan over them is a binary search.
   std::size_t ascending_end = 0;
-  // What stands where the next set would: the end of the file (with " end
-  // of element file encountered\n" when a last set lacks its second line), or
-  // a line that fails its line-number check, with its messages.
+  // Complete: the sets run to where the scan ends at the latest; `end` is
+  // what stands there: the end of the file (with " end of element file
+  // encountered\n" when a last set lacks its second line), or a line that
+  // fails its line-number check, with its messages.  Partial: the first sets
+  // of the file; reading goes on at byte `resume` (-1: the title is not read).
+  bool complete = true;
+  off_t resume = -1;
   read_status end = read_status::end_of_file;
   set_messages end_messages{};
 };
 
-// index_element_file: reads a whole element-set file into an index.
+// index_element_file: reads a whole element-set file into a complete index.
 //   file   open element file at its first byte; read to where the scan would
 //          end at the latest (end of file or first phase error)
 //   index  out: the sets, epochs and ending (its storage is reused)
 // Reads the title line and the sets exactly as load_elements does; prints
 // nothing (the messages are held in the index).  May throw std::bad_alloc.
 void index_element_file(element_file& file, element_index& index);
+
+// extend_element_index: reads more sets of a file into a partial index.
+//   file      the file, positioned at index.resume (its first byte when -1)
+//   index     partial index, extended in place (complete once the file ends)
+//   t         requested time, mjd: reading stops once the scan for t stops
+//             within the sets (as the sequential scan stops reading)
+//   at_least  and not before the index holds this many sets (or is complete)
+// Returns false when a read error was met: the index is then of no use.
+// May throw std::bad_alloc.
+bool extend_element_index(element_file& file, element_index& index, double t,
+                          std::size_t at_least);
 
 // replay_scan: the scan of load_elements over an index.
 //   index   the file's index
@@ -70,28 +103,43 @@ void index_element_file(element_file& file, element_index& index);
 //   chosen  out: index of the set in use (when the result is 1)
 // Returns 1, -1 (refused, with its message) or load_failed, printing the
 // messages the sequential scan prints, in its order, at the same point: those
-// of the file's ending only when the scan reaches it.
+// of the file's ending only when the scan reaches it.  needs_more_sets (and
+// nothing printed) when the index is partial and the scan passes its end.
 int replay_scan(const element_index& index, double t, double& mjd1, double& mjd2,
                 std::size_t& chosen);
 
-// indexed_element_file: this thread's index of an element-set file, if the
-// file may be answered from it (the rule above).
-//   file_name  path of the file, as given to the request
-//   file       the file, just opened by the request, at its first byte
-// Returns the index, found unchanged or built now by reading `file` to its
-// end; nullptr when the file must be read sequentially (then `file` is still
-// at its first byte).  At most four files are indexed per thread; the least
-// recently used is dropped.
-const element_index* indexed_element_file(const char* file_name, element_file& file);
+// indexed_load: load_elements answered from an index (the rule above).
+//   file_name  path of the file, as given to the request (not null)
+//   t          requested time, mjd
+//   mjd1, mjd2 out: as load_elements
+//   chosen     out: the set in use (when the result is 1)
+//   file       this thread's reader, closed on entry
+// Returns 1, -1 or load_failed with the messages of the sequential read, or
+// not_indexed (nothing printed) when the request must be read sequentially;
+// then `file` may be open at its first byte, ready for that read.
+int indexed_load(const char* file_name, double t, double& mjd1, double& mjd2, relem& chosen,
+                 element_file& file);
 
-// drop_element_index: forgets this thread's index of `file_name` (if any)
-// and frees its memory; drop_element_indexes: forgets every index of this
-// thread.  The next request of such a file reads it again.
+// drop_element_index: forgets the index of `file_name` (if any);
+// drop_element_indexes: forgets every index of the process and this thread's
+// cursor.  The next request of such a file reads it again.
 void drop_element_index(const char* file_name);
 void drop_element_indexes();
 
-// element_index_holds: whether this thread holds an index of `file_name`.
+// element_index_holds: whether this thread's cursor holds a live index of
+// `file_name` (its next request on the unchanged file replays it).
 bool element_index_holds(const char* file_name);
+
+// The bound on the bytes all indexes of the process hold together, and what
+// they hold now.  set_element_index_budget changes the bound (tests); the
+// indexes held are dropped, least recently used first, until they fit.
+inline constexpr std::size_t element_index_budget = std::size_t{64} << 20;
+void set_element_index_budget(std::size_t bytes);
+std::size_t element_index_bytes();
+
+// ctime_follows_every_change: whether the file system of statfs type
+// `f_type` is one whose status-change times the index may rely on.
+bool ctime_follows_every_change(long f_type);
 
 // load_elements_sequential, sat_pos_sequential: load_elements and sat_pos
 // reading the file line by line on every request, without the index: the

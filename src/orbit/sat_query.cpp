@@ -108,31 +108,26 @@ void load_state(sat_query_state& q, const relem& elements, bool reuse) {
   q.sgp_loaded = true;
 }
 
-// load_elements, answered from this thread's index of the file when
-// `use_index` is set and the file may be (element_index.hpp), else by the
-// sequential scan of the open file.
+// load_elements, answered from an index of the file when `use_index` is set
+// and the file may be (element_index.hpp), else by the sequential scan.
 int load(const char* file_name, double t, double& mjd1, double& mjd2, bool use_index) {
   sat_query_state& q = query;
   if (!file_name) file_name = "";  // no name: a file that cannot be opened
-  if (!open_element_file(q.file, file_name)) {
-    if (use_index) drop_element_index(file_name);  // its memory is of no more use
+  if (use_index) {
+    relem chosen;
+    const int status = indexed_load(file_name, t, mjd1, mjd2, chosen, q.file);
+    if (status != not_indexed) {
+      if (status == 1) load_state(q, chosen, true);
+      return status;
+    }
+  }
+  if (q.file.fd < 0 && !open_element_file(q.file, file_name)) {
     message_cannot_open(file_name);
     return load_failed;
   }
-  const element_index* index = use_index ? indexed_element_file(file_name, q.file) : nullptr;
-  int status = load_failed;
-  const relem* chosen = &q.current;
-  if (index) {
-    std::size_t k = 0;
-    status = replay_scan(*index, t, mjd1, mjd2, k);
-    if (status == 1) chosen = &index->sets[k];
-  } else if (q.file.fd >= 0) {
-    status = scan_elements(q, t, mjd1, mjd2);
-  } else {  // the file could not be read again from its start
-    message_cannot_open(file_name);
-  }
+  const int status = scan_elements(q, t, mjd1, mjd2);
   close_element_file(q.file);
-  if (status == 1) load_state(q, *chosen, use_index);
+  if (status == 1) load_state(q, q.current, use_index);
   return status;
 }
 

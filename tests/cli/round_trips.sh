@@ -21,7 +21,7 @@ check $? "sm from standard input equals sm --in FILE"
 
 # field output read back as field input gives the same CSV, byte for byte
 # (the points are written as the shortest text of the same doubles).
-for model in "t89 --level 2 --tilt 17" "t96 --tilt 0.3rad --pdyn 2 --dst -20 --by 1 --bz -2"; do
+for model in "t89 --level 2 --tilt 17deg" "t96 --tilt 0.3rad --pdyn 2 --dst -20 --by 1 --bz -2"; do
   "$qeb2g" field $model --in "$data/points_no_header.csv" > "$tmp/a.csv"
   "$qeb2g" field $model --in "$tmp/a.csv" > "$tmp/b.csv"
   cmp -s "$tmp/a.csv" "$tmp/b.csv"
@@ -33,13 +33,13 @@ for model in "t89 --level 2 --tilt 17" "t96 --tilt 0.3rad --pdyn 2 --dst -20 --b
   check $? "field ${model%% *}: points as words and --at read as the file"
 done
 
-# sat output: every row has its nine fields; utc and mjd agree with the times
+# sat output: every row has its eleven fields; utc and mjd agree with the times
 # asked for.
 "$qeb2g" sat "$data/sgp4_full_drag.tle" --from 2000-04-09T12:00:00Z --to 2000-04-10T12:00Z --step 90min > "$tmp/sat.csv"
-awk -F, 'NR == 1 && $0 != "utc,mjd,x,y,z,vx,vy,vz,status" { bad = 1 }
-         NR > 1 && (NF != 9 || $9 != 0) { bad = 1 }
+awk -F, 'NR == 1 && $0 != "utc,mjd,x,y,z,vx,vy,vz,status,set_epoch,age_days" { bad = 1 }
+         NR > 1 && (NF != 11 || $9 != 0) { bad = 1 }
          NR == 2 && ($1 != "2000-04-09T12:00:00Z" || $2 != 51643.5) { bad = 1 }
          NR == 3 && ($1 != "2000-04-09T13:30:00Z") { bad = 1 }
          END { if (NR != 18) bad = 1; exit bad }' "$tmp/sat.csv"
-check $? "sat range: 17 rows of nine fields from 12:00 by 90 min to the next noon"
+check $? "sat range: 17 rows of eleven fields from 12:00 by 90 min to the next noon"
 exit $fail

@@ -1,41 +1,69 @@
 #!/usr/bin/env bash
-# The library's messages go to standard error; standard output stays CSV.
+# sat: the set used and its age, the flags of rows below the surface or far
+# from their set's epoch, checksum warnings, satellites chosen from a file.
+# Warnings go to standard error; standard output stays CSV.
 #   sat_messages.sh QEB2G DATA_DIR
 qeb2g=$1 data=$2
 . "$(dirname "$0")/lib.sh"
-valid_csv() {  # every line of standard output is the header or a row of nine fields
-  awk -F, 'NR == 1 && $0 != "utc,days1950,x,y,z,vx,vy,vz,status" { bad = 1 } NF != 9 { bad = 1 }
+header="utc,days1950,x,y,z,vx,vy,vz,status,set_epoch,age_days"
+valid_csv() {  # every line of standard output is the header or a row of eleven fields
+  awk -F, -v h="$header" 'NR == 1 && $0 != h { bad = 1 } NF != 11 { bad = 1 }
            END { exit bad || NR < 2 }' "$1"
 }
 
-# Between two sets 28.75 days apart: the gap warning on every request, on
-# standard error; the positions computed (status 0, exit 0).
-"$qeb2g" sat "$data/gap_28_75_days.tle" --days1950 --at 18370 --at 2000-04-20T00:00:00Z > "$tmp/out" 2> "$tmp/err"
-check $? "sat inside a gap: exit status 0"
-valid_csv "$tmp/out"; check $? "sat inside a gap: standard output is CSV"
-[ "$(cat "$tmp/err")" = "$(printf 'orbit element gap 28.8 days\norbit element gap 28.8 days')" ]
-check $? "sat inside a gap: the warning twice on standard error (got: $(cat "$tmp/err"))"
-
-# --quiet drops the library's messages, not the numbers.
-"$qeb2g" sat "$data/gap_28_75_days.tle" --days1950 --at 18370 --at 2000-04-20T00:00:00Z --quiet > "$tmp/quiet" 2> "$tmp/err"
+# Two sets 28.75 days apart (epochs 18361.5 and 18390.25): the nearest is
+# used, or with --choose before the latest not after the time; the row names
+# the set's epoch and the age.  Lines of wrong checksums are warnings naming
+# file and line; --quiet drops them and changes nothing else.
+"$qeb2g" sat "$data/gap_28_75_days.tle" --days1950 --at 18370 --at 18380 > "$tmp/out" 2> "$tmp/err"
+check $? "sat between two sets: exit status 0"
+valid_csv "$tmp/out"; check $? "sat between two sets: standard output is CSV"
+awk -F, 'NR == 2 && !($9 == 0 && $10 == "2000-04-09T12:00:00Z" && $11 == 8.5) { bad = 1 }
+         NR == 3 && !($9 == 0 && $10 == "2000-05-08T06:00:00Z" && $11 == -10.25) { bad = 1 }
+         END { exit bad }' "$tmp/out"
+check $? "sat between two sets: the nearest set and its age (got: $(tail -2 "$tmp/out" | cut -d, -f9-))"
+grep -q "gap_28_75_days.tle:2: checksum 0 in column 69, the line sums to 9" "$tmp/err"
+check $? "sat: a wrong checksum is a warning naming the line (got: $(head -1 "$tmp/err"))"
+"$qeb2g" sat "$data/gap_28_75_days.tle" --days1950 --at 18370 --at 18380 --quiet > "$tmp/quiet" 2> "$tmp/err"
 [ ! -s "$tmp/err" ] && cmp -s "$tmp/out" "$tmp/quiet"
 check $? "sat --quiet: nothing on standard error, the same CSV"
+"$qeb2g" sat "$data/gap_28_75_days.tle" --days1950 --at 18380 --choose before --quiet > "$tmp/out"
+awk -F, 'NR == 2 && !($10 == "2000-04-09T12:00:00Z" && $11 == 18.5) { bad = 1 } END { exit bad }' "$tmp/out"
+check $? "sat --choose before: the latest set not after the time"
 
-# A time before the data: that row refused (status -1, nan values), the
-# others computed, the refusal message on standard error, exit status 1.
-"$qeb2g" sat "$data/sgp4_full_drag.tle" --days1950 --at 18000 --at 18361.5 > "$tmp/out" 2> "$tmp/err"
-check $(( $? != 1 )) "sat with a refused time: exit status 1"
-valid_csv "$tmp/out"; check $? "sat with a refused time: standard output is CSV"
-awk -F, 'NR == 2 && !($3 == "nan" && $8 == "nan" && $9 == -1) { bad = 1 }
+# Before the first set with --choose before: that row has no set (status -1,
+# nan values), the others are computed, one warning line, exit status 1.
+"$qeb2g" sat "$data/sgp4_full_drag.tle" --days1950 --at 18000 --at 18361.5 --choose before > "$tmp/out" 2> "$tmp/err"
+check $(( $? != 1 )) "sat before the data: exit status 1"
+valid_csv "$tmp/out"; check $? "sat before the data: standard output is CSV"
+awk -F, 'NR == 2 && !($3 == "nan" && $8 == "nan" && $9 == -1 && $10 == "") { bad = 1 }
          NR == 3 && $9 != 0 { bad = 1 } END { exit bad }' "$tmp/out"
-check $? "sat with a refused time: the refused row has nan and status -1"
-grep -qx 'orbit request for time earlier than the start of data' "$tmp/err"
-check $? "sat with a refused time: the library's message on standard error"
+check $? "sat before the data: the row without a set has nan and status -1"
+[ "$(grep -c 'status -1' "$tmp/err")" = 1 ] && grep -q '1 row without a set' "$tmp/err"
+check $? "sat before the data: one warning line (got: $(cat "$tmp/err"))"
 
-# At exactly day 0 of 1950 (the library's mjd 0) the query repeats the last loaded set at its own epoch;
-# the tool loads this file first, so that is this file's first set.
-"$qeb2g" sat "$data/sgp4_full_drag.tle" --days1950 --at 0 > "$tmp/zero"
-"$qeb2g" sat "$data/sgp4_full_drag.tle" --days1950 --at 18361.5 > "$tmp/epoch"
-[ "$(tail -1 "$tmp/zero" | cut -d, -f3-)" = "$(tail -1 "$tmp/epoch" | cut -d, -f3-)" ]
-check $? "sat at day 0 of 1950: the file's first set at its epoch"
+# Far from the set's epoch (status 2) and below the surface (status 1): each
+# kind gets one warning line, with the count and the first row; exit status 0.
+"$qeb2g" sat "$data/sgp4_full_drag.tle" --days1950 --at 18300 --at 18361.5 --at 18400 --quiet > "$tmp/out"
+check $? "sat far from the epoch: exit status 0"
+[ "$(cut -d, -f9 "$tmp/out" | tr '\n' ' ')" = "status 2 0 2 " ]
+check $? "sat far from the epoch: status 2 (got: $(cut -d, -f9 "$tmp/out" | tr '\n' ' '))"
+"$qeb2g" sat "$data/sgp4_full_drag.tle" --days1950 --at 18363 --max-age 1 2> "$tmp/err" | tail -1 | cut -d, -f9 | grep -qx 2
+check $? "sat --max-age 1: two days on is far"
+"$qeb2g" sat "$data/below_surface.tle" --days1950 --from 18361.5 --to 18361.6 --step 20min > "$tmp/out" 2> "$tmp/err"
+check $? "sat below the surface: exit status 0"
+[ "$(cut -d, -f9 "$tmp/out" | sort -u | tr '\n' ' ')" = "0 1 status " ]
+check $? "sat below the surface: rows of status 1 among those of status 0"
+[ "$(grep -c "warning: 3 rows below the Earth's surface (status 1), the first at 2000-04-09T12:00:00Z" "$tmp/err")" = 1 ]
+check $? "sat below the surface: one warning line (got: $(cat "$tmp/err"))"
+
+# Several satellites in one file (three-line layout, blank lines): chosen by
+# catalogue number (Alpha-5 too) or by name, whatever the case.
+"$qeb2g" sat "$data/two_satellites.tle" --days1950 --at 18362 --sat A0001 > "$tmp/a5"
+check $? "sat --sat A0001: exit status 0"
+"$qeb2g" sat "$data/two_satellites.tle" --days1950 --at 18362 --sat 100001 | cmp -s - "$tmp/a5"
+check $? "sat --sat 100001: the same satellite as A0001"
+"$qeb2g" sat "$data/two_satellites.tle" --days1950 --at 18367 --sat "iss (zarya)" > "$tmp/out"
+awk -F, 'NR == 2 && !($10 == "2000-04-14T12:00:00Z" && $11 == 0.5) { bad = 1 } END { exit bad }' "$tmp/out"
+check $? "sat --sat by name: that satellite's nearest set"
 exit $fail

@@ -12,7 +12,7 @@ same() {  # same LABEL FILE1 FILE2: the two files are equal and not empty
 
 # A grid of 2000 points through the tail, the ring current and the boundary.
 awk 'BEGIN { print "x,y,z"; for (i = 0; i < 2000; i++) printf "%.3f,%.3f,%.3f\n", 12 - (i % 50) * 1.1, (i % 7) - 3, int(i / 50) * 0.5 - 10 }' > "$tmp/grid.csv"
-for model in "t87 --level 2.5 --tilt 11" "t89 --level 4 --tilt -25" \
+for model in "t87 --level 2.5 --tilt 11deg" "t89 --level 4 --tilt -25deg" \
              "t96 --tilt 0.2rad --pdyn 3 --dst -40 --by -2 --bz -4"; do
   "$qeb2g" field $model --in "$tmp/grid.csv" > "$tmp/one.csv"
   for n in 2 7; do
@@ -28,7 +28,7 @@ sat=(sat "$data/gap_28_75_days.tle" --days1950 --from 18360 --to 18400 --step 97
 same "sat --threads 5" "$tmp/one.csv" "$tmp/many.csv"
 
 # A map: the SVG is the same.
-map=(map t96 --pdyn 2 --dst -20 --by 1 --bz -2 --tilt 10 --grid 80)
+map=(map t96 --pdyn 2 --dst -20 --by 1 --bz -2 --tilt 10deg --grid 80)
 "$qeb2g" "${map[@]}" --out "$tmp/one.svg"
 "$qeb2g" "${map[@]}" --threads 3 --out "$tmp/many.svg"
 same "map --threads 3" "$tmp/one.svg" "$tmp/many.svg"

@@ -3,7 +3,12 @@ package qeb.object;
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
+import java.io.IOException;
+import java.nio.charset.Charset;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
 import java.nio.file.Path;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
@@ -68,5 +73,27 @@ class TleTest {
         assertThrows(IllegalArgumentException.class,
                 () -> Tle.getSatPosJNI(file, FIRST_EPOCH, pos, new double[2]));
         assertArrayEquals(new double[3], pos, 0.0);
+    }
+
+    @Test
+    void aFileNameOutsideTheBasicMultilingualPlaneOpens() throws IOException {
+        // U+1F6F0 (satellite) is a surrogate pair in Java: six bytes of
+        // modified UTF-8, four of UTF-8 on the file system.
+        String jnu = System.getProperty("sun.jnu.encoding", "");
+        assumeTrue(Charset.isSupported(jnu) && Charset.forName(jnu).equals(StandardCharsets.UTF_8),
+                "file names are UTF-8 only under a UTF-8 locale");
+        Path dir = Files.createTempDirectory("qeb2g_tle");
+        Path file = dir.resolve("orbit \uD83D\uDEF0 \u00e9.tle");
+        Files.copy(Path.of(data("three_sets_5_days_apart.tle")), file);
+        try {
+            double[] pos = new double[3];
+            double[] vel = new double[3];
+            assertEquals(0, Tle.getSatPosJNI(file.toString(), FIRST_EPOCH, pos, vel));
+            assertArrayEquals(POS_AT_EPOCH, pos, 1e-6);
+            assertArrayEquals(VEL_AT_EPOCH, vel, 1e-8);
+        } finally {
+            Files.delete(file);
+            Files.delete(dir);
+        }
     }
 }

@@ -1,0 +1,132 @@
+// convert, tilt: the geophysical frames of a time and the dipole tilt.
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <string>
+
+#include "args.hpp"
+#include "cli_error.hpp"
+#include "commands.hpp"
+#include "frame_time.hpp"
+#include "numbers.hpp"
+#include "output.hpp"
+#include "progress.hpp"
+#include "qeb2g/frames.hpp"
+#include "time_arg.hpp"
+#include "triple_rows.hpp"
+
+namespace qeb2g::cli {
+namespace {
+
+const char* const frames_help =
+    "Frames (geocentric, right-handed, of the row's time):\n"
+    "  gei  equatorial of date: z to the north celestial pole, x to the mean equinox of\n"
+    "       date (the frame of element-set positions and of `qeb2g sun`)\n"
+    "  geo  geographic, Earth-fixed: GEI turned by the mean sidereal angle (`qeb2g gha`)\n"
+    "  mag  geomagnetic, Earth-fixed: z the IGRF dipole's northern pole, y = z_geo x z\n"
+    "  gse  x to the Sun, z to the ecliptic pole of date\n"
+    "  gsm  x to the Sun, the dipole in the x-z plane (the frame of `qeb2g field`)\n"
+    "  sm   z the dipole, the Sun in the x-z plane (the frame of `qeb2g mlat`, `qeb2g sm`)\n"
+    "  gsw  GSM with x against the solar wind of --wind VX,VY,VZ (km/s, GSE; default\n"
+    "       -400,0,0, radial: GSW = GSM)\n"
+    "The dipole is the IGRF-14's of the time (1900.0 to 2030.0; other times refused).\n";
+
+const char* const convert_help =
+    "usage: qeb2g convert --from FRAME --to FRAME [--time TIME] [X,Y,Z...] [--in FILE|-]\n"
+    "                     [--wind VX,VY,VZ]\n"
+    "Positions or vectors from one frame to another: rotated only, so any unit (km,\n"
+    "Earth radii, nT) is kept; the unit suffix of the input columns (x_km, x_re) is\n"
+    "kept in the output's.\n"
+    "Output CSV: utc,mjd,x,y,z   (x,y,z named as in the input)\n";
+
+const char* const tilt_help =
+    "usage: qeb2g tilt [--mjd|--days1950] TIME... | --from T0 --to T1 --step DT\n"
+    "                  [--wind VX,VY,VZ]\n"
+    "Dipole tilt of the time: the angle of the IGRF-14 dipole's northern pole from the\n"
+    "GSM z axis, positive when it leans towards the Sun (northern summer), as the\n"
+    "field models take it (`qeb2g field ... --tilt`); with --wind also the tilt in GSW.\n"
+    "Output CSV: utc,mjd,tilt_deg,tilt_rad,sin_tilt,cos_tilt[,gsw_tilt_deg]\n";
+
+constexpr OptionSpec convert_options[] = {{"from"}, {"to"}, {"wind"}, TRIPLE_ROW_OPTIONS};
+constexpr OptionSpec tilt_options[] = {TIME_OPTIONS, {"wind"}};
+
+frames::Frame frame_option(const Args& args, std::string_view option) {
+  const std::string_view text = args.require(option);
+  const auto f = frames::frame_named(text);
+  if (!f) {
+    throw InputError("--" + std::string(option) + ": unknown frame '" + std::string(text) +
+                     "' (gei, geo, mag, gse, gsm, sm, gsw)");
+  }
+  return *f;
+}
+
+frames::Vec3 wind_option(const Args& args) {
+  const auto w = args.get("wind");
+  if (!w) return frames::radial_wind_gse;
+  const Triple v = parse_triple(*w, "--wind");
+  if (v[0] == 0 && v[1] == 0 && v[2] == 0) throw InputError("--wind: the velocity is zero");
+  return {v[0], v[1], v[2]};
+}
+
+}  // namespace
+
+int run_convert(Words words) {
+  const Args args(words, convert_options);
+  if (args.help()) return print_help(convert_help, (std::string(frames_help) + triple_rows_help).c_str());
+  const frames::Frame from = frame_option(args, "from"), to = frame_option(args, "to");
+  const frames::Vec3 wind = wind_option(args);
+  TripleRows rows(args, args.positional(), {"x", "y", "z"});
+  if (!rows.has_time()) {
+    throw InputError("no time: give --time TIME, or CSV with a utc, mjd or days1950 column");
+  }
+  Output out;
+  const auto& names = rows.names();
+  out.write("utc,mjd," + names[0] + "," + names[1] + "," + names[2] + "\n");
+  Progress progress("convert", 0);
+  FramesOfTimes frames_of(wind);
+  std::string line;
+  Triple v;
+  std::optional<Instant> t;
+  while (rows.next(v, t)) {
+    const frames::Frames& f = frames_of.at(*t, rows.where());
+    const frames::Vec3 w = f.convert(from, to, {v[0], v[1], v[2]});
+    line.clear();
+    append_time_columns(line, *t);
+    append_values(line, {w[0], w[1], w[2]});
+    line += '\n';
+    out.write(line);
+    progress.advance();
+  }
+  progress.done();
+  return out.close();
+}
+
+int run_tilt(Words words) {
+  const Args args(words, tilt_options);
+  if (args.help()) return print_help(tilt_help, time_help);
+  const bool with_wind = args.has("wind");
+  const frames::Vec3 wind = wind_option(args);
+  const TimePoints times(args, args.positional());
+  FramesOfTimes frames_of(wind);
+  for (std::size_t i = 0; i < times.size(); ++i) check_igrf_time(times[i], "TIME");
+  Output out;
+  out.write(times.header() + ",tilt_deg,tilt_rad,sin_tilt,cos_tilt" +
+            (with_wind ? ",gsw_tilt_deg\n" : "\n"));
+  Progress progress("tilt", times.size());
+  std::string line;
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    const Instant t = times[i];
+    const frames::Frames& f = frames_of.at(t, "TIME");
+    line = times.columns(t);
+    append_values(line, {f.tilt().angle * (180.0 / std::numbers::pi), f.tilt().angle,
+                         f.tilt().sin, f.tilt().cos});
+    if (with_wind) append_values(line, {f.gsw_tilt().angle * (180.0 / std::numbers::pi)});
+    line += '\n';
+    out.write(line);
+    progress.advance();
+  }
+  progress.done();
+  return out.close();
+}
+
+}  // namespace qeb2g::cli

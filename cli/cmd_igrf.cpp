@@ -1,0 +1,110 @@
+// igrf: the IGRF main field at points, for a time.
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "args.hpp"
+#include "cli_error.hpp"
+#include "commands.hpp"
+#include "frame_time.hpp"
+#include "numbers.hpp"
+#include "output.hpp"
+#include "progress.hpp"
+#include "qeb2g/igrf.hpp"
+#include "time_arg.hpp"
+#include "triple_rows.hpp"
+
+namespace qeb2g::cli {
+namespace {
+
+const char* const igrf_help =
+    "usage: qeb2g igrf [--geodetic|--spherical|--geo] [--time TIME] [A,B,C...] [--in FILE|-]\n"
+    "                  [--model FILE.shc] [--degree N]\n"
+    "The Earth's main field from the IGRF-14 (or another IGRF generation read from the\n"
+    "SHC file of --model), nT, at the time of the row (decimal years 1900.0 to 2030.0;\n"
+    "2025 to 2030 is the model's forecast; other times are refused).  Points:\n"
+    "  --geodetic   (default) lat,lon,height: WGS84 geodetic latitude and east longitude\n"
+    "               in degrees, height above the ellipsoid in km; gives north,east,down\n"
+    "               (X, Y, Z of geomagnetism, down along the ellipsoid normal)\n"
+    "  --spherical  r,colat,lon: geocentric distance in km, colatitude and east longitude\n"
+    "               in degrees; gives br,btheta,bphi (outward, southward, eastward)\n"
+    "  --geo        x,y,z: geocentric Earth-fixed (GEO) Cartesian km; gives bx,by,bz (GEO)\n"
+    "and f, the total intensity.  --degree N truncates the series (1: the centred dipole).\n"
+    "Output CSV: utc,mjd,A,B,C,<three components>,f\n";
+
+constexpr OptionSpec igrf_options[] = {{"geodetic", false}, {"spherical", false}, {"geo", false},
+                                       {"model"},           {"degree"},           TRIPLE_ROW_OPTIONS};
+
+enum class Form { geodetic, spherical, geo };
+
+}  // namespace
+
+int run_igrf(Words words) {
+  const Args args(words, igrf_options);
+  if (args.help()) return print_help(igrf_help, triple_rows_help);
+  const int forms = int(args.has("geodetic")) + int(args.has("spherical")) + int(args.has("geo"));
+  if (forms > 1) throw InputError("give one of --geodetic, --spherical, --geo");
+  const Form form = args.has("spherical") ? Form::spherical
+                    : args.has("geo")     ? Form::geo
+                                          : Form::geodetic;
+  std::optional<igrf::Model> file_model;
+  if (const auto path = args.get("model")) {
+    try {
+      file_model = igrf::Model::read_shc(std::string(*path));
+    } catch (const igrf::ShcError& e) {
+      throw InputError(std::string("--model: ") + e.what());
+    }
+  }
+  const igrf::Model& model = file_model ? *file_model : igrf::Model::igrf14();
+  const int degree = args.get("degree")
+                         ? parse_count(*args.get("degree"), "--degree", 1, model.degree())
+                         : model.degree();
+  static constexpr std::array<std::string_view, 3> columns[] = {
+      {"lat", "lon", "height|h|alt"}, {"r", "colat", "lon"}, {"x", "y", "z"}};
+  static constexpr const char* outputs[] = {"north,east,down,f", "br,btheta,bphi,f", "bx,by,bz,f"};
+  TripleRows rows(args, args.positional(), columns[static_cast<int>(form)]);
+  if (!rows.has_time()) {
+    throw InputError("no time: give --time TIME, or CSV with a utc, mjd or days1950 column");
+  }
+  if (rows.from_csv() && !rows.unit().empty()) {
+    const bool km = rows.unit() == "km";
+    if (form != Form::geodetic && !km) {
+      throw InputError("positions in '" + rows.unit() + "': --spherical and --geo take km");
+    }
+  }
+  const auto& names = rows.names();
+  Output out;
+  out.write("utc,mjd," + names[0] + "," + names[1] + "," + names[2] + "," +
+            outputs[static_cast<int>(form)] + "\n");
+  Progress progress("igrf", 0);
+  std::optional<igrf::Igrf> field;
+  double year = NAN;
+  std::string line;
+  Triple p;
+  std::optional<Instant> t;
+  while (rows.next(p, t)) {
+    check_igrf_time(*t, rows.where(), model);
+    const double y = igrf::decimal_year(t->days1950);
+    if (!field || y != year) {
+      field.emplace(model, y, degree);
+      year = y;
+    }
+    if (form == Form::geodetic && !(std::fabs(p[0]) <= 90)) {
+      throw InputError(rows.where() + ": latitude beyond 90 degrees");
+    }
+    const igrf::Vec3 b = form == Form::geodetic    ? field->field_geodetic(p[0], p[1], p[2])
+                         : form == Form::spherical ? field->field_spherical(p[0], p[1], p[2])
+                                                   : field->field_geo({p[0], p[1], p[2]});
+    line.clear();
+    append_time_columns(line, *t);
+    append_values(line, {p[0], p[1], p[2], b[0], b[1], b[2],
+                         std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2])});
+    line += '\n';
+    out.write(line);
+    progress.advance();
+  }
+  progress.done();
+  return out.close();
+}
+
+}  // namespace qeb2g::cli

@@ -1,0 +1,119 @@
+// Element sets in the layouts users download (qeb2g/tle.hpp).
+#include <cerrno>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <pybind11/stl.h>
+
+#include "common.hpp"
+#include "qeb2g/tle.hpp"
+
+namespace qeb2g::python {
+namespace {
+
+// Passes checksum warnings to Python's warnings (UserWarning), naming file
+// and line.
+void warn(const std::string& source, const std::vector<tle::Warning>& warnings) {
+  for (const tle::Warning& w : warnings) {
+    const std::string text =
+        (source.empty() ? "line " : source + ":") + std::to_string(w.line) + ": " + w.text;
+    if (PyErr_WarnEx(PyExc_UserWarning, text.c_str(), 2) < 0) throw py::error_already_set();
+  }
+}
+
+std::vector<tle::ElementSet> read_tle(const std::string& file,
+                                      const std::optional<std::string>& satellite) {
+  tle::ElementSets read;
+  try {
+    py::gil_scoped_release unlocked;
+    read = tle::read_element_file(file);
+  } catch (const tle::FormatError& e) {
+    throw py::value_error(e.what());
+  } catch (const std::system_error& e) {
+    errno = e.code().value();
+    PyErr_SetFromErrnoWithFilename(PyExc_OSError, file.c_str());
+    throw py::error_already_set();
+  }
+  warn(file, read.warnings);
+  return satellite ? tle::select(read.sets, *satellite) : std::move(read.sets);
+}
+
+tle::ElementSet parse_tle(const std::string& line1, const std::string& line2,
+                          const std::string& name) {
+  std::vector<tle::Warning> warnings;
+  tle::ElementSet set;
+  try {
+    set = tle::parse_element_set(line1, line2, name, &warnings);
+  } catch (const tle::FormatError& e) {
+    throw py::value_error(e.what());
+  }
+  warn("", warnings);
+  return set;
+}
+
+std::optional<tle::ElementSet> choose_tle(const std::vector<tle::ElementSet>& sets,
+                                          double days1950, const std::string& rule) {
+  tle::Choice choice;
+  if (rule == "nearest") {
+    choice = tle::Choice::nearest;
+  } else if (rule == "before") {
+    choice = tle::Choice::latest_not_after;
+  } else {
+    throw py::value_error("choose_tle: rule must be 'nearest' or 'before', not '" + rule + "'");
+  }
+  const tle::Timeline timeline(sets);
+  const tle::ElementSet* s = timeline.choose(days1950, choice);
+  if (!s) return std::nullopt;
+  return *s;
+}
+
+}  // namespace
+
+void init_tle(py::module_& m) {
+  using namespace pybind11::literals;
+  using tle::ElementSet;
+  py::class_<ElementSet>(m, "ElementSet",
+                         "One two-line element set, its fields as printed: angles in degrees, mean "
+                         "motion in rev/day, its derivatives in rev/day^2 and rev/day^3, B* per "
+                         "Earth radius.")
+      .def_readonly("name", &ElementSet::name)
+      .def_readonly("catalog_number", &ElementSet::catalog_number)
+      .def_property_readonly("classification",
+                             [](const ElementSet& s) { return std::string(1, s.classification); })
+      .def_readonly("international_designator", &ElementSet::international_designator)
+      .def_readonly("epoch_year", &ElementSet::epoch_year)
+      .def_readonly("epoch_day", &ElementSet::epoch_day)
+      .def_readonly("ndot_2", &ElementSet::ndot_2)
+      .def_readonly("nddot_6", &ElementSet::nddot_6)
+      .def_readonly("bstar", &ElementSet::bstar)
+      .def_readonly("ephemeris_type", &ElementSet::ephemeris_type)
+      .def_readonly("element_number", &ElementSet::element_number)
+      .def_readonly("inclination_deg", &ElementSet::inclination_deg)
+      .def_readonly("raan_deg", &ElementSet::raan_deg)
+      .def_readonly("eccentricity", &ElementSet::eccentricity)
+      .def_readonly("arg_perigee_deg", &ElementSet::arg_perigee_deg)
+      .def_readonly("mean_anomaly_deg", &ElementSet::mean_anomaly_deg)
+      .def_readonly("mean_motion_rev_day", &ElementSet::mean_motion_rev_day)
+      .def_readonly("revolution_number", &ElementSet::revolution_number)
+      .def_property_readonly("epoch_days1950", [](const ElementSet& s) { return tle::epoch_mjd(s); },
+                             "The epoch in days since 1950-01-01 00:00 UTC.")
+      .def("__repr__", [](const ElementSet& s) {
+        return "ElementSet(" + std::to_string(s.catalog_number) +
+               (s.name.empty() ? "" : " '" + s.name + "'") + ", epoch " +
+               std::to_string(s.epoch_year) + " day " + std::to_string(s.epoch_day) + ")";
+      });
+  m.def("read_tle", &read_tle, "file"_a, "satellite"_a = py::none(),
+        "The element sets of a file of two- or three-line sets (several satellites, blank lines "
+        "allowed), those of one satellite (catalogue number, Alpha-5 too, or name) when "
+        "`satellite` is given; wrong checksums are warnings naming the line, faults ValueError "
+        "naming the line and what was expected.");
+  m.def("parse_tle", &parse_tle, "line1"_a, "line2"_a, "name"_a = "",
+        "One element set from its two lines and optional name line.");
+  m.def("choose_tle", &choose_tle, "sets"_a, "days1950"_a, "rule"_a = "nearest",
+        "The set of one satellite to use at a time (days since 1950): of nearest epoch, or with "
+        "rule='before' the latest whose epoch is not after it (None before the first).");
+}
+
+}  // namespace qeb2g::python

@@ -1,0 +1,178 @@
+// Field lines of the 1996 model's dipole plus an external model.
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "common.hpp"
+#include "mag/caches.hpp"
+#include "qeb2g/t87.hpp"
+#include "qeb2g/t89.hpp"
+#include "qeb2g/t96.hpp"
+#include "qeb2g/trace.hpp"
+#include "t96/caches.hpp"
+
+namespace qeb2g::python {
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+enum class External { none = 0, t87 = 1, t89 = 2, t96 = 3 };
+
+// The field of one line: the 1996 model's centred dipole (moment 30574 nT
+// RE^3, single precision, tilted by `tilt` in GSM) plus the external model
+// of the inputs, at GSM positions in RE.
+struct Setup {
+  External model;
+  double tilt, sps, cps, level;
+  float pdyn, dst, by_imf, bz_imf;
+
+  static void field(const void* self, const double x[3], double b[3]) {
+    const Setup& s = *static_cast<const Setup*>(self);
+    float d[3];
+    t96::dipole_field(static_cast<float>(s.tilt), static_cast<float>(x[0]),
+                      static_cast<float>(x[1]), static_cast<float>(x[2]), d[0], d[1], d[2]);
+    switch (s.model) {
+      case External::none:
+        b[0] = b[1] = b[2] = 0;
+        break;
+      case External::t87:
+        mag::t87_field(x, s.level, s.sps, s.cps, b);
+        break;
+      case External::t89:
+        mag::t89_field(x, s.level, s.sps, s.cps, b);
+        break;
+      case External::t96: {
+        const float xf[3] = {static_cast<float>(x[0]), static_cast<float>(x[1]),
+                             static_cast<float>(x[2])};
+        float e[3];
+        t96::t96_call(xf, static_cast<float>(s.tilt), s.pdyn, s.dst, s.by_imf, s.bz_imf, e);
+        for (int k = 0; k < 3; ++k) b[k] = e[k];
+        break;
+      }
+    }
+    for (int k = 0; k < 3; ++k) b[k] += d[k];
+  }
+
+  // Every model's per-thread caches back to their load-time values.
+  static void prepare() {
+    t96::t96_reset_caches();
+    mag::t87_reset_caches();
+    mag::t89_reset_caches();
+  }
+};
+
+py::dict trace_lines(const py::object& start, int model, const py::object& tilt,
+                     const py::object& level, const py::object& pdyn, const py::object& dst,
+                     const py::object& by_imf, const py::object& bz_imf, double tolerance,
+                     double r0, double r_outer, bool stop_at_magnetopause, int max_steps,
+                     double max_length, double max_step, double output_spacing, int threads) {
+  const char* f = "trace_field_lines";
+  if (model < 0 || model > 3) throw py::value_error("trace_field_lines: unknown model");
+  const Points p = points(start, f, "start");
+  const Column t = column(tilt, f, "tilt"), l = column(level, f, "level"),
+               pd = column(pdyn, f, "pdyn"), ds = column(dst, f, "dst"),
+               by = column(by_imf, f, "by_imf"), bz = column(bz_imf, f, "bz_imf");
+  const std::size_t n =
+      common_rows(f, {p.rows, t.rows, l.rows, pd.rows, ds.rows, by.rows, bz.rows},
+                  {"start", "tilt", "level", "pdyn", "dst", "by_imf", "bz_imf"});
+  const bool per_row = t.rows > 1 || l.rows > 1 || pd.rows > 1 || ds.rows > 1 || by.rows > 1 ||
+                       bz.rows > 1;
+  std::vector<Setup> setups(per_row ? n : 1);
+  for (std::size_t i = 0; i < setups.size(); ++i) {
+    setups[i] = {static_cast<External>(model), t[i], std::sin(t[i]), std::cos(t[i]), l[i],
+                 static_cast<float>(pd[i]), static_cast<float>(ds[i]),
+                 static_cast<float>(by[i]), static_cast<float>(bz[i])};
+  }
+  trace::TraceOptions opt;
+  opt.tolerance = tolerance;
+  opt.r0 = r0;
+  opt.r_outer = r_outer;
+  opt.stop_at_magnetopause = stop_at_magnetopause;
+  if (stop_at_magnetopause) opt.magnetopause_pdyn = pd[0];
+  opt.max_steps = max_steps;
+  opt.max_length = max_length;
+  opt.max_step = max_step;
+  opt.output_spacing = output_spacing;
+
+  std::vector<trace::FieldLine> lines(n);
+  std::vector<std::vector<trace::Vec3>> shapes(output_spacing > 0 ? n : 0);
+  for_rows(n, thread_count(threads), nullptr, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      const Setup& s = setups[per_row ? i : 0];
+      const trace::FieldFn fn{&s, Setup::field, Setup::prepare};
+      const double* x = p[i];
+      lines[i] = trace::trace_line(fn, {x[0], x[1], x[2]}, opt,
+                                   shapes.empty() ? nullptr : &shapes[i]);
+    }
+  });
+
+  const bool single = p.single && !per_row;
+  py::array_t<double> north = vectors(n, single), south = vectors(n, single),
+                      equator = vectors(n, single), b_eq = values(n, single),
+                      length = values(n, single), apex = values(n, single);
+  const auto ints = [&] {
+    return single ? py::array_t<int>(std::vector<py::ssize_t>{})
+                  : py::array_t<int>(static_cast<py::ssize_t>(n));
+  };
+  py::array_t<int> status = ints(), north_reason = ints(), south_reason = ints();
+  double *pn = north.mutable_data(), *ps = south.mutable_data(), *pe = equator.mutable_data();
+  for (std::size_t i = 0; i < n; ++i) {
+    const trace::FieldLine& L = lines[i];
+    for (int k = 0; k < 3; ++k) {
+      pn[3 * i + k] = L.north.x[k];
+      ps[3 * i + k] = L.south.x[k];
+      pe[3 * i + k] = L.has_equator ? L.equator[k] : nan;
+    }
+    b_eq.mutable_data()[i] = L.has_equator ? L.b_equator : nan;
+    length.mutable_data()[i] = L.length;
+    apex.mutable_data()[i] = L.apex;
+    status.mutable_data()[i] = static_cast<int>(L.status);
+    north_reason.mutable_data()[i] = static_cast<int>(L.north.reason);
+    south_reason.mutable_data()[i] = static_cast<int>(L.south.reason);
+  }
+  py::dict out;
+  out["status"] = status;
+  out["north"] = north;
+  out["south"] = south;
+  out["north_reason"] = north_reason;
+  out["south_reason"] = south_reason;
+  out["equator"] = equator;
+  out["b_equator"] = b_eq;
+  out["length"] = length;
+  out["apex"] = apex;
+  if (!shapes.empty()) {
+    py::list pts;
+    for (const auto& s : shapes) {
+      py::array_t<double> a({static_cast<py::ssize_t>(s.size()), py::ssize_t{3}});
+      if (!s.empty()) std::memcpy(a.mutable_data(), s.data(), s.size() * sizeof(trace::Vec3));
+      pts.append(a);
+    }
+    out["points"] = pts;
+  }
+  return out;
+}
+
+py::list names_of(auto name, int count) {
+  py::list out;
+  for (int k = 0; k < count; ++k) out.append(name(k));
+  return out;
+}
+
+}  // namespace
+
+void init_trace(py::module_& m) {
+  using namespace pybind11::literals;
+  m.def("trace_lines", &trace_lines, "start"_a, "model"_a, "tilt"_a, "level"_a, "pdyn"_a,
+        "dst"_a, "by_imf"_a, "bz_imf"_a, "tolerance"_a, "r0"_a, "r_outer"_a,
+        "stop_at_magnetopause"_a, "max_steps"_a, "max_length"_a, "max_step"_a,
+        "output_spacing"_a, "threads"_a = 1,
+        "Field lines through GSM start points (RE) of the dipole plus an external model.");
+  m.attr("LINE_STATUS") = names_of(
+      [](int k) { return trace::name(static_cast<trace::LineStatus>(k)); }, 6);
+  m.attr("END_REASON") = names_of(
+      [](int k) { return trace::name(static_cast<trace::EndReason>(k)); }, 6);
+  m.attr("DEFAULT_R0") = trace::default_r0;
+}
+
+}  // namespace qeb2g::python

@@ -1,0 +1,82 @@
+"""The IGRF and field lines from Python."""
+import numpy as np
+import pytest
+
+import qeb2g
+
+WGS84_A = 6378.137  # km
+
+
+def same_bits(a, b):
+    return a.shape == b.shape and a.dtype == b.dtype and a.tobytes() == b.tobytes()
+
+
+def test_igrf_forms_agree_and_the_first_coefficient():
+    # At the equator on the Greenwich meridian the geodetic, spherical and
+    # Cartesian positions coincide: (north, east, down) = (-B_theta, B_phi, -B_r)
+    # = (Bz, By, -Bx).
+    geo = qeb2g.igrf_geo([WGS84_A, 0, 0], year=2020.0)
+    ned = qeb2g.igrf_geodetic(0, 0, 0, year=2020.0)
+    sph = qeb2g.igrf_spherical(WGS84_A, 90, 0, year=2020.0)
+    np.testing.assert_allclose(ned, [geo[2], geo[1], -geo[0]], rtol=1e-12)
+    np.testing.assert_allclose(ned, [-sph[1], sph[2], -sph[0]], rtol=1e-12)
+    # The dipole strength is at least |g10| = 29403.41 nT of 2020.
+    axis, b0 = qeb2g.igrf_dipole(year=2020.0)
+    assert 29403.41 < b0 < 29403.41 * 1.02 and np.linalg.norm(axis) == pytest.approx(1, abs=1e-15)
+    assert axis[2] > 0.98  # the northern geomagnetic pole near the geographic one
+
+
+def test_igrf_times_per_row():
+    r = np.array([[6500.0, 300, 1200], [0, 0, 6600], [-3000, -4000, -5000]] * 2)
+    years = np.array([2015.7, 2015.7, 1990.0, 1990.0, np.nan, 2031.0])
+    got = qeb2g.igrf_geo(r, year=years, threads=3)
+    for i in range(4):
+        assert same_bits(got[i], qeb2g.igrf_geo(r[i], year=years[i]))
+    assert np.isnan(got[4:]).all()  # no time, and beyond the model's span
+    # Times as datetime64 are their decimal years.
+    t = np.array(["2000-01-01", "2020-07-02"], dtype="datetime64[D]")
+    np.testing.assert_array_equal(qeb2g.decimal_year(t), [2000.0, 2020.5])
+    assert same_bits(qeb2g.igrf_geo(r[:2], t), qeb2g.igrf_geo(r[:2], year=[2000.0, 2020.5]))
+    with pytest.raises(TypeError, match="exactly one of"):
+        qeb2g.igrf_geo(r, t, year=2000.0)
+
+
+def test_dipole_lines_end_on_the_dipole_shape():
+    # A dipole line of equatorial distance L reaches r0 at cos^2(lat) = r0 / L;
+    # the equatorial field is 30574 nT / L^3 (the 1996 model's dipole).
+    L = np.array([3.0, 5.0, 8.0])
+    start = np.column_stack([-L, np.zeros(3), np.zeros(3)])
+    lines = qeb2g.trace_field_lines(start, model="dipole", tolerance=1e-9)
+    assert list(lines.status) == ["closed"] * 3
+    assert list(lines.north_reason) == ["inner"] * 3
+    r0 = qeb2g._core.DEFAULT_R0
+    for end, sign in ((lines.north, 1), (lines.south, -1)):
+        np.testing.assert_allclose(np.linalg.norm(end, axis=1), r0, atol=1e-9)
+        lat = np.arcsin(end[:, 2] / np.linalg.norm(end, axis=1))
+        np.testing.assert_allclose(lat, sign * np.arccos(np.sqrt(r0 / L)), atol=1e-7)
+    np.testing.assert_allclose(lines.apex, L, rtol=1e-9)
+    np.testing.assert_allclose(lines.b_equator, 30574 / L**3, rtol=1e-7)
+    assert lines.points is None
+
+
+def test_lines_with_external_models_and_threads():
+    rng = np.random.default_rng(3)
+    start = np.column_stack([rng.uniform(-15, -3, 40), rng.uniform(-3, 3, 40), rng.uniform(-2, 2, 40)])
+    for model, k in (("t96", dict(pdyn=[2.0, 4.0] * 20, dst=-30, bz_imf=-3)),
+                     ("t89", dict(level=2)), ("t87", dict(level=[1.0] * 20 + [4.0] * 20))):
+        one = qeb2g.trace_field_lines(start, model=model, tilt=0.2, **k, output_spacing=0.2)
+        eight = qeb2g.trace_field_lines(start, model=model, tilt=0.2, **k, output_spacing=0.2,
+                                        threads=8)
+        for a, b in zip(one, eight):
+            if isinstance(a, list):
+                assert all(same_bits(x, y) for x, y in zip(a, b))
+            else:
+                assert np.array_equal(a, b, equal_nan=a.dtype.kind == "f")
+        assert set(one.status) <= {"closed", "open_north", "open_south", "open_both"}
+        assert all(len(p) >= 2 for p in one.points)
+    with pytest.raises(ValueError, match="model must be one of"):
+        qeb2g.trace_field_lines(start, model="t01")
+    with pytest.raises(ValueError, match="start must have shape"):
+        qeb2g.trace_field_lines(start[:, :2])
+    bad = qeb2g.trace_field_lines([np.nan, 0, 0])
+    assert bad.status == "not_finite"
