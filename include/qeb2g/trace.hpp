@@ -67,7 +67,7 @@ enum class EndReason {
 };
 
 struct TraceOptions {
-  double tolerance = 1e-5;    // local relative error per step (see above)
+  double tolerance = 3e-6;    // local relative error per step (see above)
   double r0 = default_r0;     // inner sphere, RE
   double r_outer = 60.0;      // outer limit, RE
   bool stop_at_magnetopause = false;

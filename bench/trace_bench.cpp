@@ -1,0 +1,84 @@
+// Field-line tracing: one closed line from 65 degrees magnetic latitude on the
+// inner sphere to its conjugate point through IGRF + the 1996 model, and the
+// throughput of many lines against the number of threads.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "qeb2g/field.hpp"
+#include "qeb2g/time.hpp"
+#include "qeb2g/trace.hpp"
+
+namespace {
+
+using qeb2g::field::Field;
+using qeb2g::field::Vec3;
+
+// IGRF + T96 at typical parameters (pdyn 2 nPa, Dst -20 nT, By 2 nT, Bz -3 nT),
+// 2021-03-20 12:00 UT.
+Field typical_field() {
+  qeb2g::field::Model m;
+  m.external = qeb2g::field::External::t96;
+  m.t96 = {2.0f, -20.0f, 2.0f, -3.0f};
+  double jt[2];
+  qeb2g::time::date_jtime(2021, 3, 20, 12, 0, 0, jt);
+  return Field(m, jt);
+}
+
+// On r0 at 65 degrees magnetic latitude (SM), magnetic local time mlt (h).
+Vec3 start_65(const Field& f, double mlt) {
+  const double lat = 65 * M_PI / 180, phi = (mlt - 12) * M_PI / 12, r = qeb2g::trace::default_r0;
+  return f.frames().convert(qeb2g::frames::Frame::sm, qeb2g::frames::Frame::gsm,
+                            {r * std::cos(lat) * std::cos(phi), r * std::cos(lat) * std::sin(phi),
+                             r * std::sin(lat)});
+}
+
+// Arg: magnetic local time, h.
+void BM_trace_closed_65(benchmark::State& state) {
+  const Field f = typical_field();
+  const Vec3 start = start_65(f, static_cast<double>(state.range(0)));
+  const qeb2g::trace::TraceOptions opt;
+  long evaluations = 0;
+  for (auto _ : state) {
+    const qeb2g::trace::FieldLine line = qeb2g::trace::trace_line(f.fn(), start, opt);
+    evaluations += line.evaluations;
+    benchmark::DoNotOptimize(line.south.x.data());
+  }
+  state.counters["evaluations"] =
+      benchmark::Counter(static_cast<double>(evaluations), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_trace_closed_65)->Arg(0)->Arg(6)->Arg(12)->Arg(18)->Unit(benchmark::kMicrosecond);
+
+// One evaluation of the combined field, and of its internal part alone.
+void BM_field_gsm(benchmark::State& state) {
+  const Field f = typical_field();
+  const Vec3 x{-4.0, 1.0, 1.5};
+  for (auto _ : state) benchmark::DoNotOptimize(f.gsm(x));
+}
+BENCHMARK(BM_field_gsm);
+
+void BM_field_internal_gsm(benchmark::State& state) {
+  const Field f = typical_field();
+  const Vec3 x{-4.0, 1.0, 1.5};
+  for (auto _ : state) benchmark::DoNotOptimize(f.internal_gsm(x));
+}
+BENCHMARK(BM_field_internal_gsm);
+
+// 96 lines from 65 degrees at local times round the Earth; Arg: threads.
+void BM_trace_lines(benchmark::State& state) {
+  const Field f = typical_field();
+  constexpr int n = 96;
+  std::vector<Vec3> starts;
+  for (int i = 0; i < n; ++i) starts.push_back(start_65(f, 24.0 * i / n));
+  const std::vector<qeb2g::trace::FieldFn> fns{f.fn()};
+  std::vector<qeb2g::trace::FieldLine> lines(n);
+  for (auto _ : state) {
+    qeb2g::trace::trace_lines(fns, starts, {}, lines, static_cast<int>(state.range(0)));
+    benchmark::DoNotOptimize(lines.data());
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_trace_lines)->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,121 @@
+// The combined field: IGRF (or its dipole) plus an external model, in GSM.
+#include "qeb2g/field.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include "mag/caches.hpp"
+#include "qeb2g/t87.hpp"
+#include "qeb2g/t89.hpp"
+#include "t96/caches.hpp"
+
+namespace qeb2g::field {
+namespace {
+
+constexpr double kJdOf1950 = 2433282.5;  // Julian date of 1950-01-01 00:00 UT
+constexpr double kEarthRadiusKm = igrf::reference_radius_km;
+
+Vec3 apply(const frames::Matrix& m, const Vec3& v) {
+  Vec3 out;
+  for (int i = 0; i < 3; ++i) out[i] = m[i][0] * v[0] + m[i][1] * v[1] + m[i][2] * v[2];
+  return out;
+}
+
+void evaluate(const void* self, const double x[3], double b[3]) {
+  const Vec3 f = static_cast<const Field*>(self)->gsm({x[0], x[1], x[2]});
+  b[0] = f[0], b[1] = f[1], b[2] = f[2];
+}
+
+// Load-time state of every external model's per-thread caches.
+void reset_caches() {
+  mag::t87_reset_caches();
+  mag::t89_reset_caches();
+  t96::t96_reset_caches();
+}
+
+}  // namespace
+
+Field::Field(const Model& model, const double jt[2])
+    : model_(model),
+      frames_(jt),
+      igrf_(igrf::decimal_year((jt[0] - kJdOf1950) + jt[1])) {
+  gsm_to_geo_ = frames_.rotation(frames::Frame::gsm, frames::Frame::geo);
+  geo_to_gsm_ = frames_.rotation(frames::Frame::geo, frames::Frame::gsm);
+  b0_ = igrf_.dipole_strength();
+}
+
+Field Field::at_mjd(const Model& model, double mjd) {
+  double jt[2];
+  frames::jtime_of_mjd(mjd, jt);
+  return Field(model, jt);
+}
+
+Vec3 Field::internal_gsm(const Vec3& x) const {
+  if (model_.internal == Internal::dipole) {
+    // B = B0 (r^2 m - 3 (m.x) x) / r^5, m the northern dipole pole, which in
+    // GSM is (sin tilt, 0, cos tilt); x in units of the reference radius.
+    const frames::Tilt& t = frames_.tilt();
+    const double r2 = x[0] * x[0] + x[1] * x[1] + x[2] * x[2];
+    const double mx = t.sin * x[0] + t.cos * x[2];
+    const double f = b0_ / (r2 * r2 * std::sqrt(r2));
+    return {f * (r2 * t.sin - 3 * mx * x[0]), f * (-3 * mx * x[1]),
+            f * (r2 * t.cos - 3 * mx * x[2])};
+  }
+  const Vec3 geo = apply(gsm_to_geo_, x);
+  const Vec3 b = igrf_.field_geo({geo[0] * kEarthRadiusKm, geo[1] * kEarthRadiusKm,
+                                  geo[2] * kEarthRadiusKm});
+  return apply(geo_to_gsm_, b);
+}
+
+Vec3 Field::external_gsm(const Vec3& x) const {
+  const frames::Tilt& t = frames_.tilt();
+  Vec3 b{0, 0, 0};
+  switch (model_.external) {
+    case External::none: break;
+    case External::t87: mag::t87_field(x.data(), model_.level, t.sin, t.cos, b.data()); break;
+    case External::t89: mag::t89_field(x.data(), model_.level, t.sin, t.cos, b.data()); break;
+    case External::t96: {
+      // The model's interface is single precision.
+      float e[3];
+      t96::t96_field(model_.t96, static_cast<float>(t.angle), static_cast<float>(x[0]),
+                     static_cast<float>(x[1]), static_cast<float>(x[2]), e[0], e[1], e[2]);
+      b = {e[0], e[1], e[2]};
+      break;
+    }
+  }
+  return b;
+}
+
+Vec3 Field::gsm(const Vec3& x) const {
+  const Vec3 i = internal_gsm(x);
+  if (model_.external == External::none) return i;
+  const Vec3 e = external_gsm(x);
+  return {i[0] + e[0], i[1] + e[1], i[2] + e[2]};
+}
+
+trace::FieldFn Field::fn() const { return {this, evaluate, reset_caches}; }
+
+Footprint footprint(const Field& field, const trace::TraceEnd& end) {
+  constexpr double deg = 180.0 / 3.14159265358979323846;
+  Footprint f;
+  f.reason = end.reason;
+  f.gsm = end.x;
+  f.geo = field.frames().convert(frames::Frame::gsm, frames::Frame::geo, end.x);
+  const Vec3& g = f.geo;
+  f.r = std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
+  f.lat_deg = std::atan2(g[2], std::hypot(g[0], g[1])) * deg;
+  f.lon_deg = std::atan2(g[1], g[0]) * deg;
+  f.geodetic_lat_deg = std::numeric_limits<double>::quiet_NaN();  // GEODETIC-PENDING
+  f.height_km = std::numeric_limits<double>::quiet_NaN();
+  return f;
+}
+
+Line trace_line(const Field& field, const Vec3& start_gsm, const trace::TraceOptions& opt) {
+  Line l;
+  l.line = trace::trace_line(field.fn(), start_gsm, opt);
+  l.north = footprint(field, l.line.north);
+  l.south = footprint(field, l.line.south);
+  return l;
+}
+
+}  // namespace qeb2g::field

@@ -1,0 +1,102 @@
+// The combined field, and traces through it: the dipole of the time against
+// the IGRF's first degree, and the convergence of footprints with tolerance.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "qeb2g/field.hpp"
+#include "qeb2g/time.hpp"
+#include "qeb2g/trace.hpp"
+
+namespace qeb2g::field {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+Field field_at(int year, int month, int day, const Model& m) {
+  double jt[2];
+  qeb2g::time::date_jtime(year, month, day, 12, 0, 0, jt);
+  return Field(m, jt);
+}
+
+// The SM point at distance r, magnetic latitude lat and local time mlt (h), in GSM.
+Vec3 sm_point(const Field& f, double r, double lat_deg, double mlt) {
+  const double lat = lat_deg * kPi / 180, phi = (mlt - 12) * kPi / 12;
+  return f.frames().convert(frames::Frame::sm, frames::Frame::gsm,
+                            {r * std::cos(lat) * std::cos(phi), r * std::cos(lat) * std::sin(phi),
+                             r * std::sin(lat)});
+}
+
+TEST(Field, DipoleOfTheTimeIsTheIgrfFirstDegreeInGsm) {
+  Model m;
+  m.internal = Internal::dipole;
+  for (const int year : {1965, 2003, 2021, 2028}) {
+    const Field f = field_at(year, 6, 21, m);
+    ASSERT_TRUE(f.valid());
+    const igrf::Igrf degree1(igrf::Model::igrf14(), f.igrf().year(), 1);
+    const frames::Matrix to_gsm = f.frames().rotation(frames::Frame::geo, frames::Frame::gsm);
+    const frames::Matrix to_geo = f.frames().rotation(frames::Frame::gsm, frames::Frame::geo);
+    for (const Vec3& x : {Vec3{1.2, -0.3, 0.5}, Vec3{-6, 2, 1}, Vec3{0.1, 0.2, -3}}) {
+      Vec3 geo{}, b_geo, b{};
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) geo[i] += to_geo[i][j] * x[j] * igrf::reference_radius_km;
+      b_geo = degree1.field_geo(geo);
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) b[i] += to_gsm[i][j] * b_geo[j];
+      const Vec3 d = f.gsm(x);
+      const double mag = std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(d[i], b[i], 1e-12 * mag) << year;
+    }
+  }
+}
+
+TEST(Field, TimeOutsideTheIgrfGivesNaN) {
+  const Field f = field_at(1890, 1, 1, Model{});
+  EXPECT_FALSE(f.valid());
+  EXPECT_TRUE(std::isnan(f.gsm({2, 0, 0})[2]));
+  EXPECT_EQ(trace::trace_line(f.fn(), {2, 0, 0}, {}).status, trace::LineStatus::not_finite);
+}
+
+// Great-circle angle between two footprints, degrees.
+double angle_deg(const Vec3& a, const Vec3& b) {
+  const Vec3 c{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  return std::atan2(std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]),
+                    a[0] * b[0] + a[1] * b[1] + a[2] * b[2]) *
+         180 / kPi;
+}
+
+TEST(TraceConvergence, DefaultToleranceFootprintsWithinAHundredthOfADegree) {
+  // IGRF + the 1996 model at typical parameters, near a solstice (large tilt)
+  // and an equinox; starts on r0 from 50 to 75 degrees magnetic latitude in
+  // both hemispheres, every three hours of magnetic local time.
+  Model m;
+  m.external = External::t96;
+  m.t96 = {2.0f, -20.0f, 2.0f, -3.0f};
+  const trace::TraceOptions loose;
+  trace::TraceOptions tight;
+  tight.tolerance = loose.tolerance / 100;
+  for (const Field& f : {field_at(2021, 6, 21, m), field_at(2019, 3, 20, m)}) {
+    for (const double lat : {50.0, 55.0, 60.0, 65.0, 70.0, 75.0})
+      for (const double hemisphere : {1.0, -1.0})
+        for (double mlt = 0; mlt < 24; mlt += 3) {
+          SCOPED_TRACE(testing::Message() << "lat " << hemisphere * lat << " mlt " << mlt);
+          const Vec3 start = sm_point(f, trace::default_r0, hemisphere * lat, mlt);
+          const trace::FieldLine a = trace::trace_line(f.fn(), start, loose);
+          const trace::FieldLine b = trace::trace_line(f.fn(), start, tight);
+          if (lat <= 65) {
+            ASSERT_EQ(a.status, trace::LineStatus::closed);
+          }
+          if (a.status != trace::LineStatus::closed) continue;
+          ASSERT_EQ(b.status, trace::LineStatus::closed);
+          const trace::TraceEnd& ca = hemisphere > 0 ? a.south : a.north;
+          const trace::TraceEnd& cb = hemisphere > 0 ? b.south : b.north;
+          EXPECT_LT(angle_deg(ca.x, cb.x), 0.01);
+          // The start's own end is the start.
+          const trace::TraceEnd& own = hemisphere > 0 ? a.north : a.south;
+          EXPECT_EQ(own.length, 0);
+        }
+  }
+}
+
+}  // namespace
+}  // namespace qeb2g::field
