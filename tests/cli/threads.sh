@@ -32,4 +32,10 @@ map=(map t96 --pdyn 2 --dst -20 --by 1 --bz -2 --tilt 10deg --grid 80)
 "$qeb2g" "${map[@]}" --out "$tmp/one.svg"
 "$qeb2g" "${map[@]}" --threads 3 --out "$tmp/many.svg"
 same "map --threads 3" "$tmp/one.svg" "$tmp/many.svg"
+# Field lines with a time and a pressure per row.
+awk 'BEGIN { print "x,y,z,time,pdyn"; for (i = 0; i < 24; i++) printf "%.2f,%.2f,%.2f,2021-03-%02dT%02d:00Z,%.1f\n", -3 - i % 6, (i % 5) - 2, (i % 3) - 1, 1 + i % 3, i, 1 + i % 4 }' > "$tmp/starts.csv"
+trace=(trace --external t96 --dst -20 --by 1 --bz -3 --magnetopause --in "$tmp/starts.csv")
+"$qeb2g" "${trace[@]}" > "$tmp/one.csv"
+"$qeb2g" "${trace[@]}" --threads 4 > "$tmp/many.csv"
+same "trace --threads 4, a time and pressure per row" "$tmp/one.csv" "$tmp/many.csv"
 exit $fail
