@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "qeb2g/field.hpp"
+#include "qeb2g/geodesy.hpp"
 #include "qeb2g/time.hpp"
 #include "qeb2g/trace.hpp"
 
@@ -55,6 +56,31 @@ TEST(Field, TimeOutsideTheIgrfGivesNaN) {
   EXPECT_FALSE(f.valid());
   EXPECT_TRUE(std::isnan(f.gsm({2, 0, 0})[2]));
   EXPECT_EQ(trace::trace_line(f.fn(), {2, 0, 0}, {}).status, trace::LineStatus::not_finite);
+}
+
+TEST(Field, FootprintsInGeoGeocentricAndGeodeticCoordinates) {
+  const Field f = field_at(2021, 12, 21, Model{});
+  for (const double lat : {-80.0, -45.0, 0.5, 62.0, 89.9}) {
+    SCOPED_TRACE(lat);
+    trace::TraceEnd end;
+    end.reason = trace::EndReason::inner_sphere;
+    end.x = sm_point(f, trace::default_r0, lat, 21);
+    const Footprint p = footprint(f, end);
+    EXPECT_EQ(p.reason, trace::EndReason::inner_sphere);
+    // GEO back to GSM is the end point.
+    const Vec3 back = f.frames().convert(frames::Frame::geo, frames::Frame::gsm, p.geo);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(back[i], end.x[i], 1e-15);
+    EXPECT_NEAR(p.r, trace::default_r0, 1e-15);
+    EXPECT_NEAR(std::sin(p.lat_deg * kPi / 180) * p.r, p.geo[2], 1e-15);
+    EXPECT_NEAR(std::atan2(p.geo[1], p.geo[0]), p.lon_deg * kPi / 180, 1e-15);
+    // The geodetic position is the same point.
+    const Vec3 km = geodesy::geodetic_to_geo({p.geodetic_lat_deg, p.lon_deg, p.height_km});
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(km[i], p.geo[i] * igrf::reference_radius_km, 1e-6);
+    // 100 km above the 6371.2 km sphere: 93.1 km above the ellipsoid at the
+    // equator (a = 6378.137 km) to 114.4 km at the poles (b = 6356.752 km).
+    EXPECT_GT(p.height_km, 93.06);
+    EXPECT_LT(p.height_km, 114.45);
+  }
 }
 
 // Great-circle angle between two footprints, degrees.

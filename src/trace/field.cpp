@@ -2,9 +2,9 @@
 #include "qeb2g/field.hpp"
 
 #include <cmath>
-#include <limits>
 
 #include "mag/caches.hpp"
+#include "qeb2g/geodesy.hpp"
 #include "qeb2g/t87.hpp"
 #include "qeb2g/t89.hpp"
 #include "t96/caches.hpp"
@@ -105,8 +105,10 @@ Footprint footprint(const Field& field, const trace::TraceEnd& end) {
   f.r = std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
   f.lat_deg = std::atan2(g[2], std::hypot(g[0], g[1])) * deg;
   f.lon_deg = std::atan2(g[1], g[0]) * deg;
-  f.geodetic_lat_deg = std::numeric_limits<double>::quiet_NaN();  // GEODETIC-PENDING
-  f.height_km = std::numeric_limits<double>::quiet_NaN();
+  const geodesy::Geodetic gd = geodesy::geo_to_geodetic(
+      {g[0] * kEarthRadiusKm, g[1] * kEarthRadiusKm, g[2] * kEarthRadiusKm});
+  f.geodetic_lat_deg = gd.lat_deg;
+  f.height_km = gd.height_km;
   return f;
 }
 
