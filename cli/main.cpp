@@ -42,7 +42,7 @@ constexpr Command commands[] = {
     {"mlat", "SM position to altitude, magnetic latitude, local time", run_mlat},
     {"sm", "altitude, magnetic latitude, local time to SM position", run_sm},
     {"field", "external field of the t87, t89 or t96 model at GSM points", run_field},
-    {"map", "SVG picture of a model's field strength over a plane", run_map},
+    {"map", "SVG or PNG picture of a model's field strength over a plane", run_map},
     {"trace", "field lines through GSM points: footprints, equator, status", run_trace},
     {"igrf", "the IGRF main field at geodetic, spherical or GEO points", run_igrf},
     {"convert", "positions or vectors between GEI, GEO, MAG, GSE, GSM, SM, GSW", run_convert},

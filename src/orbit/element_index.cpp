@@ -273,27 +273,6 @@ class index_registry {
     return held_;
   }
 
-  // Whether the file system of device `device` (open file `fd`) keeps ctime
-  // on every change; asked once per device.
-  bool trusted_device(dev_t device, int fd) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      for (const auto& [d, trusted] : devices_) {
-        if (d == device) return trusted;
-      }
-    }
-    struct statfs fs;
-    const bool trusted = file_calls.fstatfs(fd, &fs) == 0 && ctime_follows_every_change(fs.f_type);
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (devices_.size() < 64) devices_.emplace_back(device, trusted);
-    return trusted;
-  }
-
-  void forget_devices() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    devices_.clear();
-  }
-
  private:
   struct entry {
     std::shared_ptr<const shared_index> index;
@@ -323,11 +302,22 @@ class index_registry {
   std::mutex mutex_;
   std::vector<entry> entries_;
   std::vector<std::pair<std::string, file_identity>> too_large_;
-  std::vector<std::pair<dev_t, bool>> devices_;
   std::size_t held_ = 0;
   std::size_t budget_ = element_index_budget;
   std::uint64_t uses_ = 0;
 };
+
+// Whether the open file `fd` lies on a file system whose ctime the index may
+// rely on.  Asked at every build rather than kept per device: the virtual
+// file systems (tmpfs, overlayfs, NFS, FUSE, ...) take anonymous device
+// numbers, which a later mount reuses once one is unmounted, so an answer kept
+// for a device number could pass to another file system.  One fstatfs costs
+// little next to the reading of a build, and a request on an unchanged file
+// makes none.
+bool trusted_file_system(int fd) {
+  struct statfs fs;
+  return file_calls.fstatfs(fd, &fs) == 0 && ctime_follows_every_change(fs.f_type);
+}
 
 // Never destroyed: threads may still end (and requests run) during exit.
 index_registry& registry() {
@@ -412,7 +402,7 @@ int read_and_index(const char* file_name, const file_identity& seen,
   ::clock_gettime(CLOCK_REALTIME, &now);  // the clock that stamps local files
   index_registry& reg = registry();
   if (!same_version(identity, seen) || !older_than_margin(identity.modified, now) ||
-      !older_than_margin(identity.changed, now) || !reg.trusted_device(identity.device, file.fd) ||
+      !older_than_margin(identity.changed, now) || !trusted_file_system(file.fd) ||
       reg.too_large(file_name, identity)) {
     return not_indexed;
   }
@@ -485,7 +475,6 @@ void drop_element_index(const char* file_name) {
 void drop_element_indexes() {
   for (cursor_entry& e : cursor.entries) e = cursor_entry{};
   registry().drop_all();
-  registry().forget_devices();
 }
 
 bool element_index_holds(const char* file_name) {

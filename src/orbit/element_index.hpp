@@ -9,9 +9,11 @@
 //     times (ns) equal those fstat gave of the file the index was read from;
 //   - that file lies on a file system known to set the status-change time
 //     (ctime) on every change of a file: ext2/3/4, XFS, Btrfs, tmpfs, F2FS,
-//     ZFS, overlayfs (statfs, once per device).  On others (vfat, NFS, SMB,
-//     FUSE, ...) ctime may follow mtime, which a writer can set back, or come
-//     from another machine's clock: their files are read sequentially;
+//     ZFS, overlayfs (fstatfs of the file at each build: a device number
+//     of a virtual file system is reused by later mounts).  On others
+//     (vfat, NFS, SMB, FUSE, ...) ctime may follow mtime, which a writer can
+//     set back, or come from another machine's clock: their files are read
+//     sequentially;
 //   - when it was read, its modification and status-change times lay more
 //     than 2 s before the kernel's real-time clock, the clock that stamps the
 //     files of those local file systems (so no skew between the two): a file
