@@ -331,7 +331,7 @@ int run_map(Words words) {
     // In blocks, for the progress bar; the batch API gives every point the
     // same value whatever the block.
     constexpr std::size_t block = 1 << 14;
-    Progress progress("map", points.size());
+    Progress progress("map", points.size(), out_path == "-");
     for (std::size_t start = 0; start < points.size(); start += block) {
       const std::size_t n = std::min(block, points.size() - start);
       external_fields(setup, std::span<const Triple>(points).subspan(start, n),

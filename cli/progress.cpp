@@ -17,16 +17,18 @@ constexpr int bar_width = 30;
 
 }  // namespace
 
-Progress::Mode Progress::mode() {
+Progress::Mode Progress::mode(bool rows_on_stdout) {
   if (const char* env = std::getenv("QEB2G_PROGRESS")) {
     if (std::strcmp(env, "1") == 0) return Mode::forced;
     if (std::strcmp(env, "0") == 0) return Mode::off;
   }
-  return ::isatty(STDERR_FILENO) == 1 ? Mode::terminal : Mode::off;
+  if (::isatty(STDERR_FILENO) != 1) return Mode::off;
+  return rows_on_stdout && ::isatty(STDOUT_FILENO) == 1 ? Mode::off : Mode::terminal;
 }
 
-Progress::Progress(std::string_view label, std::uint64_t total) : label_(label), total_(total) {
-  const Mode m = mode();
+Progress::Progress(std::string_view label, std::uint64_t total, bool rows_on_stdout)
+    : label_(label), total_(total) {
+  const Mode m = mode(rows_on_stdout);
   if (m == Mode::off) return;
   forced_ = m == Mode::forced;
   try {

@@ -26,6 +26,14 @@ tr '\r' '\n' < "$tmp/gha.err" | grep -q '^times \[[#.]*\] *[0-9.]*% [0-9]*/20000
   [ "$(tail -c 1 "$tmp/gha.err")" = $'\r' ] && ! grep -q 'times' "$tmp/gha.csv"
 check $? "gha: a progress bar on standard error, erased at the end, none in the CSV"
 
+# With standard error a terminal (script's pseudo-terminal, whose output is
+# captured), work under a second draws no bar: the terminal sees nothing.
+if command -v script > /dev/null; then
+  script -qec "'$qeb2g' gha --from 2000-01-01 --to 2000-01-02 --step 1min > '$tmp/tty.out'" /dev/null > "$tmp/tty.seen"
+  [ ! -s "$tmp/tty.seen" ] && [ "$(wc -l < "$tmp/tty.out")" -eq 1442 ]
+  check $? "gha, standard error a terminal, under a second: no bar (saw: $(head -c 80 "$tmp/tty.seen"))"
+fi
+
 # Half a million points piped in by a generator, out through a pipe.
 run "$tmp/field.csv" "$tmp/field.err" field t89 --level 2 --tilt 10deg --threads 2 < <(
   awk 'BEGIN { print "x,y,z"; for (i = 0; i < 500000; i++) printf "%.3f,%.3f,%.3f\n", -3 - (i % 997) * 0.02, (i % 13) - 6, (i % 7) - 3 }')
