@@ -1,0 +1,177 @@
+// The revised SGP4/SDP4 propagation (sgp4 of the 2006 revision).
+#include <cmath>
+#include <limits>
+
+#include "qeb2g/sgp4.hpp"
+#include "sgp4/constants.hpp"
+#include "sgp4/deep_space.hpp"
+
+namespace qeb2g::sgp4 {
+using namespace constants;
+
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+State failed(Error error) { return State{error, {nan, nan, nan}, {nan, nan, nan}}; }
+
+bool finite(const Vec3& v) {
+  return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+}
+
+}  // namespace
+
+State Satellite::propagate(double t) const {
+  if (status_ != Error::none && status_ != Error::suborbital) return failed(status_);
+  if (!(std::fabs(t) <= max_minutes)) return failed(Error::time_range);
+  const detail::Model& m = model_;
+
+  // Secular gravity and atmospheric drag.
+  const double xmdf = m.mo + m.mdot * t;
+  const double argpdf = m.argpo + m.argpdot * t;
+  const double nodedf = m.nodeo + m.nodedot * t;
+  double argpm = argpdf;
+  double mm = xmdf;
+  const double t2 = t * t;
+  double nodem = nodedf + m.nodecf * t2;
+  double tempa = 1.0 - m.cc1 * t;
+  double tempe = m.bstar * m.cc4 * t;
+  double templ = m.t2cof * t2;
+  if (!m.isimp) {
+    const double delomg = m.omgcof * t;
+    const double delmtemp = 1.0 + m.eta * std::cos(xmdf);
+    const double delm = m.xmcof * (delmtemp * delmtemp * delmtemp - m.delmo);
+    const double temp = delomg + delm;
+    mm = xmdf + temp;
+    argpm = argpdf - temp;
+    const double t3 = t2 * t;
+    const double t4 = t3 * t;
+    tempa = tempa - m.d2 * t2 - m.d3 * t3 - m.d4 * t4;
+    tempe = tempe + m.bstar * m.cc5 * (std::sin(mm) - m.sinmao);
+    templ = templ + m.t3cof * t3 + t4 * (m.t4cof + t * m.t5cof);
+  }
+
+  double nm = m.no;
+  double em = m.ecco;
+  double inclm = m.inclo;
+  if (m.deep) detail::dspace(m, t, em, argpm, inclm, mm, nodem, nm);
+
+  if (!(nm > 0.0)) return failed(Error::mean_motion);
+  const double am = std::pow(m.xke / nm, x2o3) * tempa * tempa;
+  nm = m.xke / std::pow(am, 1.5);
+  em = em - tempe;
+  if (!(em < 1.0 && em >= -0.001 && am >= 0.95)) return failed(Error::mean_elements);
+  // A tiny or negative eccentricity is held at 1e-6 (the divisions below).
+  if (em < 1.0e-6) em = 1.0e-6;
+  mm = mm + m.no * templ;
+  double xlm = mm + argpm + nodem;
+  nodem = std::fmod(nodem, twopi);
+  argpm = std::fmod(argpm, twopi);
+  xlm = std::fmod(xlm, twopi);
+  mm = std::fmod(xlm - argpm - nodem, twopi);
+
+  // Lunar-solar periodics.
+  double ep = em, xincp = inclm, argpp = argpm, nodep = nodem, mp = mm;
+  double sinip, cosip, aycof = m.aycof, xlcof = m.xlcof;
+  double con41 = m.con41, x1mth2 = m.x1mth2, x7thm1 = m.x7thm1;
+  if (m.deep) {
+    detail::dpper(m, t, ep, xincp, nodep, argpp, mp);
+    if (xincp < 0.0) {
+      xincp = -xincp;
+      nodep = nodep + pi;
+      argpp = argpp - pi;
+    }
+    if (!(ep >= 0.0 && ep <= 1.0)) return failed(Error::perturbed_eccentricity);
+    sinip = std::sin(xincp);
+    cosip = std::cos(xincp);
+    // Long-period coefficients of the perturbed inclination.
+    aycof = -0.5 * m.j3oj2 * sinip;
+    xlcof = -0.25 * m.j3oj2 * sinip * (3.0 + 5.0 * cosip) /
+            (std::fabs(cosip + 1.0) > 1.5e-12 ? 1.0 + cosip : 1.5e-12);
+    const double cosisq = cosip * cosip;
+    con41 = 3.0 * cosisq - 1.0;
+    x1mth2 = 1.0 - cosisq;
+    x7thm1 = 7.0 * cosisq - 1.0;
+  } else {
+    sinip = std::sin(inclm);
+    cosip = std::cos(inclm);
+  }
+
+  // Long-period periodics.
+  const double axnl = ep * std::cos(argpp);
+  double temp = 1.0 / (am * (1.0 - ep * ep));
+  const double aynl = ep * std::sin(argpp) + temp * aycof;
+  const double xl = mp + argpp + nodep + temp * xlcof * axnl;
+
+  // Kepler's equation for E + omega by Newton's method, each step at most
+  // 0.95 rad, to 1e-12 rad or 10 steps.
+  const double u = std::fmod(xl - nodep, twopi);
+  double eo1 = u;
+  double tem5 = 9999.9;
+  double sineo1 = 0.0, coseo1 = 0.0;
+  for (int ktr = 1; std::fabs(tem5) >= 1.0e-12 && ktr <= 10; ++ktr) {
+    sineo1 = std::sin(eo1);
+    coseo1 = std::cos(eo1);
+    tem5 = 1.0 - coseo1 * axnl - sineo1 * aynl;
+    tem5 = (u - aynl * coseo1 + axnl * sineo1 - eo1) / tem5;
+    if (std::fabs(tem5) >= 0.95) tem5 = tem5 > 0.0 ? 0.95 : -0.95;
+    eo1 = eo1 + tem5;
+  }
+
+  // Short-period preliminary quantities.
+  const double ecose = axnl * coseo1 + aynl * sineo1;
+  const double esine = axnl * sineo1 - aynl * coseo1;
+  const double el2 = axnl * axnl + aynl * aynl;
+  const double pl = am * (1.0 - el2);
+  if (!(pl >= 0.0)) return failed(Error::semi_latus_rectum);
+  const double rl = am * (1.0 - ecose);
+  const double rdotl = std::sqrt(am) * esine / rl;
+  const double rvdotl = std::sqrt(pl) / rl;
+  const double betal = std::sqrt(1.0 - el2);
+  temp = esine / (1.0 + betal);
+  const double sinu = am / rl * (sineo1 - aynl - axnl * temp);
+  const double cosu = am / rl * (coseo1 - axnl + aynl * temp);
+  double su = std::atan2(sinu, cosu);
+  const double sin2u = (cosu + cosu) * sinu;
+  const double cos2u = 1.0 - 2.0 * sinu * sinu;
+  temp = 1.0 / pl;
+  const double temp1 = 0.5 * m.j2 * temp;
+  const double temp2 = temp1 * temp;
+
+  // Short-period periodics.
+  const double mrt = rl * (1.0 - 1.5 * temp2 * betal * con41) + 0.5 * temp1 * x1mth2 * cos2u;
+  su = su - 0.25 * temp2 * x7thm1 * sin2u;
+  const double xnode = nodep + 1.5 * temp2 * cosip * sin2u;
+  const double xinc = xincp + 1.5 * temp2 * cosip * sinip * cos2u;
+  const double mvt = rdotl - nm * temp1 * x1mth2 * sin2u / m.xke;
+  const double rvdot = rvdotl + nm * temp1 * (x1mth2 * cos2u + 1.5 * con41) / m.xke;
+
+  // Orientation: U radial, V along the motion.
+  const double sinsu = std::sin(su), cossu = std::cos(su);
+  const double snod = std::sin(xnode), cnod = std::cos(xnode);
+  const double sini = std::sin(xinc), cosi = std::cos(xinc);
+  const double xmx = -snod * cosi;
+  const double xmy = cnod * cosi;
+  const double ux = xmx * sinsu + cnod * cossu;
+  const double uy = xmy * sinsu + snod * cossu;
+  const double uz = sini * sinsu;
+  const double vx = xmx * cossu - cnod * sinsu;
+  const double vy = xmy * cossu - snod * sinsu;
+  const double vz = sini * cossu;
+
+  State s;
+  s.position = {mrt * ux * m.radius, mrt * uy * m.radius, mrt * uz * m.radius};
+  s.velocity = {(mvt * ux + rvdot * vx) * m.vkmpersec, (mvt * uy + rvdot * vy) * m.vkmpersec,
+                (mvt * uz + rvdot * vz) * m.vkmpersec};
+  // Values beyond the range of doubles (elements far outside the model's
+  // domain) are reported, never returned as numbers.
+  if (!finite(s.position) || !finite(s.velocity)) return failed(Error::mean_elements);
+  if (mrt < 1.0) s.error = Error::decayed;
+  return s;
+}
+
+State Satellite::at(double mjd) const {
+  return propagate((mjd - epoch_mjd_) * minutes_per_day);
+}
+
+}  // namespace qeb2g::sgp4

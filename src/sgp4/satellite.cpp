@@ -1,0 +1,81 @@
+// Satellite: element set to propagator; error messages; element-set epochs.
+#include <cmath>
+
+#include "qeb2g/sgp4.hpp"
+#include "sgp4/constants.hpp"
+#include "sgp4/init.hpp"
+
+namespace qeb2g::sgp4 {
+using namespace constants;
+
+const char* message(Error error) {
+  switch (error) {
+    case Error::none: return "no error";
+    case Error::mean_elements:
+      return "mean elements out of range: eccentricity outside [-0.001, 1) or semi-major axis below 0.95 Earth radii";
+    case Error::mean_motion: return "mean motion is not positive";
+    case Error::perturbed_eccentricity:
+      return "eccentricity with the lunar-solar periodics outside [0, 1]";
+    case Error::semi_latus_rectum: return "semi-latus rectum is negative";
+    case Error::suborbital: return "epoch elements are sub-orbital (perigee below the Earth's surface)";
+    case Error::decayed: return "satellite has decayed (radius below one Earth radius)";
+    case Error::time_range: return "time not finite or more than 1e8 minutes from the epoch";
+  }
+  return "unknown error";
+}
+
+namespace {
+
+// Days from 1 January of year 1 to 1 January of `year` (proleptic Gregorian).
+long days_to_year(long year) {
+  const long n = year - 1;
+  return 365 * n + n / 4 - n / 100 + n / 400;
+}
+
+}  // namespace
+
+double epoch_mjd(int year, double day) {
+  return static_cast<double>(days_to_year(year) - days_to_year(1950)) + (day - 1.0);
+}
+
+Satellite::Satellite(const tle::ElementSet& e, Options options)
+    : catalog_number_(e.catalog_number) {
+  const bool finite = std::isfinite(e.epoch_day) && std::isfinite(e.bstar) &&
+                      std::isfinite(e.inclination_deg) && std::isfinite(e.raan_deg) &&
+                      std::isfinite(e.eccentricity) && std::isfinite(e.arg_perigee_deg) &&
+                      std::isfinite(e.mean_anomaly_deg) && std::isfinite(e.mean_motion_rev_day);
+  // Years outside 1 .. 9999 would only come from a set not read from text.
+  if (!finite || e.epoch_year < 1 || e.epoch_year > 9999 || !(e.eccentricity >= 0.0) ||
+      !(e.eccentricity < 1.0)) {
+    status_ = Error::mean_elements;
+    return;
+  }
+  if (!(e.mean_motion_rev_day > 0.0)) {
+    status_ = Error::mean_motion;
+    return;
+  }
+  epoch_mjd_ = sgp4::epoch_mjd(e.epoch_year, e.epoch_day);
+  detail::MeanElements el;
+  // The epoch enters the lunar-solar terms as a Julian date held in one
+  // double (a resolution of about 40 microseconds), as in the standard
+  // verification output: for very eccentric deep-space orbits (WIND) the
+  // rounding moves positions by millimetres.
+  const double jd_epoch = jd_from_mjd(epoch_mjd_);
+  el.epoch = jd_epoch - 2433281.5;
+  el.bstar = e.bstar;
+  el.ecco = e.eccentricity;
+  el.argpo = e.arg_perigee_deg * deg2rad;
+  el.inclo = e.inclination_deg * deg2rad;
+  el.mo = e.mean_anomaly_deg * deg2rad;
+  el.no_kozai = e.mean_motion_rev_day / xpdotp;
+  el.nodeo = e.raan_deg * deg2rad;
+  bool suborbital = false;
+  detail::init_model(el, options, model_, suborbital);
+  // The un-Kozaied mean motion of a near-parabolic set can come out of range.
+  if (!(model_.no > 0.0) || !std::isfinite(model_.no))
+    status_ = Error::mean_motion;
+  else if (suborbital)
+    status_ = Error::suborbital;
+}
+
+}  // namespace qeb2g::sgp4
