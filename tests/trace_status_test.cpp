@@ -89,6 +89,12 @@ TEST(TraceStatus, NonFiniteFieldAndLimitsStopCleanly) {
   EXPECT_EQ(cut.status, LineStatus::limit);
   EXPECT_EQ(cut.north.reason, EndReason::length_limit);
   EXPECT_NEAR(cut.north.length, 2, 1e-12);
+  // A spacing too fine to count on is taken as 1e-4 RE.
+  TraceOptions fine = opt;
+  fine.output_spacing = 1e-300;
+  std::vector<Vec3> pts;
+  const FieldLine dense = trace_line(kT96.fn(), {-3, 0, 0}, fine, &pts);
+  EXPECT_NEAR(static_cast<double>(pts.size()), dense.length / 1e-4, 3);
   TraceOptions nan_tol = opt;
   nan_tol.tolerance = kNaN;
   EXPECT_EQ(trace_line(kT96.fn(), {-6, 0, 0}, nan_tol).status, LineStatus::not_finite);

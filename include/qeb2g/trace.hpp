@@ -76,7 +76,7 @@ struct TraceOptions {
   int max_steps = 10000;      // steps tried (accepted or rejected) per direction
   double max_length = 1000.0; // arc length per direction, RE
   double max_step = 5.0;      // largest step, RE; steps are also at most r / 2
-  double output_spacing = 0.0;  // > 0: points every output_spacing RE of arc
+  double output_spacing = 0.0;  // > 0: points every output_spacing RE of arc (at least 1e-4)
 };
 
 // One direction of a trace.

@@ -168,8 +168,10 @@ HalfResult trace_half(const FieldFn& field, const Vec3& start, Direction dir,
   res.bmin.value = bmag;
   res.rmax.value = r_start;
 
-  const double spacing = opt.output_spacing;
-  const bool want_points = points && spacing > 0;
+  // At least 1e-4 RE apart, so a tiny spacing can neither stall the count nor
+  // flood memory.
+  const double spacing = std::max(opt.output_spacing, 1e-4);
+  const bool want_points = points && opt.output_spacing > 0 && std::isfinite(spacing);
   std::vector<Vec3>* out = want_points ? points : nullptr;
   double next_out = spacing;
   if (out) out->push_back(start);
@@ -317,6 +319,7 @@ struct Piece {
 
 struct Bracket {
   Piece left, right;
+  double value = 0;  // of the quantity at the node (u = 0)
   Vec3 at(double u) const {
     const Piece& p = u < 0 ? left : right;
     return p.d->at(p.node + u * p.slope);
@@ -329,6 +332,7 @@ bool bracket(const Extremum& xa, const Extremum& xb, bool is_max, Bracket& br) {
   const bool a_better = is_max ? xa.value >= xb.value : xa.value <= xb.value;
   const Extremum& best = a_better ? xa : xb;
   const Extremum& other = a_better ? xb : xa;
+  br.value = best.value;
   if (best.at_start) {
     // The start node: the first step of each direction.
     if (!best.has_after || !other.has_after) return false;
@@ -342,13 +346,15 @@ bool bracket(const Extremum& xa, const Extremum& xb, bool is_max, Bracket& br) {
   return true;
 }
 
-// Brent's minimisation of f on [lo, hi] to an interval of tol (R. P. Brent,
-// Algorithms for Minimization without Derivatives, 1973, ch. 5).
+// Brent's minimisation of f on [lo, hi] from x0 in it, where f is f0, to
+// within 2 tol / 3 of the minimum (R. P. Brent, Algorithms for Minimization
+// without Derivatives, 1973, ch. 5).
 template <class F>
-double brent_min(const F& f, double lo, double hi, double tol, double& fmin) {
+double brent_min(const F& f, double lo, double hi, double x0, double f0, double tol,
+                 double& fmin) {
   constexpr double golden = 0.3819660112501051;
-  double x = lo + golden * (hi - lo), w = x, v = x;
-  double fx = f(x), fw = fx, fv = fx;
+  double x = x0, w = x, v = x;
+  double fx = f0, fw = fx, fv = fx;
   double dd = 0, e = 0;
   for (int it = 0; it < 100; ++it) {
     const double m = 0.5 * (lo + hi);
@@ -449,8 +455,8 @@ FieldLine trace_line(const FieldFn& field, const Vec3& start, const TraceOptions
   Bracket br;
   if (bracket(s.rmax, nh.rmax, true, br)) {
     double neg_r;
-    brent_min([&](double u) { return -norm(br.at(u)); }, -br.left.reach, br.right.reach, 1e-9,
-              neg_r);
+    brent_min([&](double u) { return -norm(br.at(u)); }, -br.left.reach, br.right.reach, 0,
+              -br.value, 1e-9, neg_r);
     line.apex = std::max(line.apex, -neg_r);
   }
 
@@ -466,7 +472,7 @@ FieldLine trace_line(const FieldFn& field, const Vec3& start, const TraceOptions
           const double m = std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
           return std::isfinite(m) ? m : std::numeric_limits<double>::infinity();
         },
-        -br.left.reach, br.right.reach, 2.5e-7, bmin);
+        -br.left.reach, br.right.reach, 0, br.value, 1e-6, bmin);
     // A minimum at the bracket's edge is the end of an open line, not a crossing.
     line.has_equator = std::isfinite(bmin) && u > -br.left.reach + 1e-5 &&
                        u < br.right.reach - 1e-5;
