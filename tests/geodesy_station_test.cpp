@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "qeb2g/frames.hpp"
 #include "qeb2g/geodesy.hpp"
 
 namespace qeb2g::geodesy {
@@ -141,6 +142,34 @@ TEST(Station, BatchEqualsOneAtATime) {
   }
   std::vector<Look> out(3);
   EXPECT_EQ(st.look_geo(r, v, out, 2), -1);
+}
+
+// From GEI through the frames of a time: a point on the GEI x axis lies under
+// longitude -gha; a satellite at rest on the rotating Earth (geostationary)
+// has zero range rate although it moves in GEI; the GEI forms equal the GEO
+// core on the state the frames turn.
+TEST(Station, FromGeiThroughTheFramesOfTheTime) {
+  using frames::Frame;
+  const frames::Frames at = frames::Frames::at_mjd(27744.3125);  // 2025-12-17 07:30 UT
+  const Geodetic under = sub_point(at, {7000, 0, 0});
+  double want_lon = -at.gha_deg();
+  if (want_lon <= -180) want_lon += 360;
+  EXPECT_NEAR(under.lon_deg, want_lon, 1e-12);
+  EXPECT_NEAR(under.lat_deg, 0, 1e-12);
+  EXPECT_NEAR(under.height_km, 7000 - wgs84_a_km, 1e-9);
+
+  const Station st({35.2, 139.1, 0.1});
+  const Vec3 geostationary_geo = geodetic_to_geo({0, 140, 35786});
+  Vec3 r_gei, v_gei;
+  at.convert_state(Frame::geo, Frame::gei, geostationary_geo, {0, 0, 0}, r_gei, v_gei);
+  EXPECT_GT(std::hypot(v_gei[0], v_gei[1]), 3.0);  // about 3.07 km/s inertial
+  const Look look = st.look(at, r_gei, v_gei);
+  EXPECT_NEAR(look.range_rate_km_s, 0, 1e-12);
+  const Look direct = st.look_geo(geostationary_geo, {0, 0, 0});
+  EXPECT_NEAR(look.azimuth_deg, direct.azimuth_deg, 1e-9);
+  EXPECT_NEAR(look.elevation_deg, direct.elevation_deg, 1e-9);
+  EXPECT_NEAR(look.range_km, direct.range_km, 1e-8);
+  EXPECT_NEAR(look.elevation_deg, 48.5, 1.0);  // a geostationary satellite seen from Japan
 }
 
 }  // namespace

@@ -14,12 +14,17 @@
 // around the ellipsoid's axis) is neglected.
 //
 // Accuracy (WGS84, double precision): geo_to_geodetic returns latitude and
-// height whose error is below 1e-9 km (1 micrometre) from the centre to
-// 1e7 km; geodetic_to_geo is exact to rounding.  See docs/geodesy.md.
+// height whose errors (latitude as arc length) are below 1e-9 km (1
+// micrometre) from the centre to 1e6 km, and below 4e-16 of the distance
+// beyond; geodetic_to_geo is exact to rounding.  See docs/geodesy.md.
 #pragma once
 
 #include <array>
 #include <span>
+
+namespace qeb2g::frames {
+class Frames;
+}
 
 namespace qeb2g::geodesy {
 
@@ -90,6 +95,13 @@ Vec3 geodetic_to_geo(const Geodetic& g);
 // h = (k + e^2 - 1) / k * sqrt(D^2 + z^2), D = k sqrt(x^2 + y^2) / (k + e^2).
 Geodetic geo_to_geodetic(const Vec3& r);
 
+// sub_point: the sub-satellite point (ground track) of a satellite at the
+// time of `at`: geo_to_geodetic of its GEO position.
+//   at      the frames of the time (qeb2g/frames.hpp)
+//   r_gei   position in GEI (the equatorial frame of date, the frame of the
+//           element sets' positions), km
+Geodetic sub_point(const frames::Frames& at, const Vec3& r_gei);
+
 // Batch forms over the worker pool, bit-identical to the scalar calls.
 // Outputs must have the inputs' size; return 0, or -1 (nothing computed) when
 // the sizes differ or no worker thread could be started.  threads below 1
@@ -127,6 +139,14 @@ class Station {
   // |r_geo| + |station|) the azimuth is 0.
   // At zero range the range rate is NaN.
   Look look_geo(const Vec3& r_geo, const Vec3& v_geo) const;
+
+  // look: the same from the satellite's GEI state at the time of `at`.
+  //   at      the frames of the time (qeb2g/frames.hpp)
+  //   r_gei   position, GEI (equatorial frame of date, as SGP4 gives), km
+  //   v_gei   velocity, GEI, km/s
+  // The state is turned to GEO by the frames (the mean sidereal angle, and
+  // the Earth's rotation taken out of the velocity), then look_geo.
+  Look look(const frames::Frames& at, const Vec3& r_gei, const Vec3& v_gei) const;
 
   // Batch form: look_geo of every (r_geo[i], v_geo[i]); all three spans the
   // same size.  Returns as the batch conversions above.

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geodesy/ellipsoid.hpp"
 #include "qeb2g/geodesy.hpp"
 
 namespace qeb2g::geodesy {
@@ -12,7 +13,6 @@ constexpr double b = wgs84_b_km;
 constexpr double e2 = wgs84_e2;
 constexpr double e4 = e2 * e2;
 constexpr double pi = 3.14159265358979323846;
-constexpr double rad_per_deg = pi / 180.0;
 constexpr double deg_per_rad = 180.0 / pi;
 
 // Newton steps on the height-ratio equation stop when the residual F(k) is
@@ -38,30 +38,15 @@ Geodetic equatorial_inside_evolute(double rho, double z, double lon_deg) {
 
 }  // namespace
 
-SinCos sincos_deg(double deg) {
-  int quadrant = 0;
-  const double r = std::remquo(deg, 90.0, &quadrant) * rad_per_deg;  // exact, |r| <= pi / 4
-  const double s = std::sin(r), c = std::cos(r);
-  switch (static_cast<unsigned>(quadrant) & 3u) {
-    case 0: return {s, c};
-    case 1: return {c, -s};
-    case 2: return {-s, -c};
-    default: return {-c, s};
-  }
-}
+SinCos sincos_deg(double deg) { return detail::sincos_deg(deg); }
 
 LocalAxes local_axes(double lat_deg, double lon_deg) {
-  const SinCos p = sincos_deg(lat_deg), l = sincos_deg(lon_deg);
-  return {{-l.sin, l.cos, 0.0},
-          {-p.sin * l.cos, -p.sin * l.sin, p.cos},
-          {p.cos * l.cos, p.cos * l.sin, p.sin}};
+  return detail::local_axes(detail::sincos_deg(lat_deg), detail::sincos_deg(lon_deg));
 }
 
 Vec3 geodetic_to_geo(const Geodetic& g) {
-  const SinCos p = sincos_deg(g.lat_deg), l = sincos_deg(g.lon_deg);
-  const double n = a / std::sqrt(1.0 - e2 * p.sin * p.sin);
-  const double rho = (n + g.height_km) * p.cos;
-  return {rho * l.cos, rho * l.sin, (n * (1.0 - e2) + g.height_km) * p.sin};
+  return detail::geodetic_to_geo(detail::sincos_deg(g.lat_deg), detail::sincos_deg(g.lon_deg),
+                                 g.height_km);
 }
 
 Geodetic geo_to_geodetic(const Vec3& r) {

@@ -25,7 +25,7 @@
 #include <utility>
 
 #include "batch/pool.hpp"
-#include "igrf/wgs84.hpp"
+#include "geodesy/ellipsoid.hpp"
 #include "qeb2g/igrf.hpp"
 
 namespace qeb2g::igrf {
@@ -227,12 +227,12 @@ Vec3 Igrf::field_spherical(double r_km, double colat_deg, double lon_deg) const 
 }
 
 Vec3 Igrf::field_geodetic(double lat_deg, double lon_deg, double height_km) const {
-  const double sl = std::sin(lat_deg * rad_per_deg), cl = std::cos(lat_deg * rad_per_deg);
-  const double sp = std::sin(lon_deg * rad_per_deg), cp = std::cos(lon_deg * rad_per_deg);
-  const Vec3 b = field_geo(detail::geodetic_to_geo(sl, cl, sp, cp, height_km));
-  return {-sl * cp * b[0] - sl * sp * b[1] + cl * b[2],
-          -sp * b[0] + cp * b[1],
-          -cl * cp * b[0] - cl * sp * b[1] - sl * b[2]};
+  const geodesy::SinCos lat = geodesy::detail::sincos_deg(lat_deg);
+  const geodesy::SinCos lon = geodesy::detail::sincos_deg(lon_deg);
+  const Vec3 b = field_geo(geodesy::detail::geodetic_to_geo(lat, lon, height_km));
+  const geodesy::LocalAxes ax = geodesy::detail::local_axes(lat, lon);
+  auto dot = [&b](const Vec3& u) { return u[0] * b[0] + u[1] * b[1] + u[2] * b[2]; };
+  return {dot(ax.north), dot(ax.east), -dot(ax.up)};
 }
 
 int Igrf::field_geo(std::span<const Vec3> r, std::span<Vec3> b, int threads) const {
