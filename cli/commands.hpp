@@ -24,6 +24,7 @@ int run_sm(Words words);
 int run_field(Words words);
 int run_map(Words words);
 int run_trace(Words words);
+int run_footprint(Words words);
 int run_igrf(Words words);
 int run_convert(Words words);
 int run_tilt(Words words);

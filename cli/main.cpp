@@ -44,6 +44,8 @@ constexpr Command commands[] = {
     {"field", "external field of the t87, t89 or t96 model at GSM points", run_field},
     {"map", "SVG or PNG picture of a model's field strength over a plane", run_map},
     {"trace", "field lines through GSM points: footprints, equator, status", run_trace},
+    {"footprint", "a satellite's GSM position and magnetic footprints along its orbit",
+     run_footprint},
     {"igrf", "the IGRF main field at geodetic, spherical or GEO points", run_igrf},
     {"convert", "positions or vectors between GEI, GEO, MAG, GSE, GSM, SM, GSW", run_convert},
     {"tilt", "dipole tilt of a time (IGRF dipole, GSM), as the field models take it", run_tilt},
@@ -53,10 +55,13 @@ int tool_help() {
   std::string text =
       "usage: qeb2g SUBCOMMAND [ARGS...]     (qeb2g SUBCOMMAND --help for each)\n"
       "       qeb2g --version | -v\n\nSubcommands:\n";
+  // Summaries in a column one blank past the longest name.
+  std::size_t width = 0;
+  for (const Command& c : commands) width = std::max(width, c.name.size() + 1);
   for (const Command& c : commands) {
     text += "  ";
     text += c.name;
-    text.append(8 - c.name.size(), ' ');
+    text.append(width - c.name.size(), ' ');
     text += c.summary;
     text += '\n';
   }

@@ -38,4 +38,9 @@ trace=(trace --external t96 --dst -20 --by 1 --bz -3 --magnetopause --in "$tmp/s
 "$qeb2g" "${trace[@]}" > "$tmp/one.csv"
 "$qeb2g" "${trace[@]}" --threads 4 > "$tmp/many.csv"
 same "trace --threads 4, a time and pressure per row" "$tmp/one.csv" "$tmp/many.csv"
+# A satellite's footprints over a day.
+footprint=(footprint "$data/two_satellites.tle" --sat 25544 --from 2000-04-10 --to 2000-04-10T12:00Z --step 37min --external t89 --level 3)
+"$qeb2g" "${footprint[@]}" > "$tmp/one.csv"
+"$qeb2g" "${footprint[@]}" --threads 6 > "$tmp/many.csv"
+same "footprint --threads 6" "$tmp/one.csv" "$tmp/many.csv"
 exit $fail

@@ -1,0 +1,40 @@
+// qeb2g: a satellite's magnetic footprints along its orbit: for each time,
+// its position from its element sets (SGP4/SDP4), in GSM, and the field line
+// through it traced to both footprints.
+//
+// The propagator's TEME position is taken as GEI of qeb2g/frames.hpp (the
+// equatorial frame of date; the two differ by the equation of the
+// equinoxes, at most about 1.2 arcseconds, 40 m at geostationary distance),
+// and turned into GSM, Earth radii of 6371.2 km.
+#pragma once
+
+#include <span>
+
+#include "qeb2g/field.hpp"
+#include "qeb2g/tle.hpp"
+#include "qeb2g/trace.hpp"
+
+namespace qeb2g::field {
+
+struct SatelliteFootprint {
+  double mjd = 0;      // time, days since 1950-01-01 00:00 UT
+  int error = 0;       // 0, or the propagator's error code (qeb2g/sgp4.hpp); -1: no
+                       // element set for the time, -2: time outside the IGRF's span
+  Vec3 gsm{};          // satellite position, GSM, RE (NaN unless error is 0)
+  Line line;           // the field line through it (status not_finite unless error is 0)
+};
+
+// satellite_footprints: for every time mjd[i], out[i] for the satellite of
+// `sets` (the set nearest in epoch to each time), in the field `model` of
+// that time, traced with `opt`.  On the worker pool (qeb2g/batch.hpp's
+// threads rule), bit-identical to one time at a time.  out.size() must equal
+// mjd.size().  Returns 0, or -1 when no worker thread could be started.
+int satellite_footprints(const tle::Timeline& sets, std::span<const double> mjd,
+                         const Model& model, const trace::TraceOptions& opt,
+                         std::span<SatelliteFootprint> out, int threads);
+
+// satellite_footprint: one time.
+SatelliteFootprint satellite_footprint(const tle::Timeline& sets, double mjd, const Model& model,
+                                       const trace::TraceOptions& opt);
+
+}  // namespace qeb2g::field

@@ -1,0 +1,60 @@
+// A satellite's footprints along its orbit.
+#include <cstddef>
+#include <limits>
+
+#include "batch/pool.hpp"
+#include "qeb2g/footprint.hpp"
+#include "qeb2g/sgp4.hpp"
+
+namespace qeb2g::field {
+
+SatelliteFootprint satellite_footprint(const tle::Timeline& sets, double mjd, const Model& model,
+                                       const trace::TraceOptions& opt) {
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  SatelliteFootprint s;
+  s.mjd = mjd;
+  s.gsm = {nan, nan, nan};
+  const tle::ElementSet* set = sets.choose(mjd);
+  if (!set) {
+    s.error = -1;
+    return s;
+  }
+  const sgp4::Satellite satellite(*set);
+  const sgp4::State state = satellite.at(mjd);
+  if (state.error != sgp4::Error::none) {
+    s.error = static_cast<int>(state.error);
+    return s;
+  }
+  const Field field = Field::at_mjd(model, mjd);
+  if (!field.valid()) {
+    s.error = -2;
+    return s;
+  }
+  const Vec3 gsm_km = field.frames().convert(frames::Frame::gei, frames::Frame::gsm, state.position);
+  for (int i = 0; i < 3; ++i) s.gsm[i] = gsm_km[i] / igrf::reference_radius_km;
+  s.line = trace_line(field, s.gsm, opt);
+  return s;
+}
+
+int satellite_footprints(const tle::Timeline& sets, std::span<const double> mjd,
+                         const Model& model, const trace::TraceOptions& opt,
+                         std::span<SatelliteFootprint> out, int threads) {
+  struct Job {
+    const tle::Timeline& sets;
+    std::span<const double> mjd;
+    const Model& model;
+    const trace::TraceOptions& opt;
+    std::span<SatelliteFootprint> out;
+  } job{sets, mjd, model, opt, out};
+  // Each trace restores the models' per-thread state itself.
+  return batch::detail::run(
+      mjd.size(), threads, nullptr,
+      [](const void* context, std::size_t begin, std::size_t end) {
+        const Job& j = *static_cast<const Job*>(context);
+        for (std::size_t i = begin; i < end; ++i)
+          j.out[i] = satellite_footprint(j.sets, j.mjd[i], j.model, j.opt);
+      },
+      &job);
+}
+
+}  // namespace qeb2g::field
