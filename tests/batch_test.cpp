@@ -1,5 +1,6 @@
 // Batch evaluation equals scalar evaluation with caches filled for exactly
 // the batch's parameters, bit for bit, whatever the number of threads.
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -138,9 +139,9 @@ TEST(BatchPool, PreparesEveryRangeOnItsWorker) {
     std::vector<int>* seen;
     std::thread::id caller;
   } context{&seen, caller};
-  for (int chunks : {1, 5, 16}) {
+  for (int threads : {1, 5, 16}) {
     ASSERT_EQ(detail::run(
-                  n, chunks, [] { prepared_ranges = 0; },
+                  n, threads, [] { prepared_ranges = 0; },
                   [](const void* c, std::size_t begin, std::size_t end) {
                     const auto& ctx = *static_cast<const Context*>(c);
                     const int mark = std::this_thread::get_id() == ctx.caller ? -3 : prepared_ranges;
@@ -149,7 +150,39 @@ TEST(BatchPool, PreparesEveryRangeOnItsWorker) {
                   },
                   &context),
               0);
-    for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(seen[i], 0) << "index " << i << ", " << chunks;
+    for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(seen[i], 0) << "index " << i << ", " << threads;
+  }
+}
+
+// The chunks tile [0, n) with the size chunk_size(n), whatever the number of
+// threads, and every index is evaluated once.
+TEST(BatchPool, ChunksOfTheSizeOfNEachTakenOnce) {
+  EXPECT_EQ(detail::chunk_size(1), 1u);
+  EXPECT_EQ(detail::chunk_size(6400), 100u);
+  EXPECT_EQ(detail::chunk_size(1000000), detail::max_chunk);
+  for (std::size_t n : {std::size_t{1}, std::size_t{70}, std::size_t{6401}, std::size_t{100000}}) {
+    for (int threads : {1, 3, 8}) {
+      std::vector<std::atomic<int>> count(n);
+      std::vector<std::atomic<int>> starts(n);
+      struct Context {
+        std::vector<std::atomic<int>>* count;
+        std::vector<std::atomic<int>>* starts;
+      } context{&count, &starts};
+      ASSERT_EQ(detail::run(
+                    n, threads, nullptr,
+                    [](const void* c, std::size_t begin, std::size_t end) {
+                      const auto& ctx = *static_cast<const Context*>(c);
+                      ++(*ctx.starts)[begin];
+                      for (std::size_t i = begin; i < end; ++i) ++(*ctx.count)[i];
+                    },
+                    &context),
+                0);
+      const std::size_t size = detail::chunk_size(n);
+      for (std::size_t i = 0; i < n; ++i) {
+        ASSERT_EQ(count[i], 1) << "index " << i << " of " << n << ", threads " << threads;
+        ASSERT_EQ(starts[i], i % size == 0 ? 1 : 0) << "index " << i << " of " << n;
+      }
+    }
   }
 }
 

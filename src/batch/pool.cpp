@@ -1,7 +1,9 @@
 #include "batch/pool.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -12,23 +14,29 @@ namespace {
 
 class Pool {
  public:
-  int run(std::size_t n, int chunks, Prepare prepare, Body body, const void* context) {
+  int run(std::size_t n, int threads, Prepare prepare, Body body, const void* context) {
     std::lock_guard<std::mutex> one_batch(batch_mutex_);
-    const std::size_t ranges = std::min<std::size_t>(
-        n, static_cast<std::size_t>(std::clamp(chunks, 1, max_workers)));
-    if (grow(ranges) == 0) return -1;
+    const std::size_t size = chunk_size(n);
+    const std::size_t chunks = (n + size - 1) / size;
+    const std::size_t wanted =
+        std::min(chunks, static_cast<std::size_t>(std::clamp(threads, 1, max_workers)));
+    const std::size_t workers = grow(wanted);
+    if (workers == 0) return -1;
     std::unique_lock<std::mutex> lock(mutex_);
-    job_ = Job{n, ranges, prepare, body, context};
-    next_ = 0;
-    finished_ = 0;
+    job_ = Job{n, size, chunks, prepare, body, context};
+    next_chunk_.store(0, std::memory_order_relaxed);
+    participants_ = std::min(wanted, workers);
+    joined_ = 0;
+    active_ = 0;
+    ++generation_;
     work_.notify_all();
-    done_.wait(lock, [&] { return finished_ == ranges; });
+    done_.wait(lock, [&] { return joined_ == participants_ && active_ == 0; });
     return 0;
   }
 
  private:
   struct Job {
-    std::size_t n = 0, ranges = 0;
+    std::size_t n = 0, size = 0, chunks = 0;
     Prepare prepare = nullptr;
     Body body = nullptr;
     const void* context = nullptr;
@@ -45,39 +53,51 @@ class Pool {
     return workers_;
   }
 
-  // A worker: takes ranges of the current job while there are any left.
+  // A worker: joins each new job while it still wants participants, then
+  // takes chunks from the counter until none is left.  The job is read under
+  // the mutex; the caller returns only after every participant has left, so
+  // no worker ever takes a chunk of a later job with an earlier job's data.
   void serve() {
+    std::uint64_t served = 0;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      work_.wait(lock, [&] { return next_ < job_.ranges; });
-      while (next_ < job_.ranges) {
-        const std::size_t r = next_++;
-        const Job job = job_;
-        lock.unlock();
+      work_.wait(lock, [&] { return generation_ != served && joined_ < participants_; });
+      served = generation_;
+      ++joined_;
+      ++active_;
+      const Job job = job_;
+      lock.unlock();
+      for (;;) {
+        const std::size_t c = next_chunk_.fetch_add(1, std::memory_order_relaxed);
+        if (c >= job.chunks) break;
         if (job.prepare) job.prepare();
-        job.body(job.context, job.n * r / job.ranges, job.n * (r + 1) / job.ranges);
-        lock.lock();
-        if (++finished_ == job.ranges) done_.notify_one();
+        const std::size_t begin = c * job.size;
+        job.body(job.context, begin, std::min(job.n, begin + job.size));
       }
+      lock.lock();
+      if (--active_ == 0 && joined_ == participants_) done_.notify_one();
     }
   }
 
   std::mutex batch_mutex_;    // one batch at a time
   std::size_t workers_ = 0;   // started so far (under batch_mutex_)
-  std::mutex mutex_;          // guards the job and its counters
+  std::mutex mutex_;          // guards the job and the counts below
   std::condition_variable work_, done_;
   Job job_;
-  std::size_t next_ = 0;      // next range to hand out
-  std::size_t finished_ = 0;  // ranges evaluated
+  std::uint64_t generation_ = 0;  // jobs posted so far
+  std::size_t participants_ = 0;  // workers the current job takes
+  std::size_t joined_ = 0;        // of which have joined
+  std::size_t active_ = 0;        // and are still taking chunks
+  std::atomic<std::size_t> next_chunk_{0};
 };
 
 }  // namespace
 
-int run(std::size_t n, int chunks, Prepare prepare, Body body, const void* context) {
+int run(std::size_t n, int threads, Prepare prepare, Body body, const void* context) {
   if (n == 0) return 0;
   // Never destroyed: its detached workers may still be waiting at exit.
   static Pool* const pool = new Pool;
-  return pool->run(n, chunks, prepare, body, context);
+  return pool->run(n, threads, prepare, body, context);
 }
 
 }  // namespace qeb2g::batch::detail

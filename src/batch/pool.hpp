@@ -1,13 +1,17 @@
 // A process-wide pool of worker threads for the batch API.
 //
-// run() splits [0, n) into `chunks` contiguous ranges and hands them to the
-// pool's workers; the calling thread only waits.  Each range starts with
+// run() cuts [0, n) into chunks of chunk_size(n) consecutive indices (a size
+// that depends on n alone, never on the number of threads) and lets up to
+// `threads` of the pool's workers take them one at a time from an atomic
+// counter, so that a worker slowed down by other load on the machine simply
+// takes fewer chunks; the calling thread only waits.  Each chunk starts with
 // prepare() on the worker that takes it, which restores that worker's model
-// caches to their load-time state, so the range is evaluated exactly as on a
-// thread started for it (the first point fills the caches for exactly this
-// batch).  The pool grows to the largest number of chunks asked for (at most
-// max_workers) and lives until the process ends.  One batch runs at a time;
-// concurrent callers queue.
+// caches to their load-time state, so the chunk is evaluated exactly as on a
+// thread started for it: the results do not depend on which worker takes
+// which chunk, nor on the number of threads.  The pool grows to the largest
+// number of threads asked for (at most max_workers) and lives until the
+// process ends.  One batch runs at a time; batches started from several
+// threads queue.
 #pragma once
 
 #include <cstddef>
@@ -16,14 +20,25 @@ namespace qeb2g::batch::detail {
 
 inline constexpr int max_workers = 256;
 
+// Chunks hold at most this many indices: enough work (about a millisecond
+// of the 1996 model) that taking one costs nothing in comparison, few enough
+// that the threads finish together.
+inline constexpr std::size_t max_chunk = 512;
+
+// The chunk size for n indices: n / 64 rounded up, within [1, max_chunk].
+constexpr std::size_t chunk_size(std::size_t n) {
+  const std::size_t c = (n + 63) / 64;
+  return c < 1 ? 1 : (c > max_chunk ? max_chunk : c);
+}
+
 using Prepare = void (*)();
 
 // A range body: called as body(context, begin, end).
 using Body = void (*)(const void* context, std::size_t begin, std::size_t end);
 
-// Evaluates body over [0, n) in min(chunks, n) ranges (chunks < 1 means 1,
-// at most max_workers).  Returns 0, or -1 when no worker thread could be
-// started (nothing evaluated).
-int run(std::size_t n, int chunks, Prepare prepare, Body body, const void* context);
+// Evaluates body over [0, n) in chunks on at most `threads` workers
+// (threads < 1 means 1, at most max_workers).  Returns 0, or -1 when no
+// worker thread could be started (nothing evaluated).
+int run(std::size_t n, int threads, Prepare prepare, Body body, const void* context);
 
 }  // namespace qeb2g::batch::detail

@@ -8,6 +8,7 @@
 #include "t96/one_based.hpp"
 #include "t96/pack2.hpp"
 #include "t96/tables/dipole_shield.hpp"
+#include "t96/vmath.hpp"
 
 namespace qeb2g::t96 {
 
@@ -28,9 +29,6 @@ T j1_series(T x) {
   return x * (T(0.5) - t * (T(0.56249985) - t * (T(0.21093573) - t * (T(0.03954289) - t * (T(0.00443319) - t * (T(0.00031761) - t * T(0.00001109)))))));
 }
 
-double cos_each(double a) { return std::cos(a); }
-Pack2 cos_each(Pack2 a) { return Pack2::of(std::cos(a.lane0()), std::cos(a.lane1())); }
-
 template <class T>
 T j0_asymptotic(T x) {
   using std::sqrt;
@@ -39,7 +37,7 @@ T j0_asymptotic(T x) {
       u * (T(0.00000077) + u * (T(0.0055274) + u * (T(0.00009512) - u * (T(0.00137237) - u * (T(0.00072805) - u * T(0.00014476))))));
   const T theta0 = x - T(0.78539816) -
       u * (T(0.04166397) + u * (T(0.00003954) - u * (T(0.00262573) - u * (T(0.00054125) + u * (T(0.00029333) - u * T(0.00013558))))));
-  return m0 / sqrt(x) * cos_each(theta0);
+  return m0 / sqrt(x) * vm::cos(theta0);
 }
 
 template <class T>
@@ -50,7 +48,7 @@ T j1_asymptotic(T x) {
       u * (T(0.00000156) + u * (T(0.01659667) + u * (T(0.00017105) - u * (T(0.00249511) - u * (T(0.00113653) - u * T(0.00020033))))));
   const T theta1 = x - T(2.35619449) +
       u * (T(0.12499612) + u * (T(0.0000565) - u * (T(0.00637879) - u * (T(0.00074348) + u * (T(0.00079824) - u * T(0.00029166))))));
-  return m1 / sqrt(x) * cos_each(theta1);
+  return m1 / sqrt(x) * vm::cos(theta1);
 }
 
 }  // namespace
@@ -64,7 +62,7 @@ double bessel_j(double x, int order) { return order == 0 ? bessel_j0(x) : bessel
 namespace {
 
 // The factors every harmonic of scale length `scale` is built from:
-// zeta = rho / scale, xi = x / scale, J0(zeta), J1(zeta), exp(xi).
+// zeta = rho / scale, xi = x / scale, J0(zeta), J1(zeta), vm::exp(xi).
 struct Harmonic {
   double zeta, xi, j0, j1, e;
 };
@@ -90,9 +88,13 @@ void harmonics(const OneBased& a, double rho, double x, Harmonic h[6]) {
       j0 = Pack2::of(bessel_j0(z0), bessel_j0(z1));
       j1 = Pack2::of(bessel_j1(z0), bessel_j1(z1));
     }
-    h[i - 1] = {z0, xi.lane0(), j0.lane0(), j1.lane0(), std::exp(xi.lane0())};
-    h[i] = {z1, xi.lane1(), j0.lane1(), j1.lane1(), std::exp(xi.lane1())};
+    h[i - 1] = {z0, xi.lane0(), j0.lane0(), j1.lane0(), 0.0};
+    h[i] = {z1, xi.lane1(), j0.lane1(), j1.lane1(), 0.0};
   }
+  double xi[6], e[6];
+  for (int i = 0; i < 6; ++i) xi[i] = h[i].xi;
+  vm::exp_n(xi, e, 6);
+  for (int i = 0; i < 6; ++i) h[i].e = e[i];
 }
 
 }  // namespace
@@ -134,7 +136,7 @@ Vec3 perp_sum(const OneBased a, double x, const Cylinder& c) {
 
   Vec3 b;
   for (int i = 1; i <= 3; ++i) {
-    const auto [zeta, xi, j0, j1, e] = h[i - 1];  // e = exp(x / scale)
+    const auto [zeta, xi, j0, j1, e] = h[i - 1];  // e = vm::exp(x / scale)
     b.x = b.x - a(i) * j1 * e * sin_phi;
     b.y = b.y + a(i) * (2.0 * j1 / zeta - j0) * e * sin_phi * cos_phi;
     b.z = b.z + a(i) * (j1 / zeta * d2 - j0 * s2) * e;

@@ -11,7 +11,7 @@
 #include "t96/region1.hpp"
 #include "t96/region2.hpp"
 #include "t96/ring_tail.hpp"
-#include "t96/sin_cos.hpp"
+#include "t96/vmath.hpp"
 #include "t96/tilt.hpp"
 #include "t96/vec.hpp"
 
@@ -70,7 +70,7 @@ bool all_finite(const T96Params& p, float tilt, float x, float y, float z) {
 
 double imf_clock_angle(double by_imf, double bz_imf) {
   if (by_imf == 0.0 && bz_imf == 0.0) return 0.0;
-  double theta = std::atan2(by_imf, bz_imf);
+  double theta = vm::atan2(by_imf, bz_imf);
   if (theta <= 0.0) theta += kClockOffset;
   return theta;
 }
@@ -124,9 +124,11 @@ int t96_field(const T96Params& params, float tilt, float x_f, float y_f, float z
   const double depr = kDstFactor * dst - kDepressionPdyn * std::sqrt(pdyn);
   const double bt = std::sqrt(by_imf * by_imf + bz_imf * bz_imf);
   const double theta = imf_clock_angle(by_imf, bz_imf);
-  double ct, st;
-  sin_cos(theta, &st, &ct);
-  const double eps = kEpsFactor * std::sqrt(pdyn) * bt * std::sin(theta / 2.0);
+  // sin and cos of theta in lane 0; sin(theta / 2) in lane 1.
+  Pack2 s_theta, c_theta;
+  vm::sin_cos(Pack2::of(theta, theta / 2.0), &s_theta, &c_theta);
+  const double st = s_theta.lane0(), ct = c_theta.lane0();
+  const double eps = kEpsFactor * std::sqrt(pdyn) * bt * s_theta.lane1();
   const double feps = eps / kE0 - 1.0;
   const double fpd = std::sqrt(pdyn / kP0) - 1.0;
 
@@ -137,12 +139,12 @@ int t96_field(const T96Params& params, float tilt, float x_f, float y_f, float z
   const double ar2 = 20.0 * ar1;
   const double rec = a9;
 
-  const double k = std::pow(pdyn / kP0, kScaleExp);
+  const double k = vm::pow(pdyn / kP0, kScaleExp);
   const double k3 = k * k * k;
 
   const double ys = y * ct - z * st;
   const double zs = z * ct + y * st;
-  const double fimf = std::exp(x / kLx - (ys / kLy) * (ys / kLy));
+  const double fimf = vm::exp(x / kLx - (ys / kLy) * (ys / kLy));
   const Vec3 o{0.0, rec * by_imf * fimf, rec * bz_imf * fimf};
   const double aimf = rec * bt;
 
@@ -196,8 +198,8 @@ void dipole_field(float tilt, float x, float y, float z, float& bx, float& by, f
   }
   DipoleCache& c = dipole_cache;
   if (c.flag != 1 || std::fabs(static_cast<double>(tilt) - static_cast<double>(c.tilt)) >= 1e-5) {
-    c.sps = static_cast<float>(std::sin(static_cast<double>(tilt)));
-    c.cps = static_cast<float>(std::cos(static_cast<double>(tilt)));
+    c.sps = static_cast<float>(vm::sin(static_cast<double>(tilt)));
+    c.cps = static_cast<float>(vm::cos(static_cast<double>(tilt)));
     c.tilt = tilt;
     c.flag = 1;
   }

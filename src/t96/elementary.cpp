@@ -9,7 +9,7 @@
 
 #include "t96/one_based.hpp"
 #include "t96/pack2.hpp"
-#include "t96/sin_cos.hpp"
+#include "t96/vmath.hpp"
 
 namespace qeb2g::t96 {
 
@@ -27,7 +27,7 @@ struct EllipticKE {
 
 template <class T>
 EllipticKE<T> elliptic_ke(T m1) {
-  const T lg = log_each(T(1.0) / m1);
+  const T lg = vm::log(T(1.0) / m1);
   const T p4 = T(1.38629436112) +
       m1 * (T(0.09666344259) + m1 * (T(0.03590092383) + m1 * (T(0.03742563713) + m1 * T(0.01451196212))));
   const T q4 = T(0.5) +
@@ -129,16 +129,16 @@ double opaque(double angle) {
 
 CrossedLoops crossed_loops(double xc, double a, double alpha) {
   const double al = opaque(alpha);
-  return {xc, a, std::cos(al), std::sin(al)};
+  return {xc, a, vm::cos(al), vm::sin(al)};
 }
 
 FourLoops four_loops(double xc, double yc, double zc, double a, double theta, double phi) {
   const double th = opaque(theta), ph = opaque(phi);
-  return {xc, yc, zc, a, std::cos(th), std::sin(th), std::cos(ph), std::sin(ph)};
+  return {xc, yc, zc, a, vm::cos(th), vm::sin(th), vm::cos(ph), vm::sin(ph)};
 }
 
 Vec3 crossed_loops_field(double x, double y, double z, double xc, double a, double alpha) {
-  return crossed_loops_field(x, y, z, CrossedLoops{xc, a, std::cos(alpha), std::sin(alpha)});
+  return crossed_loops_field(x, y, z, CrossedLoops{xc, a, vm::cos(alpha), vm::sin(alpha)});
 }
 
 Vec3 crossed_loops_field(double x, double y, double z, const CrossedLoops& c) {
@@ -156,7 +156,7 @@ Vec3 crossed_loops_field(double x, double y, double z, const CrossedLoops& c) {
 Vec3 four_loops_field(double x, double y, double z, double xc, double yc, double zc, double a,
                       double theta, double phi) {
   return four_loops_field(
-      x, y, z, FourLoops{xc, yc, zc, a, std::cos(theta), std::sin(theta), std::cos(phi), std::sin(phi)});
+      x, y, z, FourLoops{xc, yc, zc, a, vm::cos(theta), vm::sin(theta), vm::cos(phi), vm::sin(phi)});
 }
 
 Vec3 four_loops_field(double x, double y, double z, const FourLoops& f) {
@@ -224,10 +224,10 @@ namespace {
 //   B = sum over terms m of (A(2m + 1) + A(2m + 2) cos psi) h1(i, k)
 //     + sum over terms m of (A(2M + 2m + 1) + A(2M + 2m + 2) (4 cos^2 psi - 1)) h2(i, k),
 // term m = (i - 1) N + (k - 1) for i, k = 1..N, M = N^2, A(l) amplitude l,
-// with e1 = exp(x g1(i, k)), g1 = sqrt(1/p_i^2 + 1/r_k^2), and
+// with e1 = vm::exp(x g1(i, k)), g1 = sqrt(1/p_i^2 + 1/r_k^2), and
 //   h1 = (-g1 e1 cos(y/p_i) sin(z/r_k), e1/p_i sin(y/p_i) sin(z/r_k),
 //         -e1/r_k cos(y/p_i) cos(z/r_k)),
-// and with e2 = exp(x g2(i, k)), g2 = sqrt(1/q_i^2 + 1/s_k^2), and
+// and with e2 = vm::exp(x g2(i, k)), g2 = sqrt(1/q_i^2 + 1/s_k^2), and
 //   h2 = sin(psi) (-g2 e2 cos(y/q_i) cos(z/s_k), e2/q_i sin(y/q_i) cos(z/s_k),
 //                  e2/s_k cos(y/q_i) sin(z/s_k)),
 // each product A(l) (weight h) formed as written and the 4M of them added in
@@ -248,22 +248,25 @@ Vec3 box_sum(double cps, double sps, double x, double y, double z, const BoxShie
 
   // cy[i] = (cos(y / p_i), cos(y / q_i)), sy[i] the sines; za[k] =
   // (sin(z / r_k), cos(z / s_k)), zb[k] = (cos(z / r_k), sin(z / s_k)).
+  // The 4N angles (y / p_i, y / q_i) for each i, then (z / r_k, z / s_k)
+  // for each k, in one run.
+  double angle[2 * N][2], sine[2 * N][2], cosine[2 * N][2];
+  for (int i = 0; i < N; ++i) {
+    (Pack2(y) / Pack2::load(t.pq[i])).store(angle[i]);
+    (Pack2(z) / Pack2::load(t.rs[i])).store(angle[N + i]);
+  }
+  vm::sin_cos_n(angle[0], sine[0], cosine[0], 4 * N);
   double cy[N][2], sy[N][2], za[N][2], zb[N][2];
   for (int i = 0; i < N; ++i) {
-    const Pack2 ya = Pack2(y) / Pack2::load(t.pq[i]);
-    const Pack2 zc = Pack2(z) / Pack2::load(t.rs[i]);
-    sin_cos(ya.lane0(), &sy[i][0], &cy[i][0]);
-    sin_cos(ya.lane1(), &sy[i][1], &cy[i][1]);
-    sin_cos(zc.lane0(), &za[i][0], &zb[i][0]);
-    sin_cos(zc.lane1(), &zb[i][1], &za[i][1]);
+    Pack2::load(sine[i]).store(sy[i]);
+    Pack2::load(cosine[i]).store(cy[i]);
+    Pack2::of(sine[N + i][0], cosine[N + i][1]).store(za[i]);
+    Pack2::of(cosine[N + i][0], sine[N + i][1]).store(zb[i]);
   }
-  // e[m] = (exp(x g1[m]), exp(x g2[m])).
-  double e[M][2];
-  for (int m = 0; m < M; ++m) {
-    const Pack2 xa = Pack2(x) * Pack2::load(t.g[m]);
-    e[m][0] = std::exp(xa.lane0());
-    e[m][1] = std::exp(xa.lane1());
-  }
+  // e[m] = (exp(x g1[m]), exp(x g2[m])), the 2M in one run.
+  double xg[M][2], e[M][2];
+  for (int m = 0; m < M; ++m) (Pack2(x) * Pack2::load(t.g[m])).store(xg[m]);
+  vm::exp_n(xg[0], e[0], 2 * M);
 
   // Term vectors h (set 1: -g1 e1 cyp szr, e1 / p syp szr, -e1 / r cyp czr;
   // set 2: -sps g2 e2 cyq czs, sps e2 / q syq czs, sps e2 / s cyq szs), each
@@ -352,11 +355,11 @@ Vec3 box_harmonic_sum(double cps, double sps, double x, double y, double z, int 
 
 Vec3 box_harmonic_shield(double psi, double x, double y, double z, int n, const double* a,
                          const double* p, const double* r, const double* q, const double* s) {
-  return box_harmonic_sum(std::cos(psi), std::sin(psi), x, y, z, n, a, p, r, q, s);
+  return box_harmonic_sum(vm::cos(psi), vm::sin(psi), x, y, z, n, a, p, r, q, s);
 }
 
 Vec3 box_harmonic_shield(double psi, double x, double y, double z, const BoxShieldTable& t) {
-  return box_harmonic_sum(std::cos(psi), std::sin(psi), x, y, z, t);
+  return box_harmonic_sum(vm::cos(psi), vm::sin(psi), x, y, z, t);
 }
 
 }  // namespace qeb2g::t96

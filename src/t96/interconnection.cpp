@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "t96/one_based.hpp"
-#include "t96/sin_cos.hpp"
+#include "t96/vmath.hpp"
 #include "t96/tables/interconnection.hpp"
 
 namespace qeb2g::t96 {
@@ -34,20 +34,26 @@ Vec3 interconnection_field(double x, double y, double z) {
   const OneBased rr(reciprocals.rr);
 
   // The factors of one index alone, and the exponentials, evaluated ahead of
-  // the sum so that the function calls do not interleave with the dependent
-  // arithmetic (the same values, so the same bits).
-  double cy[3], sy[3], sz[3], cz[3], sq[9], e[9];
+  // the sum, each kind in one run.
+  // Angles y rp(1..3) then z rr(1..3); sines s, cosines c.
+  double angle[6], s[6], c[6], sq[9], xsq[9], e[9];
   for (int m = 1; m <= 3; ++m) {
-    sin_cos(y * rp(m), &sy[m - 1], &cy[m - 1]);
-    sin_cos(z * rr(m), &sz[m - 1], &cz[m - 1]);
+    angle[m - 1] = y * rp(m);
+    angle[m + 2] = z * rr(m);
   }
+  vm::sin_cos_n(angle, s, c, 6);
+  const double* sy = s;
+  const double* sz = s + 3;
+  const double* cy = c;
+  const double* cz = c + 3;
   for (int i = 1; i <= 3; ++i) {
     for (int k = 1; k <= 3; ++k) {
       const int ik = 3 * (i - 1) + (k - 1);
       sq[ik] = std::sqrt(rp(i) * rp(i) + rr(k) * rr(k));
-      e[ik] = std::exp(x * sq[ik]);
+      xsq[ik] = x * sq[ik];
     }
   }
+  vm::exp_n(xsq, e, 9);
 
   Vec3 b;
   int l = 0;

@@ -79,10 +79,6 @@ inline bool all_greater(Pack2 a, double t) { return a.v0 > t && a.v1 > t; }
 // A scalar on the left: both lanes.
 inline Pack2 operator*(double s, Pack2 a) { return Pack2::both(s) * a; }
 
-// The natural logarithm of each lane (two library calls).
-inline Pack2 log_each(Pack2 a) { return Pack2::of(std::log(a.lane0()), std::log(a.lane1())); }
-inline double log_each(double a) { return std::log(a); }
-
 // Three components of a double (a vector) or of a Pack2 (two vectors, one
 // per lane).
 template <class T>

@@ -7,7 +7,7 @@
 #include "t96/elementary.hpp"
 #include "t96/one_based.hpp"
 #include "t96/pack2.hpp"
-#include "t96/sin_cos.hpp"
+#include "t96/vmath.hpp"
 #include "t96/tables/region1.hpp"
 
 namespace qeb2g::t96 {
@@ -81,19 +81,24 @@ Placement place(const Tilt& tilt, double x, double y, double z) {
   p.h = hinge(tilt.sps, p.r);
   const double xa = x * p.h.c - z * p.h.s;
   const double za = x * p.h.s + z * p.h.c;
-  p.phia = (xa == 0.0 && y == 0.0) ? 0.0 : std::atan2(y, xa);
-  const double thetaa = std::atan2(std::sqrt(xa * xa + y * y), za);
+  // The hinged longitude (lane 0) and colatitude (lane 1) together.
+  const Pack2 angles = vm::atan2(Pack2::of(y, std::sqrt(xa * xa + y * y)), Pack2::of(xa, za));
+  p.phia = (xa == 0.0 && y == 0.0) ? 0.0 : angles.lane0();
+  const double thetaa = angles.lane1();
+
+  // sin(thetaa) in lane 0, sin(phia / 2) in lane 1.
+  const Pack2 sines = vm::sin(Pack2::of(thetaa, p.phia / 2.0));
 
   // Colatitude mapped along dipole-like field lines.
-  const double st = std::sin(thetaa);
-  const double f = st / std::pow(p.r3 + pow6(st) * (1.0 - p.r3), kMapExponent);
-  double theta0 = std::asin(f);
+  const double st = sines.lane0();
+  const double f = st / vm::pow(p.r3 + pow6(st) * (1.0 - p.r3), kMapExponent);
+  double theta0 = vm::asin(f);
   if (thetaa > kHalfPi) theta0 = kPi - theta0;
 
   const double tn = (90.0 - kNoonLat) * kDegree;
   const double ts = kPi - tn;
   const double dt = (kNoonLat - kMidnightLat) * kDegree;
-  const double sp = std::sin(p.phia / 2.0);
+  const double sp = sines.lane1();
   const double shift = dt * (sp * sp);
   p.theta_n = tn + shift;
   p.theta_s = ts - shift;
@@ -113,11 +118,11 @@ Placement place(const Tilt& tilt, double x, double y, double z) {
 // The point of the same distance and hinged longitude whose mapped
 // colatitude is t, on the northern (ce > 0) or southern side, in GSM.
 Vec3 edge_point(const Placement& p, double t, bool north) {
-  const double se = std::sqrt(p.r) / std::pow(p.r3 + 1.0 / pow6(std::sin(t)) - 1.0, kMapExponent);
+  const double se = std::sqrt(p.r) / vm::pow(p.r3 + 1.0 / pow6(vm::sin(t)) - 1.0, kMapExponent);
   const double root = std::sqrt(1.0 - se * se);
   const double ce = north ? root : -root;
   double sp, cp;
-  sin_cos(p.phia, &sp, &cp);
+  vm::sin_cos(p.phia, &sp, &cp);
   const double xa = p.r * se * cp;
   const double ya = p.r * se * sp;
   const double za = p.r * ce;

@@ -10,6 +10,7 @@
 #include "t96/one_based.hpp"
 #include "t96/pack2.hpp"
 #include "t96/tables/region2.hpp"
+#include "t96/vmath.hpp"
 
 namespace qeb2g::t96 {
 namespace {
@@ -115,11 +116,18 @@ constexpr SheetLanes kSheetXY = sheet_lanes();
 // The factor sqrt(-2 a e) of profile_odd for a negative exponent a, or 0.
 double odd_factor(double a) { return a < 0.0 ? std::sqrt(-2.0 * a * kE) : 0.0; }
 
-// profile_odd with its factor for a < 0 given.
+// profile_odd(s, a) = c s vm::exp(a q) with, for a < 0, c = sqrt(-2 a e) (the
+// factor, given) and q = s^2, otherwise c = 1 and q = s^2 - 1: its exponent
+// a q and its factor c s (or s).
+double odd_exponent(double s, double a) { return a < 0.0 ? a * (s * s) : a * (s * s - 1.0); }
+double odd_scale(double s, double a, double factor) { return a < 0.0 ? factor * s : s; }
 double odd_profile(double s, double a, double factor) {
-  if (a < 0.0) return factor * s * std::exp(a * (s * s));
-  return s * std::exp(a * (s * s - 1.0));
+  return odd_scale(s, a, factor) * vm::exp(odd_exponent(s, a));
 }
+
+// profile_even(s, a) = vm::exp(a q), q = s^2 for a <= 0, s^2 - 1 otherwise: its
+// exponent.
+double even_exponent(double s, double a) { return a <= 0.0 ? a * (s * s) : a * (s * s - 1.0); }
 
 // The odd profiles' factors of the x and y components, evaluated once at
 // load time: entry j - 1 for exponent j.
@@ -220,7 +228,7 @@ double region2_xi(double x, double y, double z) {
   const double c = std::sqrt(s2 + h * h);
   const double alpha = s2 / (c * c * c);
   const double theta = kNoonColat + 0.5 * kNoonMidnight * (1.0 - f / std::sqrt(s2));
-  const double st = std::sin(theta);
+  const double st = vm::sin(theta);
   return alpha - st * st;
 }
 
@@ -288,12 +296,20 @@ Vec3 region2_sheet(double x, double y, double z, double xi) {
   const double wz[4] = {1.0, cp1, cp2, cp3};
   const Pack2 wxy[4] = {Pack2::of(1.0, sp1), Pack2::of(cp1, sp2), Pack2::of(cp2, sp3), Pack2::of(cp3, sp4)};
 
-  Pack2 pxy[5];
-  double pz[5];
+  // The fifteen exponentials in one run: x and y of exponent j at 2 (j - 1)
+  // and 2 (j - 1) + 1, z of exponent j at 10 + j - 1.
+  double q[15], e[15];
   for (int j = 1; j <= 5; ++j) {
-    pxy[j - 1] = Pack2::of(odd_profile(ct, nx(j), kOddFactors.x[j - 1]),
-                           odd_profile(ct, ny(j), kOddFactors.y[j - 1]));
-    pz[j - 1] = profile_even(ct, nz(j));
+    q[2 * (j - 1)] = odd_exponent(ct, nx(j));
+    q[2 * (j - 1) + 1] = odd_exponent(ct, ny(j));
+    q[10 + j - 1] = even_exponent(ct, nz(j));
+  }
+  vm::exp_n(q, e, 15);
+  Pack2 pxy[5];
+  const double* pz = e + 10;
+  for (int j = 1; j <= 5; ++j) {
+    pxy[j - 1] = Pack2::of(odd_scale(ct, nx(j), kOddFactors.x[j - 1]), odd_scale(ct, ny(j), kOddFactors.y[j - 1])) *
+                 Pack2::load(e + 2 * (j - 1));
   }
 
   const Pack2 bxy = sheet_component(
@@ -304,10 +320,7 @@ Vec3 region2_sheet(double x, double y, double z, double xi) {
 
 double profile_odd(double s, double a) { return odd_profile(s, a, odd_factor(a)); }
 
-double profile_even(double s, double a) {
-  if (a <= 0.0) return std::exp(a * (s * s));
-  return std::exp(a * (s * s - 1.0));
-}
+double profile_even(double s, double a) { return vm::exp(even_exponent(s, a)); }
 
 double blend_step(double xi, double xi0, double d) {
   BlendStepInit& init = blend_step_init;

@@ -9,6 +9,7 @@
 #include "t96/elementary.hpp"
 #include "t96/pack2.hpp"
 #include "t96/ring_tail_coefficients.hpp"
+#include "t96/vmath.hpp"
 
 namespace qeb2g::t96 {
 
@@ -173,9 +174,6 @@ struct Mode3Sheet {
   T xln1, s0, s1, s2, g1, g2;
 };
 
-double atan_each(double a) { return std::atan(a); }
-Pack2 atan_each(Pack2 a) { return Pack2::of(std::atan(a.lane0()), std::atan(a.lane1())); }
-
 template <class T>
 Mode3Sheet<T> mode3_sheet(T bq, T b, double xnx_, double xnx2, double xc1_, double xc12, double xc2_,
                           double xc22, double xr2) {
@@ -184,9 +182,9 @@ Mode3Sheet<T> mode3_sheet(T bq, T b, double xnx_, double xnx2, double xc1_, doub
   const T xa2 = T(1.0) / (T(xc22) + bq);
   const T xna = T(xnx2) + bq;
   const T ff = bq - T(xc22);
-  const T xln1 = log_each(T(c::tail3_xn21) / xna);
+  const T xln1 = vm::log(T(c::tail3_xn21) / xna);
   const T xln2 = xln1 + T(c::tail3_adln);
-  const T s0 = (atan_each(xnx / b) + T(c::tail3_hpi)) / b;
+  const T s0 = (vm::atan(xnx / b) + T(c::tail3_hpi)) / b;
   const T s1 = (T(0.5) * xln1 + xc1 * s0) / xa1;
   const T s2 = (xc2 * xa2 * xln2 - T(c::tail3_xnr) - ff * xa2 * s0) * xa2;
   const T g1 = (bq * s0 - T(0.5) * xc1 * xln1) / xa1;

@@ -2,7 +2,7 @@
 // and handed to every source that needs them.
 #pragma once
 
-#include "t96/sin_cos.hpp"
+#include "t96/vmath.hpp"
 
 namespace qeb2g::t96 {
 
@@ -15,7 +15,7 @@ struct Tilt {
 // tilt_of: psi with sin(psi) and cos(psi).
 inline Tilt tilt_of(double psi) {
   Tilt t{psi, 0.0, 0.0};
-  sin_cos(psi, &t.sps, &t.cps);
+  vm::sin_cos(psi, &t.sps, &t.cps);
   return t;
 }
 
