@@ -19,6 +19,8 @@
 #include "output.hpp"
 #include "parallel.hpp"
 #include "progress.hpp"
+#include "sat_frames.hpp"
+#include "qeb2g/geodesy.hpp"
 #include "qeb2g/orbit.hpp"
 #include "qeb2g/tle.hpp"
 #include "time_arg.hpp"
@@ -38,7 +40,8 @@ const char* const sat_help =
     "a wrong checksum is a warning naming the line.\n"
     "Each time uses the set of nearest epoch (--choose before: the latest set whose\n"
     "epoch is not after it; a time before the first set is then refused).\n"
-    "Output CSV: utc,mjd,x,y,z,vx,vy,vz,status,set_epoch,age_days\n"
+    "Output CSV: utc,mjd,x_km,y_km,z_km,vx_km_s,vy_km_s,vz_km_s,status,set_epoch,age_days\n"
+    "  (other state columns with --frame and --unit, below)\n"
     "  (utc,days1950,... with --days1950); set_epoch is the epoch (UTC) of the set\n"
     "  used, age_days the time since it (negative: before it).\n"
     "status 0: computed; 1: computed, but below the Earth's surface (WGS 84\n"
@@ -49,7 +52,8 @@ const char* const sat_help =
     "--threads N splits the times over N threads; the output is the same.\n";
 
 constexpr OptionSpec sat_options[] = {TIME_OPTIONS,  {"threads"},    {"quiet", false},
-                                      {"sat"},       {"choose"},     {"max-age"}};
+                                      {"sat"},       {"choose"},     {"max-age"},
+                                      SAT_COLUMN_OPTIONS};
 
 // Status values of a row (flags add up).
 constexpr int row_failed = -1;
@@ -63,8 +67,8 @@ constexpr std::size_t block_rows = 4096;
 // is below the surface when (x^2 + y^2) / a^2 + z^2 / b^2 < 1; the rotation
 // from the inertial frame to the Earth-fixed one is about z and leaves the
 // test unchanged.
-constexpr double wgs84_a_km = 6378.137;
-constexpr double wgs84_b_km = 6356.752314245;
+using geodesy::wgs84_a_km;
+using geodesy::wgs84_b_km;
 
 bool below_surface(const double r[3]) {
   const double rho2 = r[0] * r[0] + r[1] * r[1];
@@ -190,17 +194,6 @@ void compute_block(const tle::Timeline& timeline, tle::Choice choice, double max
   });
 }
 
-void append_values(std::string& out, const double v[3], bool valid) {
-  for (int k = 0; k < 3; ++k) {
-    out += ',';
-    if (valid) {
-      append_number(out, v[k]);
-    } else {
-      out += "nan";
-    }
-  }
-}
-
 // An age in days to the microday (0.09 s), as "-10.25" or "0.013889":
 // finer digits would show only the rounding of the time scale.
 void append_age(std::string& out, double days) {
@@ -231,9 +224,15 @@ struct Tally {
 
 }  // namespace
 
-int run_sat(Words words) {
+int run_sat(Words words) { return run_satellite(words, false); }
+
+int run_satellite(Words words, bool look) {
   const Args args(words, sat_options);
-  if (args.help()) return print_help(sat_help, time_help);
+  if (args.help()) {
+    return look ? print_help(look_help, time_help)
+                : print_help(sat_help, (std::string(sat_columns_help) + time_help).c_str());
+  }
+  const SatColumns columns(args, look);
   const std::string file(args.only("element file"));
   const TimePoints times(args, {});
   const int threads = parse_count(args.get("threads").value_or("1"), "--threads", 1, 256);
@@ -245,7 +244,11 @@ int run_sat(Words words) {
   route_messages_to_stderr(quiet);
 
   Output out;
-  out.write(times.header() + ",x,y,z,vx,vy,vz,status,set_epoch,age_days\n");
+  if (times.size() > 0) {
+    columns.check_time(times[0]);
+    columns.check_time(times.latest());
+  }
+  out.write(times.header() + "," + columns.header() + ",status,set_epoch,age_days\n");
   Progress progress("times", times.size());
   Tally failed, below, far;
   char far_text[96];
@@ -261,8 +264,7 @@ int run_sat(Words words) {
       const Instant t = times[begin + i];
       text += times.columns(t);
       const bool valid = r.status != row_failed;
-      append_values(text, r.position, valid);
-      append_values(text, r.velocity, valid);
+      columns.append(text, t, r.position, r.velocity, valid);
       text += ',';
       text += std::to_string(r.status);
       text += ',';

@@ -19,6 +19,7 @@ int run_gha(Words words);
 int run_sun(Words words);
 int run_earth(Words words);
 int run_sat(Words words);
+int run_look(Words words);
 int run_mlat(Words words);
 int run_sm(Words words);
 int run_field(Words words);

@@ -36,6 +36,7 @@ namespace {
 
 constexpr Command commands[] = {
     {"sat", "satellite position and velocity from a two-line element file", run_sat},
+    {"look", "satellite azimuth, elevation, range from a ground station", run_look},
     {"gha", "Greenwich mean sidereal angle", run_gha},
     {"sun", "geocentric Sun vector, equatorial of date", run_sun},
     {"earth", "heliocentric Earth vector, ecliptic of date", run_earth},
