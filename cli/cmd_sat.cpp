@@ -20,8 +20,8 @@
 #include "parallel.hpp"
 #include "progress.hpp"
 #include "sat_frames.hpp"
+#include "sat_model.hpp"
 #include "qeb2g/geodesy.hpp"
-#include "qeb2g/orbit.hpp"
 #include "qeb2g/tle.hpp"
 #include "time_arg.hpp"
 
@@ -30,11 +30,15 @@ namespace {
 
 const char* const sat_help =
     "usage: qeb2g sat FILE [--sat NUMBER|NAME] [--choose nearest|before] [--max-age DAYS]\n"
-    "                 [--mjd|--days1950] --at TIME [--at TIME...] [--threads N] [--quiet]\n"
+    "                 [--model sgp4|str3] [--mjd|--days1950] --at TIME [--at TIME...]\n"
+    "                 [--threads N] [--quiet]\n"
     "       qeb2g sat FILE ... --from T0 --to T1 --step DT\n"
     "Position (km) and velocity (km/s) of a satellite from a file of two-line element\n"
-    "sets, near-Earth SGP4 of Spacetrack Report No. 3, in the inertial equatorial frame\n"
-    "of the element sets.  The file may hold two-line sets with or without a name line\n"
+    "sets, in TEME (the inertial equatorial frame of the element sets).  --model sgp4\n"
+    "(the default): the revised SGP4/SDP4 of 2006 with WGS-72, deep-space terms for\n"
+    "periods of 225 minutes or more; --model str3: the near-Earth SGP4 of Spacetrack\n"
+    "Report No. 3 as the Java host computes it, without deep-space terms (see\n"
+    "docs/orbits.md).  The file may hold two-line sets with or without a name line\n"
     "before each (a title line counts as the first set's name), several satellites\n"
     "(choose one with --sat: catalogue number, Alpha-5 too, or name) and blank lines;\n"
     "a wrong checksum is a warning naming the line.\n"
@@ -53,7 +57,7 @@ const char* const sat_help =
 
 constexpr OptionSpec sat_options[] = {TIME_OPTIONS,  {"threads"},    {"quiet", false},
                                       {"sat"},       {"choose"},     {"max-age"},
-                                      SAT_COLUMN_OPTIONS};
+                                      {"model"}, SAT_COLUMN_OPTIONS};
 
 // Status values of a row (flags add up).
 constexpr int row_failed = -1;
@@ -74,28 +78,6 @@ bool below_surface(const double r[3]) {
   const double rho2 = r[0] * r[0] + r[1] * r[1];
   return rho2 / (wgs84_a_km * wgs84_a_km) + r[2] * r[2] / (wgs84_b_km * wgs84_b_km) < 1.0;
 }
-
-// The propagation model of one element set, built when a row first uses it:
-// near-Earth SGP4 as the host library's own.
-class Propagator {
- public:
-  explicit Propagator(const tle::ElementSet& set) : epoch_(tle::epoch_mjd(set)) {
-    const qeb2g::orbit::relem e{set.ndot_2,          set.nddot_6,     set.bstar,
-                                set.inclination_deg, set.raan_deg,    set.eccentricity,
-                                set.arg_perigee_deg, set.mean_anomaly_deg, set.mean_motion_rev_day};
-    qeb2g::orbit::Sgp(e, state_);
-  }
-  // Position (km) and velocity (km/s) at `days1950`; false when not finite.
-  bool at(double days1950, double r[3], double v[3]) const {
-    qeb2g::orbit::Nsgp4((days1950 - epoch_) * 1440, state_, r, v);
-    return std::isfinite(r[0]) && std::isfinite(r[1]) && std::isfinite(r[2]) &&
-           std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
-  }
-
- private:
-  double epoch_;
-  qeb2g::orbit::sgp_state state_;
-};
 
 struct SatRow {
   double position[3];
@@ -167,14 +149,14 @@ tle::Choice parse_choice(std::optional<std::string_view> text) {
 
 // Rows [begin, end) of a block, each thread over its own part with its own
 // propagator of the set in use.
-void compute_block(const tle::Timeline& timeline, tle::Choice choice, double max_age,
-                   const TimePoints& times, std::size_t begin, std::vector<SatRow>& rows,
-                   int threads) {
+void compute_block(const tle::Timeline& timeline, tle::Choice choice, SatModel sat_model,
+                   double max_age, const TimePoints& times, std::size_t begin,
+                   std::vector<SatRow>& rows, int threads) {
   const std::size_t n = rows.size();
   const std::size_t workers = std::clamp<std::size_t>(static_cast<std::size_t>(threads), 1, std::max<std::size_t>(n, 1));
   parallel_for(workers, static_cast<int>(workers), [&](std::size_t w) {
     const tle::ElementSet* built = nullptr;
-    std::optional<Propagator> model;
+    std::optional<SatPropagator> model;
     for (std::size_t i = n * w / workers; i < n * (w + 1) / workers; ++i) {
       SatRow& row = rows[i];
       const double t = times[begin + i].days1950;
@@ -182,7 +164,7 @@ void compute_block(const tle::Timeline& timeline, tle::Choice choice, double max
       row.status = row_failed;
       if (!row.set) continue;
       if (row.set != built) {
-        model.emplace(*row.set);
+        model.emplace(*row.set, sat_model);
         built = row.set;
       }
       row.epoch = tle::epoch_mjd(*row.set);
@@ -237,6 +219,7 @@ int run_satellite(Words words, bool look) {
   const TimePoints times(args, {});
   const int threads = parse_count(args.get("threads").value_or("1"), "--threads", 1, 256);
   const tle::Choice choice = parse_choice(args.get("choose"));
+  const SatModel sat_model = parse_sat_model(args.get("model"));
   const double max_age = args.get("max-age") ? parse_number(*args.get("max-age"), "--max-age") : 30.0;
   if (!(max_age >= 0)) throw InputError("--max-age: must not be negative");
   const bool quiet = args.has("quiet");
@@ -257,7 +240,7 @@ int run_satellite(Words words, bool look) {
   std::string text;
   for (std::size_t begin = 0; begin < times.size(); begin += block_rows) {
     rows.assign(std::min(block_rows, times.size() - begin), SatRow{});
-    compute_block(timeline, choice, max_age, times, begin, rows, threads);
+    compute_block(timeline, choice, sat_model, max_age, times, begin, rows, threads);
     text.clear();
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const SatRow& r = rows[i];

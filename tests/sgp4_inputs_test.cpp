@@ -125,7 +125,12 @@ TEST(Sgp4Inputs, EpochsAndTimeScales) {
       {2000, 1.0, 18262.0},     {2000, 366.0, 18627.0},     {2001, 1.0, 18628.0},
       {2100, 1.0, 54787.0},     {1949, 365.0, -1.0},
   };
-  for (const Case& c : cases) EXPECT_NEAR(epoch_mjd(c.year, c.day), c.mjd, 1e-9) << c.year << " " << c.day;
+  for (const Case& c : cases) {
+    tle::ElementSet e = low_orbit();
+    e.epoch_year = c.year;
+    e.epoch_day = c.day;
+    EXPECT_NEAR(Satellite(e).epoch_mjd(), c.mjd, 1e-9) << c.year << " " << c.day;
+  }
   EXPECT_DOUBLE_EQ(jd_from_mjd(0.0), 2433282.5);
   EXPECT_DOUBLE_EQ(mjd_from_jd(2451545.0), 18262.5);  // J2000.0
   EXPECT_DOUBLE_EQ(mjd1858_from_mjd(0.0), 33282.0);

@@ -6,7 +6,6 @@
 // python3-sgp4 package; only its data files are read.
 #pragma once
 
-#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -30,45 +29,11 @@ struct Case {
   std::vector<Row> rows;     // published output
 };
 
-// Columns first..last (from 1, inclusive) of a line.
-inline std::string columns(const std::string& line, std::size_t first, std::size_t last) {
-  if (line.size() < first) return "";
-  return line.substr(first - 1, last - first + 1);
-}
-
-inline double number(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
-
-// A field with an implied leading decimal point and a power of ten, as
-// " 28098-4" (= 0.28098e-4): sign and mantissa digits, then the exponent.
-inline double implied_point(const std::string& field) {
-  const std::string mantissa = field.substr(0, field.size() - 2);
-  const std::string exponent = field.substr(field.size() - 2);
-  std::string digits;
-  char sign = '+';
-  for (char c : mantissa) {
-    if (c == '-' || c == '+') sign = c;
-    else if (c != ' ') digits += c;
-  }
-  return number(std::string(1, sign) + "0." + digits) * std::pow(10.0, number(exponent));
-}
-
-// A fixed-column reading of one element set of the verification file.
+// One set of the verification file: its lines carry the run's start, stop
+// and step after column 69, which the element-set reader is not given.
 inline tle::ElementSet parse_set(const std::string& l1, const std::string& l2) {
-  tle::ElementSet e;
-  e.catalog_number = std::strtol(columns(l1, 3, 7).c_str(), nullptr, 10);
-  const int yy = static_cast<int>(number(columns(l1, 19, 20)));
-  e.epoch_year = yy < 57 ? 2000 + yy : 1900 + yy;
-  e.epoch_day = number(columns(l1, 21, 32));
-  e.ndot_2 = number(columns(l1, 34, 43));
-  e.nddot_6 = implied_point(columns(l1, 45, 52));
-  e.bstar = implied_point(columns(l1, 54, 61));
-  e.inclination_deg = number(columns(l2, 9, 16));
-  e.raan_deg = number(columns(l2, 18, 25));
-  e.eccentricity = number("0." + columns(l2, 27, 33));
-  e.arg_perigee_deg = number(columns(l2, 35, 42));
-  e.mean_anomaly_deg = number(columns(l2, 44, 51));
-  e.mean_motion_rev_day = number(columns(l2, 53, 63));
-  return e;
+  return tle::parse_element_set(std::string_view(l1).substr(0, 69),
+                                std::string_view(l2).substr(0, 69));
 }
 
 // load_cases: every set of the verification file with its published rows;
@@ -87,7 +52,12 @@ inline std::vector<Case> load_cases(std::string& error) {
     if (line.rfind("1 ", 0) == 0) line1 = line;
     if (line.rfind("2 ", 0) != 0) continue;
     Case c;
-    c.elements = parse_set(line1, line);
+    try {
+      c.elements = parse_set(line1, line);
+    } catch (const tle::FormatError& e) {
+      error = std::string("SGP4-VER.TLE: ") + e.what();
+      return {};
+    }
     std::istringstream run(line.size() > 69 ? line.substr(69) : "");
     run >> c.start >> c.stop >> c.step;
     cases.push_back(c);

@@ -82,6 +82,7 @@ struct Model {
   double radius, xke, j2, j3oj2, vkmpersec;
   // mean elements at epoch (mean motion un-Kozaied)
   double bstar, ecco, argpo, inclo, mo, no, nodeo;
+  double ao;  // (ke / no)^(2/3), Earth radii
   // near-Earth secular and drag terms
   double mdot, argpdot, nodedot, nodecf, cc1, cc4, cc5, t2cof, t3cof, t4cof, t5cof;
   double d2, d3, d4, omgcof, xmcof, eta, delmo, sinmao, xlcof, aycof;
@@ -122,7 +123,7 @@ class Satellite {
   // library's scale; UTC as the element sets' epochs).
   State at(double mjd) const;
 
-  double epoch_mjd() const { return epoch_mjd_; }  // epoch of the set, mjd
+  double epoch_mjd() const { return epoch_mjd_; }  // epoch of the set, mjd (tle::epoch_mjd)
   Error status() const { return status_; }
   bool deep_space() const { return model_.deep; }
   // 0: no resonance, 1: 24-hour (geosynchronous), 2: 12-hour (Molniya-type)
@@ -142,11 +143,6 @@ inline constexpr double mjd_from_jd(double jd) { return jd - 2433282.5; }
 inline constexpr double jd_from_mjd(double mjd) { return mjd + 2433282.5; }
 inline constexpr double mjd_from_mjd1858(double mjd1858) { return mjd1858 - 33282.0; }
 inline constexpr double mjd1858_from_mjd(double mjd) { return mjd + 33282.0; }
-
-// epoch_mjd: epoch of an element set in mjd.
-//   year  four-digit year (1950-2100)
-//   day   day of the year with its fraction, 1.0 = 1 January 00:00
-double epoch_mjd(int year, double day);
 
 // Batch propagation on the worker pool (bit-identical to one call at a
 // time).  Each returns 0, or -1 when no worker thread could be started (the

@@ -90,6 +90,7 @@ void init_model(const MeanElements& el, Options options, Model& m, bool& suborbi
   const double no = el.no_kozai / (1.0 + del);
   m.no = no;
   const double ao = std::pow(xke / no, x2o3);
+  m.ao = ao;
   const double sinio = std::sin(el.inclo);
   const double po = ao * omeosq;
   const double con42 = 1.0 - 5.0 * cosio2;

@@ -57,8 +57,9 @@ State Satellite::propagate(double t) const {
   if (m.deep) detail::dspace(m, t, em, argpm, inclm, mm, nodem, nm);
 
   if (!(nm > 0.0)) return failed(Error::mean_motion);
-  const double am = std::pow(m.xke / nm, x2o3) * tempa * tempa;
-  nm = m.xke / std::pow(am, 1.5);
+  // Near Earth the mean motion stays n0'': its semi-major axis is kept.
+  const double am = (m.deep ? std::pow(m.xke / nm, x2o3) : m.ao) * tempa * tempa;
+  nm = m.xke / (am * std::sqrt(am));
   em = em - tempe;
   if (!(em < 1.0 && em >= -0.001 && am >= 0.95)) return failed(Error::mean_elements);
   // A tiny or negative eccentricity is held at 1e-6 (the divisions below).

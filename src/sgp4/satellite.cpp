@@ -24,20 +24,6 @@ const char* message(Error error) {
   return "unknown error";
 }
 
-namespace {
-
-// Days from 1 January of year 1 to 1 January of `year` (proleptic Gregorian).
-long days_to_year(long year) {
-  const long n = year - 1;
-  return 365 * n + n / 4 - n / 100 + n / 400;
-}
-
-}  // namespace
-
-double epoch_mjd(int year, double day) {
-  return static_cast<double>(days_to_year(year) - days_to_year(1950)) + (day - 1.0);
-}
-
 Satellite::Satellite(const tle::ElementSet& e, Options options)
     : catalog_number_(e.catalog_number) {
   const bool finite = std::isfinite(e.epoch_day) && std::isfinite(e.bstar) &&
@@ -54,7 +40,7 @@ Satellite::Satellite(const tle::ElementSet& e, Options options)
     status_ = Error::mean_motion;
     return;
   }
-  epoch_mjd_ = sgp4::epoch_mjd(e.epoch_year, e.epoch_day);
+  epoch_mjd_ = tle::epoch_mjd(e);
   detail::MeanElements el;
   // The epoch enters the lunar-solar terms as a Julian date held in one
   // double (a resolution of about 40 microseconds), as in the standard
