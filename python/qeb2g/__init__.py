@@ -34,10 +34,11 @@ from ._core import ElementSet, LibraryMessage
 __all__ = [
     "LibraryMessage", "SatPos", "days_since_1950", "datetime64_from_days1950",
     "gha", "sun_vect", "earth_vect", "sm_to_mlat", "mlat_to_sm",
-    "t87_field", "t89_field", "t96_field", "sat_pos",
+    "t87_field", "t89_field", "t96_field", "t96_dipole", "sat_pos",
     "ElementSet", "read_tle", "parse_tle", "choose_tle",
     "decimal_year", "igrf_geo", "igrf_spherical", "igrf_geodetic", "igrf_dipole",
     "FieldLines", "trace_field_lines", "FRAMES", "convert", "convert_state", "dipole_tilt",
+    "geodetic_to_geo", "geo_to_geodetic", "look_angles",
 ]
 
 # Days from the Modified Julian Date origin (1858-11-17) to 1950-01-01.
@@ -47,6 +48,8 @@ _EPOCH_1950 = "1950-01-01"
 
 
 def _threads(threads) -> int:
+    if type(threads) is int:
+        return threads
     try:
         return operator.index(threads)
     except TypeError:
@@ -208,7 +211,20 @@ def t96_field(pos, tilt, pdyn, dst, by_imf, bz_imf, *, threads=1):
     the row is NaN.  Every row equals the C++ batch API's result for its own
     inputs.
     """
-    return _core.t96_field(pos, tilt, pdyn, dst, by_imf, bz_imf, _threads(threads))
+    if type(threads) is not int:
+        threads = _threads(threads)
+    return _core.t96_field(pos, tilt, pdyn, dst, by_imf, bz_imf, threads)
+
+
+def t96_dipole(pos, tilt, *, threads=1):
+    """The Earth's centred dipole of the 1996 model, nT, GSM, float32.
+
+    pos : (N, 3) or (3,) GSM positions, Earth radii.
+    tilt : dipole tilt angle, radians (scalar or N values).
+    Moment 30574 nT RE^3, single precision; the internal field that the
+    1987/1989/1996 external fields are added to, and that field lines use.
+    """
+    return _core.t96_dipole(pos, tilt, _threads(threads))
 
 
 class SatPos(NamedTuple):
@@ -464,3 +480,46 @@ def dipole_tilt(time=None, *, days1950=None, mjd=None, solar_wind_gse=None, gsw=
 
 
 convert.__doc__ += "\n" + FRAMES_DOC
+
+
+# --- Geodesy --------------------------------------------------------------------
+
+def geodetic_to_geo(lat_deg, lon_deg, height_km, *, threads=1):
+    """WGS84 geodetic positions to geocentric Cartesian GEO positions.
+
+    lat_deg : geodetic latitude, degrees.  lon_deg : east longitude, degrees.
+    height_km : height above the ellipsoid along its normal, km.
+    Each a scalar or N values.  Returns GEO positions, km, (N, 3) (or (3,)).
+    """
+    return _core.geodetic_to_geo(lat_deg, lon_deg, height_km, _threads(threads))
+
+
+def geo_to_geodetic(r, *, threads=1):
+    """GEO positions (km), (N, 3) or (3,), to WGS84 geodetic coordinates:
+    (lat_deg, lon_deg east, height_km above the ellipsoid), each (N,)."""
+    return _core.geo_to_geodetic(r, _threads(threads))
+
+
+class Look(NamedTuple):
+    """Look angles from a station: azimuth (deg from north towards east,
+    [0, 360)), elevation (deg above the horizon plane normal to the
+    ellipsoid), range (km), range rate (km/s, positive when receding)."""
+
+    azimuth: np.ndarray
+    elevation: np.ndarray
+    range: np.ndarray
+    range_rate: np.ndarray
+
+
+def look_angles(station, r_geo, v_geo=None, *, threads=1) -> Look:
+    """Azimuth, elevation, range and range rate of satellites from a station.
+
+    station : (lat_deg, lon_deg, height_km), WGS84 geodetic.
+    r_geo : (N, 3) or (3,) satellite positions, GEO, km.
+    v_geo : their velocities relative to the rotating Earth (GEO), km/s
+        (e.g. from convert_state(..., "gei", "geo", ...)); zero if omitted.
+    """
+    lat, lon, height = (float(x) for x in station)
+    if v_geo is None:
+        v_geo = np.zeros(np.shape(r_geo))
+    return Look(*_core.look_angles(lat, lon, height, r_geo, v_geo, _threads(threads)))

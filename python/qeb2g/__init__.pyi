@@ -53,6 +53,9 @@ def t96_field(pos: ArrayLike, tilt: ArrayLike, pdyn: ArrayLike, dst: ArrayLike,
     """1996 model external field, nT, GSM, float32, at GSM positions (RE); tilt rad,
     pdyn nPa, dst nT, IMF by and bz nT (GSM)."""
 
+def t96_dipole(pos: ArrayLike, tilt: ArrayLike, *, threads: int = ...) -> npt.NDArray[np.float32]:
+    """The 1996 model's centred dipole (30574 nT RE^3), nT, GSM, float32, at GSM positions (RE)."""
+
 class SatPos(NamedTuple):
     position: npt.NDArray[np.float64]
     velocity: npt.NDArray[np.float64]
@@ -142,3 +145,21 @@ def dipole_tilt(time: Optional[ArrayLike] = ..., *, days1950: Optional[ArrayLike
                 mjd: Optional[ArrayLike] = ..., solar_wind_gse: Optional[ArrayLike] = ...,
                 gsw: bool = ..., threads: int = ...) -> npt.NDArray[np.float64]:
     """Dipole tilt angle, radians, in GSM (or GSW), positive when the north pole leans sunward."""
+
+def geodetic_to_geo(lat_deg: ArrayLike, lon_deg: ArrayLike, height_km: ArrayLike, *,
+                    threads: int = ...) -> npt.NDArray[np.float64]:
+    """WGS84 geodetic (deg, deg, km) -> GEO positions, km."""
+
+def geo_to_geodetic(r: ArrayLike, *, threads: int = ...) -> tuple[
+        npt.NDArray[np.float64], npt.NDArray[np.float64], npt.NDArray[np.float64]]:
+    """GEO positions (km) -> WGS84 (geodetic latitude deg, east longitude deg, height km)."""
+
+class Look(NamedTuple):
+    azimuth: npt.NDArray[np.float64]
+    elevation: npt.NDArray[np.float64]
+    range: npt.NDArray[np.float64]
+    range_rate: npt.NDArray[np.float64]
+
+def look_angles(station: tuple[float, float, float], r_geo: ArrayLike,
+                v_geo: Optional[ArrayLike] = ..., *, threads: int = ...) -> Look:
+    """Azimuth, elevation (deg), range (km), range rate (km/s) from a WGS84 station."""

@@ -24,10 +24,9 @@ std::string shape_of(const py::array& a) {
 }  // namespace
 
 py::array_t<double> real_array(const py::handle& value, const char* function, const char* name) {
-  // Python floats and ints take the fast path of array_t's conversion.
-  if (!py::isinstance<py::bool_>(value) &&
-      (PyFloat_CheckExact(value.ptr()) || PyLong_CheckExact(value.ptr()))) {
-    return py::array_t<double>::ensure(value);
+  // Already C-contiguous float64: taken as it is.
+  if (py::array_t<double, py::array::c_style>::check_(value)) {
+    return py::reinterpret_borrow<py::array_t<double>>(value);
   }
   py::array array = py::array::ensure(value);
   if (!array) {
@@ -47,6 +46,16 @@ py::array_t<double> real_array(const py::handle& value, const char* function, co
 
 Column column(const py::handle& value, const char* function, const char* name) {
   Column c;
+  // Python floats (numpy's float64 scalars among them) and ints.
+  if (PyFloat_Check(value.ptr())) {
+    c.value = PyFloat_AS_DOUBLE(value.ptr());
+    return c;
+  }
+  if (PyLong_CheckExact(value.ptr())) {
+    c.value = PyLong_AsDouble(value.ptr());
+    if (c.value == -1.0 && PyErr_Occurred()) throw py::error_already_set();
+    return c;
+  }
   c.keep = real_array(value, function, name);
   if (c.keep.ndim() > 1) {
     throw py::value_error(where(function, name) + " must be a scalar or a 1-d array, not of shape " +
@@ -202,4 +211,5 @@ PYBIND11_MODULE(_core, m) {
   init_trace(m);
   init_igrf(m);
   init_frames(m);
+  init_geodesy(m);
 }

@@ -19,12 +19,14 @@ namespace py = pybind11;
 
 // A float64 input column: a scalar broadcast to every row (stride 0) or one
 // value per row.  `keep` holds the converted array alive.
+// A Python int or float is read as its value, without an array.
 struct Column {
   py::array_t<double> keep;
-  const double* data = nullptr;
+  const double* data = nullptr;  // null: the scalar `value`
+  double value = 0;
   std::size_t rows = 1;     // 1 for a scalar or a length-1 array
   bool scalar = true;       // a 0-d input (result rows follow the others)
-  double operator[](std::size_t i) const { return data[rows == 1 ? 0 : i]; }
+  double operator[](std::size_t i) const { return data ? data[rows == 1 ? 0 : i] : value; }
 };
 
 // (N, 3) positions, or one (3,) position.
@@ -129,5 +131,6 @@ void init_tle(py::module_& m);
 void init_trace(py::module_& m);
 void init_igrf(py::module_& m);
 void init_frames(py::module_& m);
+void init_geodesy(py::module_& m);
 
 }  // namespace qeb2g::python

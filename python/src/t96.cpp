@@ -63,6 +63,32 @@ py::array t96_field(const py::object& pos, const py::object& tilt, const py::obj
   return out;
 }
 
+// The model's own centred dipole (single precision, moment 30574 nT RE^3).
+py::array dipole(const py::object& pos, const py::object& tilt, int threads) {
+  const char* f = "t96_dipole";
+  const Points p = points(pos, f, "pos");
+  const Column t = column(tilt, f, "tilt");
+  const std::size_t n = common_rows(f, {p.rows, t.rows}, {"pos", "tilt"});
+  const bool single = p.single && t.scalar;
+  py::array_t<float> out = single ? py::array_t<float>(3)
+                                  : py::array_t<float>({static_cast<py::ssize_t>(n),
+                                                        py::ssize_t{3}});
+  float* o = out.mutable_data();
+  for_rows(n, thread_count(threads), t96::t96_reset_caches,
+           [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      // The sine and cosine cache answers within 1e-5 of its tilt: a row of
+      // another tilt than the row before starts from a fresh cache.
+      if (i > begin && t.rows > 1 && !(t[i] == t[i - 1])) t96::t96_reset_caches();
+      const double* x = p[i];
+      t96::dipole_field(static_cast<float>(t[i]), static_cast<float>(x[0]),
+                        static_cast<float>(x[1]), static_cast<float>(x[2]), o[3 * i],
+                        o[3 * i + 1], o[3 * i + 2]);
+    }
+  });
+  return out;
+}
+
 // The C++ batch API itself on float32 positions: the reference of the tests
 // and of the benchmark.
 py::array batch_t96_field(const py::array_t<float, py::array::c_style>& pos, float tilt,
@@ -88,6 +114,8 @@ void init_t96(py::module_& m) {
   using namespace pybind11::literals;
   m.def("t96_field", &t96_field, "pos"_a, "tilt"_a, "pdyn"_a, "dst"_a, "by_imf"_a, "bz_imf"_a,
         "threads"_a = 1, "1996 external field (nT, GSM, float32) at GSM positions (RE).");
+  m.def("t96_dipole", &dipole, "pos"_a, "tilt"_a, "threads"_a = 1,
+        "The 1996 model's centred dipole field (nT, GSM, float32) at GSM positions (RE).");
   m.def("_batch_t96_field", &batch_t96_field, "pos"_a, "tilt"_a, "pdyn"_a, "dst"_a, "by_imf"_a,
         "bz_imf"_a, "threads"_a = 1, "qeb2g::batch::t96_field itself (tests, benchmark).");
 }
