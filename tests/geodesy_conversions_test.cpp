@@ -14,7 +14,6 @@ namespace qeb2g::geodesy {
 namespace {
 
 constexpr long double kPi = 3.141592653589793238462643383279502884L;
-constexpr double mm = 1e-6;  // km
 
 // Forward transform in long double, written from the formulas independently
 // of the library: the oracle for the inverse.

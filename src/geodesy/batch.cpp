@@ -8,10 +8,9 @@ namespace qeb2g::geodesy {
 namespace {
 
 // Runs f(i) for every i of [0, n) on the pool; nothing to prepare, since
-// these computations keep no state.  An empty batch is done at once.
+// these computations keep no state.
 template <class F>
 int for_each_index(std::size_t n, int threads, const F& f) {
-  if (n == 0) return 0;
   return batch::detail::run(
       n, threads, nullptr,
       [](const void* context, std::size_t begin, std::size_t end) {
