@@ -2,9 +2,9 @@
 #include <cstddef>
 #include <limits>
 
-#include "batch/pool.hpp"
 #include "qeb2g/footprint.hpp"
 #include "qeb2g/sgp4.hpp"
+#include "trace/strided.hpp"
 
 namespace qeb2g::field {
 
@@ -39,22 +39,9 @@ SatelliteFootprint satellite_footprint(const tle::Timeline& sets, double mjd, co
 int satellite_footprints(const tle::Timeline& sets, std::span<const double> mjd,
                          const Model& model, const trace::TraceOptions& opt,
                          std::span<SatelliteFootprint> out, int threads) {
-  struct Job {
-    const tle::Timeline& sets;
-    std::span<const double> mjd;
-    const Model& model;
-    const trace::TraceOptions& opt;
-    std::span<SatelliteFootprint> out;
-  } job{sets, mjd, model, opt, out};
-  // Each trace restores the models' per-thread state itself.
-  return batch::detail::run(
-      mjd.size(), threads, nullptr,
-      [](const void* context, std::size_t begin, std::size_t end) {
-        const Job& j = *static_cast<const Job*>(context);
-        for (std::size_t i = begin; i < end; ++i)
-          j.out[i] = satellite_footprint(j.sets, j.mjd[i], j.model, j.opt);
-      },
-      &job);
+  return trace::detail::run_strided(mjd.size(), threads, [&](std::size_t i) {
+    out[i] = satellite_footprint(sets, mjd[i], model, opt);
+  });
 }
 
 }  // namespace qeb2g::field
