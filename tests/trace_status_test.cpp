@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "qeb2g/trace.hpp"
+#include "t96/driver.hpp"
 #include "trace_fields.hpp"
 
 namespace qeb2g::trace {
@@ -23,6 +24,12 @@ const DipoleT96 kT96{{0.2}, {2.0f, -20.0f, 2.0f, -4.0f}};
 Vec3 on_r0(Vec3 x) {
   const double f = default_r0 / std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
   return {x[0] * f, x[1] * f, x[2] * f};
+}
+
+// On r0 at magnetic latitude lat and local time mlt of kT96's dipole.
+Vec3 sm_on_r0(double lat_deg, double mlt) {
+  const double lat = lat_deg * kPi / 180, phi = (mlt - 12) * kPi / 12;
+  return kT96.dipole.point(default_r0, lat, phi);
 }
 
 struct StatusCase {
@@ -44,6 +51,8 @@ TEST(TraceStatus, LinesEndAsTheirTopologySays) {
        EndReason::outer_limit},
       {"southern lobe", {-25, -2, -9}, true, LineStatus::open_north_end,
        EndReason::outer_limit, EndReason::inner_sphere},
+      {"dayside polar cap, out through the magnetopause", sm_on_r0(80, 11), true,
+       LineStatus::open_south_end, EndReason::inner_sphere, EndReason::magnetopause},
       {"solar wind", {16, 0, 0}, true, LineStatus::open_both_ends, EndReason::magnetopause,
        EndReason::magnetopause},
       {"beyond the outer limit", {70, 0, 0}, false, LineStatus::open_both_ends,
@@ -65,6 +74,8 @@ TEST(TraceStatus, LinesEndAsTheirTopologySays) {
         EXPECT_NEAR(r, opt.r0, 1e-9);
       } else if (e->reason == EndReason::outer_limit && e->length > 0) {
         EXPECT_NEAR(r, opt.r_outer, 1e-9);
+      } else if (e->reason == EndReason::magnetopause && e->length > 0) {
+        EXPECT_NEAR(t96::magnetopause_sigma(e->x[0], e->x[1], e->x[2], 1.0), 1.08, 1e-9);
       }
     }
     if (c.status == LineStatus::open_both_ends && c.magnetopause) {
