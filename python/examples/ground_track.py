@@ -1,8 +1,8 @@
 """A satellite's ground track with its magnetic footprints: positions from an
 element-set file of the Java host, turned into geographic latitude and
 longitude, and the ends on the 100 km sphere of the field lines through the
-satellite (the 1996 model plus its dipole, tilted by the dipole tilt of each
-time).
+satellite (the IGRF of each time plus the 1996 model at the dipole tilt of
+that time).
 
     python3 ground_track.py [output.png] [element-file]
 """
@@ -45,20 +45,16 @@ def main(out="ground_track.png", elements=str(DEFAULT_ELEMENTS)):
     # Element-set positions are in the equatorial frame of date (GEI).
     geo = qeb2g.convert(r, "gei", "geo", times)
     gsm = qeb2g.convert(r, "gei", "gsm", times) / RE_KM
-    tilt = qeb2g.dipole_tilt(times)
-    lines = qeb2g.trace_field_lines(gsm, model="t96", tilt=tilt, pdyn=2.0, dst=-20.0,
-                                    by_imf=0.0, bz_imf=-2.0, threads=8)
+    lines = qeb2g.trace_field_lines(gsm, times, model="t96", pdyn=2.0, dst=-20.0, by_imf=0.0,
+                                    bz_imf=-2.0, threads=8)
 
     fig, ax = plt.subplots(figsize=(11, 5.8))
     sat_lat, sat_lon = lat_lon(geo)
     plot_track(ax, sat_lat, sat_lon, color="black", lw=1.5, label="ground track")
-    for end, reason, colour, name in ((lines.north, lines.north_reason, "tab:red", "north"),
-                                      (lines.south, lines.south_reason, "tab:blue", "south")):
-        on_ground = reason == "inner"
-        foot = np.where(on_ground[:, None],
-                        qeb2g.convert(end, "gsm", "geo", times), np.nan)
-        f_lat, f_lon = lat_lon(foot)
-        plot_track(ax, f_lat, f_lon, color=colour, lw=1.2, label=f"{name} footprint")
+    for foot, colour, name in ((lines.north_foot, "tab:red", "north"),
+                               (lines.south_foot, "tab:blue", "south")):
+        # NaN where the line does not reach the ground there.
+        plot_track(ax, foot.lat_deg, foot.lon_deg, color=colour, lw=1.2, label=f"{name} footprint")
     ax.set_xlim(-180, 180)
     ax.set_ylim(-90, 90)
     ax.set_xticks(range(-180, 181, 30))
@@ -66,7 +62,7 @@ def main(out="ground_track.png", elements=str(DEFAULT_ELEMENTS)):
     ax.grid(True, color="0.8")
     ax.set_xlabel("geographic longitude (deg E)")
     ax.set_ylabel("geocentric latitude (deg)")
-    ax.set_title(f"Ground track and magnetic footprints (1996 model, 100 km), "
+    ax.set_title(f"Ground track and magnetic footprints (IGRF + 1996 model, 100 km), "
                  f"{str(times[0])[:16]} to {str(times[-1])[11:16]} UT")
     ax.legend(loc="lower left")
     fig.savefig(out, dpi=100, bbox_inches="tight")

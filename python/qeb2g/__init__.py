@@ -37,7 +37,7 @@ __all__ = [
     "t87_field", "t89_field", "t96_field", "t96_dipole", "sat_pos",
     "ElementSet", "read_tle", "parse_tle", "choose_tle",
     "decimal_year", "igrf_geo", "igrf_spherical", "igrf_geodetic", "igrf_dipole",
-    "FieldLines", "trace_field_lines", "FRAMES", "convert", "convert_state", "dipole_tilt",
+    "FieldLines", "Footprints", "trace_field_lines", "magnetic_field", "FRAMES", "convert", "convert_state", "dipole_tilt",
     "geodetic_to_geo", "geo_to_geodetic", "look_angles",
 ]
 
@@ -373,6 +373,8 @@ class FieldLines(NamedTuple):
     apex : (N,) largest distance from the Earth's centre along the line, RE.
     points : list of (M_i, 3) arrays along each line from its south end to its
         north end (None unless output_spacing > 0).
+    north_foot, south_foot : Footprints of the ends (lines of a field at a
+        time; None otherwise).
     """
 
     status: np.ndarray
@@ -385,28 +387,65 @@ class FieldLines(NamedTuple):
     length: np.ndarray
     apex: np.ndarray
     points: list | None
+    north_foot: "Footprints | None" = None
+    south_foot: "Footprints | None" = None
 
 
-def trace_field_lines(start, *, model="t96", tilt=0.0, level=2.0, pdyn=2.0, dst=0.0,
-                      by_imf=0.0, bz_imf=0.0, tolerance=1e-5, r0=None, r_outer=60.0,
-                      stop_at_magnetopause=None, max_steps=10000, max_length=1000.0,
-                      max_step=5.0, output_spacing=0.0, threads=1) -> FieldLines:
+class Footprints(NamedTuple):
+    """Where the ends of field lines lie, for lines of a field at a time.
+
+    geo : (N, 3) end points, GEO, Earth radii.
+    lat_deg, lon_deg : geocentric latitude and east longitude, degrees.
+    geodetic_lat_deg, height_km : WGS84 geodetic latitude and height, km.
+    The angles and the height are NaN for an end not on the inner sphere.
+    """
+
+    geo: np.ndarray
+    lat_deg: np.ndarray
+    lon_deg: np.ndarray
+    geodetic_lat_deg: np.ndarray
+    height_km: np.ndarray
+
+
+def _trace_options(tolerance, r0, r_outer, stop_at_magnetopause, max_steps, max_length,
+                   max_step, output_spacing):
+    return dict(tolerance=float(tolerance), r0=float(_core.DEFAULT_R0 if r0 is None else r0),
+                r_outer=float(r_outer), stop_at_magnetopause=bool(stop_at_magnetopause),
+                max_steps=int(max_steps), max_length=float(max_length),
+                max_step=float(max_step), output_spacing=float(output_spacing))
+
+
+_INTERNAL = {"igrf": 0, "dipole": 1}
+
+
+def trace_field_lines(start, time=None, *, days1950=None, mjd=None, model="t96", internal=None,
+                      tilt=None, level=2.0, pdyn=2.0, dst=0.0, by_imf=0.0, bz_imf=0.0,
+                      tolerance=None, r0=None, r_outer=60.0, stop_at_magnetopause=None,
+                      max_steps=10000, max_length=1000.0, max_step=5.0, output_spacing=0.0,
+                      threads=1) -> FieldLines:
     """Field lines through start points, traced both ways (Dormand-Prince 5(4)
     in arc length).
 
     start : (N, 3) or (3,) GSM positions, Earth radii.
-    model : external field added to the dipole: "t96" (tilt, pdyn nPa, dst nT,
-        by_imf, bz_imf nT), "t89" or "t87" (tilt, level 0..5), or "dipole"
-        alone.  The internal field is the 1996 model's centred dipole
-        (30574 nT RE^3) tilted by `tilt` (radians) in GSM.
+    model : external field: "t96" (pdyn nPa, dst nT, by_imf, bz_imf nT),
+        "t89" or "t87" (level 0..5), or "dipole" (none).
+    Two kinds of field:
+    * with a time (time= datetime64, days1950= or mjd=; one or one per row):
+      internal "igrf" (default: the IGRF-14 of the time) or "dipole" (its
+      centred dipole), plus the external model at the dipole tilt of the
+      time; the result has footprints in GEO (north_foot, south_foot).
+    * without a time: the 1996 model's own centred dipole (30574 nT RE^3)
+      tilted by `tilt` (radians, default 0) plus the external model.
     Model inputs are scalars or N values.
-    tolerance : local error per step relative to the distance from the Earth.
+    tolerance : local error per step relative to the distance from the Earth
+        (default 3e-6 with a time, 1e-5 without).
     r0 : inner sphere, RE (default 100 km above 6371.2 km).
     r_outer : outer limit, RE.
     stop_at_magnetopause : stop at the 1996 model's magnetopause for pdyn
         (default: True for "t96").
     max_steps, max_length (RE), max_step (RE) : limits per direction.
-    output_spacing : > 0 returns the points of each line at that arc spacing, RE.
+    output_spacing : > 0 returns the points of each line at that arc spacing
+        (lines without a time only).
     Returns FieldLines.  Every line equals a trace of its own inputs on a
     thread of its own, whatever `threads` is.
     """
@@ -414,17 +453,61 @@ def trace_field_lines(start, *, model="t96", tilt=0.0, level=2.0, pdyn=2.0, dst=
         raise ValueError(f"model must be one of {', '.join(_MODELS)}, not {model!r}")
     if stop_at_magnetopause is None:
         stop_at_magnetopause = model == "t96"
-    out = _core.trace_lines(start, _MODELS[model], tilt, level, pdyn, dst, by_imf, bz_imf,
-                            float(tolerance), float(_core.DEFAULT_R0 if r0 is None else r0),
-                            float(r_outer), bool(stop_at_magnetopause), int(max_steps),
-                            float(max_length), float(max_step), float(output_spacing),
-                            _threads(threads))
+    at_time = time is not None or days1950 is not None or mjd is not None
+    if at_time:
+        if tilt is not None:
+            raise TypeError("a field at a time has the dipole tilt of the time: give no tilt")
+        internal = "igrf" if internal is None else internal
+        if internal not in _INTERNAL:
+            raise ValueError(f"internal must be 'igrf' or 'dipole', not {internal!r}")
+        if output_spacing:
+            raise ValueError("output_spacing: the points of lines are given without a time only")
+        options = _trace_options(3e-6 if tolerance is None else tolerance, r0, r_outer,
+                                 stop_at_magnetopause, max_steps, max_length, max_step, 0.0)
+        out = _core.trace_at(start, _days(time, days1950, mjd), _INTERNAL[internal],
+                             _MODELS[model], level, pdyn, dst, by_imf, bz_imf, options,
+                             _threads(threads))
+    else:
+        if internal is not None:
+            raise TypeError("internal= needs a time; without one the 1996 model's dipole is used")
+        options = _trace_options(1e-5 if tolerance is None else tolerance, r0, r_outer,
+                                 stop_at_magnetopause, max_steps, max_length, max_step,
+                                 output_spacing)
+        out = _core.trace_lines(start, _MODELS[model], 0.0 if tilt is None else tilt, level, pdyn,
+                                dst, by_imf, bz_imf, options, _threads(threads))
     status_names = np.array(_core.LINE_STATUS)
     reason_names = np.array(_core.END_REASON)
+    feet = [Footprints(**out[k]) if k in out else None for k in ("north_foot", "south_foot")]
     return FieldLines(status_names[out["status"]], out["north"], out["south"],
                       reason_names[out["north_reason"]], reason_names[out["south_reason"]],
                       out["equator"], out["b_equator"], out["length"], out["apex"],
-                      out.get("points"))
+                      out.get("points"), *feet)
+
+
+_PARTS = {"total": 0, "internal": 1, "external": 2}
+
+
+def magnetic_field(pos, time=None, *, days1950=None, mjd=None, internal="igrf", model="t96",
+                   level=2.0, pdyn=2.0, dst=0.0, by_imf=0.0, bz_imf=0.0, part="total",
+                   threads=1):
+    """The magnetic field of the magnetosphere at a time, nT, GSM.
+
+    pos : (N, 3) or (3,) GSM positions, Earth radii (of 6371.2 km).
+    time / days1950= / mjd= : one time or one per row.
+    internal : "igrf" (the IGRF-14 of the time) or "dipole" (its centred dipole).
+    model : external field "t96" (pdyn nPa, dst nT, by_imf, bz_imf nT), "t89"
+        or "t87" (level 0..5), or "dipole" (none); at the dipole tilt of the time.
+    part : "total", "internal" or "external".
+    Returns (N, 3) (or (3,)); NaN outside the IGRF's 1900-2030.
+    """
+    if model not in _MODELS:
+        raise ValueError(f"model must be one of {', '.join(_MODELS)}, not {model!r}")
+    if internal not in _INTERNAL:
+        raise ValueError(f"internal must be 'igrf' or 'dipole', not {internal!r}")
+    if part not in _PARTS:
+        raise ValueError(f"part must be 'total', 'internal' or 'external', not {part!r}")
+    return _core.field_gsm(pos, _days(time, days1950, mjd), _INTERNAL[internal], _MODELS[model],
+                           level, pdyn, dst, by_imf, bz_imf, _PARTS[part], _threads(threads))
 
 
 # --- Frames -------------------------------------------------------------------

@@ -116,16 +116,38 @@ class FieldLines(NamedTuple):
     length: npt.NDArray[np.float64]
     apex: npt.NDArray[np.float64]
     points: Optional[list[npt.NDArray[np.float64]]]
+    north_foot: Optional[Footprints]
+    south_foot: Optional[Footprints]
 
-def trace_field_lines(start: ArrayLike, *, model: str = ..., tilt: ArrayLike = ...,
-                      level: ArrayLike = ..., pdyn: ArrayLike = ..., dst: ArrayLike = ...,
-                      by_imf: ArrayLike = ..., bz_imf: ArrayLike = ..., tolerance: float = ...,
+class Footprints(NamedTuple):
+    geo: npt.NDArray[np.float64]
+    lat_deg: npt.NDArray[np.float64]
+    lon_deg: npt.NDArray[np.float64]
+    geodetic_lat_deg: npt.NDArray[np.float64]
+    height_km: npt.NDArray[np.float64]
+
+def trace_field_lines(start: ArrayLike, time: Optional[ArrayLike] = ..., *,
+                      days1950: Optional[ArrayLike] = ..., mjd: Optional[ArrayLike] = ...,
+                      model: str = ..., internal: Optional[str] = ...,
+                      tilt: Optional[ArrayLike] = ..., level: ArrayLike = ...,
+                      pdyn: ArrayLike = ..., dst: ArrayLike = ..., by_imf: ArrayLike = ...,
+                      bz_imf: ArrayLike = ..., tolerance: Optional[float] = ...,
                       r0: Optional[float] = ..., r_outer: float = ...,
                       stop_at_magnetopause: Optional[bool] = ..., max_steps: int = ...,
                       max_length: float = ..., max_step: float = ...,
                       output_spacing: float = ..., threads: int = ...) -> FieldLines:
-    """Field lines through GSM start points (RE): the 1996 model's dipole tilted by tilt (rad)
-    plus model ("t96", "t89", "t87" or "dipole"); ends, reasons, equator, apex, points."""
+    """Field lines through GSM start points (RE), traced both ways: of the field at a time
+    (IGRF or its dipole + model at the tilt of the time, with footprints in GEO), or of the
+    1996 model's dipole tilted by tilt (rad) + model ("t96", "t89", "t87" or "dipole")."""
+
+def magnetic_field(pos: ArrayLike, time: Optional[ArrayLike] = ..., *,
+                   days1950: Optional[ArrayLike] = ..., mjd: Optional[ArrayLike] = ...,
+                   internal: str = ..., model: str = ..., level: ArrayLike = ...,
+                   pdyn: ArrayLike = ..., dst: ArrayLike = ..., by_imf: ArrayLike = ...,
+                   bz_imf: ArrayLike = ..., part: str = ...,
+                   threads: int = ...) -> npt.NDArray[np.float64]:
+    """Field of the magnetosphere at a time, nT, GSM, at GSM positions (RE): IGRF or its
+    dipole + external model at the tilt of the time; part "total", "internal", "external"."""
 
 FRAMES: tuple[str, ...]
 FRAMES_DOC: str

@@ -58,9 +58,15 @@ def igrf_geodetic(lat_deg: npt.ArrayLike, lon_deg: npt.ArrayLike, height_km: npt
 def igrf_dipole(year: npt.ArrayLike, threads: int = ...) -> tuple[npt.NDArray[np.float64], ...]: ...
 def trace_lines(start: npt.ArrayLike, model: int, tilt: npt.ArrayLike, level: npt.ArrayLike,
                 pdyn: npt.ArrayLike, dst: npt.ArrayLike, by_imf: npt.ArrayLike,
-                bz_imf: npt.ArrayLike, tolerance: float, r0: float, r_outer: float,
-                stop_at_magnetopause: bool, max_steps: int, max_length: float, max_step: float,
-                output_spacing: float, threads: int = ...) -> dict: ...
+                bz_imf: npt.ArrayLike, options: dict, threads: int = ...) -> dict: ...
+def trace_at(start: npt.ArrayLike, days1950: npt.ArrayLike, internal: int, external: int,
+             level: npt.ArrayLike, pdyn: npt.ArrayLike, dst: npt.ArrayLike,
+             by_imf: npt.ArrayLike, bz_imf: npt.ArrayLike, options: dict,
+             threads: int = ...) -> dict: ...
+def field_gsm(pos: npt.ArrayLike, days1950: npt.ArrayLike, internal: int, external: int,
+              level: npt.ArrayLike, pdyn: npt.ArrayLike, dst: npt.ArrayLike,
+              by_imf: npt.ArrayLike, bz_imf: npt.ArrayLike, part: int = ...,
+              threads: int = ...) -> npt.NDArray[np.float64]: ...
 LINE_STATUS: list[str]
 END_REASON: list[str]
 DEFAULT_R0: float

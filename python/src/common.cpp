@@ -212,4 +212,5 @@ PYBIND11_MODULE(_core, m) {
   init_igrf(m);
   init_frames(m);
   init_geodesy(m);
+  init_field(m);
 }

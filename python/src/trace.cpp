@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common.hpp"
+#include "lines.hpp"
 #include "mag/caches.hpp"
 #include "qeb2g/t87.hpp"
 #include "qeb2g/t89.hpp"
@@ -64,9 +65,8 @@ struct Setup {
 
 py::dict trace_lines(const py::object& start, int model, const py::object& tilt,
                      const py::object& level, const py::object& pdyn, const py::object& dst,
-                     const py::object& by_imf, const py::object& bz_imf, double tolerance,
-                     double r0, double r_outer, bool stop_at_magnetopause, int max_steps,
-                     double max_length, double max_step, double output_spacing, int threads) {
+                     const py::object& by_imf, const py::object& bz_imf, const py::dict& options,
+                     int threads) {
   const char* f = "trace_field_lines";
   if (model < 0 || model > 3) throw py::value_error("trace_field_lines: unknown model");
   const Points p = points(start, f, "start");
@@ -84,19 +84,10 @@ py::dict trace_lines(const py::object& start, int model, const py::object& tilt,
                  static_cast<float>(pd[i]), static_cast<float>(ds[i]),
                  static_cast<float>(by[i]), static_cast<float>(bz[i])};
   }
-  trace::TraceOptions opt;
-  opt.tolerance = tolerance;
-  opt.r0 = r0;
-  opt.r_outer = r_outer;
-  opt.stop_at_magnetopause = stop_at_magnetopause;
-  if (stop_at_magnetopause) opt.magnetopause_pdyn = pd[0];
-  opt.max_steps = max_steps;
-  opt.max_length = max_length;
-  opt.max_step = max_step;
-  opt.output_spacing = output_spacing;
+  const trace::TraceOptions opt = trace_options(options, pd[0]);
 
   std::vector<trace::FieldLine> lines(n);
-  std::vector<std::vector<trace::Vec3>> shapes(output_spacing > 0 ? n : 0);
+  std::vector<std::vector<trace::Vec3>> shapes(opt.output_spacing > 0 ? n : 0);
   for_rows(n, thread_count(threads), nullptr, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       const Setup& s = setups[per_row ? i : 0];
@@ -107,7 +98,43 @@ py::dict trace_lines(const py::object& start, int model, const py::object& tilt,
     }
   });
 
-  const bool single = p.single && !per_row;
+  py::dict out = lines_dict(lines, p.single && !per_row);
+  if (!shapes.empty()) {
+    py::list pts;
+    for (const auto& s : shapes) {
+      py::array_t<double> a({static_cast<py::ssize_t>(s.size()), py::ssize_t{3}});
+      if (!s.empty()) std::memcpy(a.mutable_data(), s.data(), s.size() * sizeof(trace::Vec3));
+      pts.append(a);
+    }
+    out["points"] = pts;
+  }
+  return out;
+}
+
+py::list names_of(auto name, int count) {
+  py::list out;
+  for (int k = 0; k < count; ++k) out.append(name(k));
+  return out;
+}
+
+}  // namespace
+
+trace::TraceOptions trace_options(const py::dict& options, double magnetopause_pdyn) {
+  trace::TraceOptions opt;
+  opt.tolerance = options["tolerance"].cast<double>();
+  opt.r0 = options["r0"].cast<double>();
+  opt.r_outer = options["r_outer"].cast<double>();
+  opt.stop_at_magnetopause = options["stop_at_magnetopause"].cast<bool>();
+  if (opt.stop_at_magnetopause) opt.magnetopause_pdyn = magnetopause_pdyn;
+  opt.max_steps = options["max_steps"].cast<int>();
+  opt.max_length = options["max_length"].cast<double>();
+  opt.max_step = options["max_step"].cast<double>();
+  opt.output_spacing = options["output_spacing"].cast<double>();
+  return opt;
+}
+
+py::dict lines_dict(const std::vector<trace::FieldLine>& lines, bool single) {
+  const std::size_t n = lines.size();
   py::array_t<double> north = vectors(n, single), south = vectors(n, single),
                       equator = vectors(n, single), b_eq = values(n, single),
                       length = values(n, single), apex = values(n, single);
@@ -141,32 +168,13 @@ py::dict trace_lines(const py::object& start, int model, const py::object& tilt,
   out["b_equator"] = b_eq;
   out["length"] = length;
   out["apex"] = apex;
-  if (!shapes.empty()) {
-    py::list pts;
-    for (const auto& s : shapes) {
-      py::array_t<double> a({static_cast<py::ssize_t>(s.size()), py::ssize_t{3}});
-      if (!s.empty()) std::memcpy(a.mutable_data(), s.data(), s.size() * sizeof(trace::Vec3));
-      pts.append(a);
-    }
-    out["points"] = pts;
-  }
   return out;
 }
-
-py::list names_of(auto name, int count) {
-  py::list out;
-  for (int k = 0; k < count; ++k) out.append(name(k));
-  return out;
-}
-
-}  // namespace
 
 void init_trace(py::module_& m) {
   using namespace pybind11::literals;
   m.def("trace_lines", &trace_lines, "start"_a, "model"_a, "tilt"_a, "level"_a, "pdyn"_a,
-        "dst"_a, "by_imf"_a, "bz_imf"_a, "tolerance"_a, "r0"_a, "r_outer"_a,
-        "stop_at_magnetopause"_a, "max_steps"_a, "max_length"_a, "max_step"_a,
-        "output_spacing"_a, "threads"_a = 1,
+        "dst"_a, "by_imf"_a, "bz_imf"_a, "options"_a, "threads"_a = 1,
         "Field lines through GSM start points (RE) of the dipole plus an external model.");
   m.attr("LINE_STATUS") = names_of(
       [](int k) { return trace::name(static_cast<trace::LineStatus>(k)); }, 6);

@@ -68,7 +68,9 @@ def test_lines_with_external_models_and_threads():
         eight = qeb2g.trace_field_lines(start, model=model, tilt=0.2, **k, output_spacing=0.2,
                                         threads=8)
         for a, b in zip(one, eight):
-            if isinstance(a, list):
+            if a is None:
+                assert b is None
+            elif isinstance(a, list):
                 assert all(same_bits(x, y) for x, y in zip(a, b))
             else:
                 assert np.array_equal(a, b, equal_nan=a.dtype.kind == "f")
@@ -80,3 +82,56 @@ def test_lines_with_external_models_and_threads():
         qeb2g.trace_field_lines(start[:, :2])
     bad = qeb2g.trace_field_lines([np.nan, 0, 0])
     assert bad.status == "not_finite"
+
+
+T = np.array(["2005-06-21T12:00", "2005-06-21T18:00", "2015-12-21T03:00"], dtype="datetime64[m]")
+RE_KM = 6371.2
+
+
+def test_field_at_a_time_is_its_parts():
+    pos = np.array([[-5.0, 0, 1], [-7, 1, 0], [3, -2, 4]])
+    internal = qeb2g.magnetic_field(pos, T, part="internal")
+    geo = qeb2g.convert(pos * RE_KM, "gsm", "geo", T)
+    np.testing.assert_allclose(internal, qeb2g.convert(qeb2g.igrf_geo(geo, T), "geo", "gsm", T),
+                               rtol=1e-12, atol=1e-9)
+    external = qeb2g.magnetic_field(pos, T, model="t96", pdyn=3, dst=-40, bz_imf=-4, part="external")
+    want = [qeb2g.t96_field(pos[i], qeb2g.dipole_tilt(T[i]), 3, -40, 0, -4) for i in range(3)]
+    np.testing.assert_allclose(external, want, rtol=1e-6)
+    total = qeb2g.magnetic_field(pos, T, model="t96", pdyn=3, dst=-40, bz_imf=-4, threads=3)
+    np.testing.assert_allclose(total, internal + external, rtol=1e-12)
+    for i in range(3):
+        one = qeb2g.magnetic_field(pos[i], T[i], model="t96", pdyn=3, dst=-40, bz_imf=-4)
+        assert same_bits(one, total[i])
+    assert np.isnan(qeb2g.magnetic_field(pos[0], np.datetime64("1890-01-01"))).all()
+
+
+def test_footprints_at_a_time():
+    rng = np.random.default_rng(11)
+    start = np.column_stack([rng.uniform(-6, -3, 30), rng.uniform(-1, 1, 30), rng.uniform(-1, 1, 30)])
+    t = np.repeat(T, 10)
+    lines = qeb2g.trace_field_lines(start, t, model="t89", level=3, threads=8)
+    again = qeb2g.trace_field_lines(start, t, model="t89", level=3)
+    assert same_bits(lines.north_foot.geo, again.north_foot.geo)
+    for foot, end in ((lines.north_foot, lines.north), (lines.south_foot, lines.south)):
+        on = (lines.north_reason if foot is lines.north_foot else lines.south_reason) == "inner"
+        assert on.sum() > 25  # at a tilt of 0.58 rad a few lines of the 1989 model are open
+        np.testing.assert_allclose(foot.geo, qeb2g.convert(end, "gsm", "geo", t), atol=1e-12)
+        r = np.linalg.norm(foot.geo[on], axis=1)
+        np.testing.assert_allclose(r, qeb2g._core.DEFAULT_R0, atol=1e-9)
+        np.testing.assert_allclose(foot.lat_deg[on], np.degrees(np.arcsin(foot.geo[on, 2] / r)), atol=1e-9)
+        assert ((foot.height_km[on] > 85) & (foot.height_km[on] < 125)).all()
+        assert np.isnan(foot.lat_deg[~on]).all()
+    assert (lines.north_foot.lat_deg > 50).sum() > 25 and (lines.south_foot.lat_deg < -50).sum() > 25
+
+
+@pytest.mark.parametrize("call, error, words", [
+    (lambda: qeb2g.trace_field_lines([-5, 0, 0], T[0], tilt=0.1), TypeError, "give no tilt"),
+    (lambda: qeb2g.trace_field_lines([-5, 0, 0], internal="igrf"), TypeError, "internal= needs a time"),
+    (lambda: qeb2g.trace_field_lines([-5, 0, 0], T[0], output_spacing=0.1), ValueError, "without a time only"),
+    (lambda: qeb2g.magnetic_field([-5, 0, 0], T[0], internal="chaos"), ValueError, "internal must be"),
+    (lambda: qeb2g.magnetic_field([-5, 0, 0], T[0], part="ring"), ValueError, "part must be"),
+    (lambda: qeb2g.magnetic_field([[-5, 0, 0]] * 3, T[:2]), ValueError, "days1950 has 2 rows"),
+])
+def test_field_errors(call, error, words):
+    with pytest.raises(error, match=words):
+        call()

@@ -1,0 +1,168 @@
+// The field of the magnetosphere at a time (IGRF or its dipole plus an
+// external model at the tilt of the time) and its field lines with
+// footprints.
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "common.hpp"
+#include "lines.hpp"
+#include "qeb2g/field.hpp"
+
+namespace qeb2g::python {
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+// The per-row inputs of a field: its time and the external model's inputs.
+struct FieldInputs {
+  const char* function;
+  Column t, level, pdyn, dst, by, bz;
+  std::size_t rows;      // with the positions' rows
+  bool scalar;           // every input one value
+  field::Model base;
+
+  FieldInputs(const char* f, std::size_t point_rows, bool single_point,
+              const py::object& days1950, int internal, int external, const py::object& lv,
+              const py::object& pd, const py::object& ds, const py::object& y,
+              const py::object& z, const char* points_name)
+      : function(f),
+        t(column(days1950, f, "days1950")),
+        level(column(lv, f, "level")),
+        pdyn(column(pd, f, "pdyn")),
+        dst(column(ds, f, "dst")),
+        by(column(y, f, "by_imf")),
+        bz(column(z, f, "bz_imf")) {
+    if (internal < 0 || internal > 1 || external < 0 || external > 3)
+      throw py::value_error(std::string(f) + ": unknown internal or external model");
+    rows = common_rows(f, {point_rows, t.rows, level.rows, pdyn.rows, dst.rows, by.rows, bz.rows},
+                       {points_name, "days1950", "level", "pdyn", "dst", "by_imf", "bz_imf"});
+    scalar = single_point && t.scalar && level.scalar && pdyn.scalar && dst.scalar &&
+             by.scalar && bz.scalar;
+    base.internal = static_cast<field::Internal>(internal);
+    base.external = static_cast<field::External>(external);
+  }
+
+  // Row i's model and time, for comparing with the row before.
+  struct Key {
+    double t, level;
+    float p[4];
+  };
+  Key key(std::size_t i) const {
+    Key k{};
+    k.t = t[i];
+    k.level = level[i];
+    k.p[0] = static_cast<float>(pdyn[i]);
+    k.p[1] = static_cast<float>(dst[i]);
+    k.p[2] = static_cast<float>(by[i]);
+    k.p[3] = static_cast<float>(bz[i]);
+    return k;
+  }
+  field::Field build(const Key& k) const {
+    field::Model m = base;
+    m.level = k.level;
+    m.t96 = {k.p[0], k.p[1], k.p[2], k.p[3]};
+    return field::Field::at_mjd(m, k.t);
+  }
+};
+
+// Evaluates `each(field, i)` over the rows, a field built once per run of
+// rows of the same time and inputs.  When it changes the external models'
+// caches are restored (each range starts with them restored), so every row
+// answers as a thread that computed rows of its own inputs only.
+template <class Each>
+void by_field(const FieldInputs& in, int threads, const Each& each) {
+  for_rows(in.rows, thread_count(threads), nullptr, [&](std::size_t begin, std::size_t end) {
+    std::optional<field::Field> f;
+    FieldInputs::Key built{};
+    for (std::size_t i = begin; i < end; ++i) {
+      const FieldInputs::Key k = in.key(i);
+      if (!f || std::memcmp(&k, &built, sizeof k) != 0) {
+        f.emplace(in.build(k));
+        built = k;
+        f->fn().prepare();
+      }
+      each(*f, i);
+    }
+  });
+}
+
+py::array field_gsm(const py::object& pos, const py::object& days1950, int internal, int external,
+                    const py::object& level, const py::object& pdyn, const py::object& dst,
+                    const py::object& by_imf, const py::object& bz_imf, int part, int threads) {
+  const char* f = "field_gsm";
+  const Points p = points(pos, f, "pos");
+  const FieldInputs in(f, p.rows, p.single, days1950, internal, external, level, pdyn, dst,
+                       by_imf, bz_imf, "pos");
+  py::array_t<double> out = vectors(in.rows, in.scalar);
+  double* o = out.mutable_data();
+  by_field(in, threads, [&](const field::Field& fl, std::size_t i) {
+    const double* x = p[i];
+    const field::Vec3 v = {x[0], x[1], x[2]};
+    const field::Vec3 b = part == 1 ? fl.internal_gsm(v) : part == 2 ? fl.external_gsm(v) : fl.gsm(v);
+    for (int k = 0; k < 3; ++k) o[3 * i + k] = b[k];
+  });
+  return out;
+}
+
+// The footprint arrays of one end.
+py::dict footprints(const std::vector<field::Footprint>& feet, bool single) {
+  const std::size_t n = feet.size();
+  py::array_t<double> geo = vectors(n, single), lat = values(n, single), lon = values(n, single),
+                      glat = values(n, single), h = values(n, single);
+  for (std::size_t i = 0; i < n; ++i) {
+    const field::Footprint& fp = feet[i];
+    const bool ground = fp.reason == trace::EndReason::inner_sphere;
+    for (int k = 0; k < 3; ++k) geo.mutable_data()[3 * i + k] = fp.geo[k];
+    lat.mutable_data()[i] = ground ? fp.lat_deg : nan;
+    lon.mutable_data()[i] = ground ? fp.lon_deg : nan;
+    glat.mutable_data()[i] = ground ? fp.geodetic_lat_deg : nan;
+    h.mutable_data()[i] = ground ? fp.height_km : nan;
+  }
+  py::dict d;
+  d["geo"] = geo;
+  d["lat_deg"] = lat;
+  d["lon_deg"] = lon;
+  d["geodetic_lat_deg"] = glat;
+  d["height_km"] = h;
+  return d;
+}
+
+py::dict trace_at(const py::object& start, const py::object& days1950, int internal, int external,
+                  const py::object& level, const py::object& pdyn, const py::object& dst,
+                  const py::object& by_imf, const py::object& bz_imf, const py::dict& options,
+                  int threads) {
+  const char* f = "trace_field_lines";
+  const Points p = points(start, f, "start");
+  const FieldInputs in(f, p.rows, p.single, days1950, internal, external, level, pdyn, dst,
+                       by_imf, bz_imf, "start");
+  const trace::TraceOptions opt = trace_options(options, in.pdyn[0]);
+  std::vector<trace::FieldLine> lines(in.rows);
+  std::vector<field::Footprint> north(in.rows), south(in.rows);
+  by_field(in, threads, [&](const field::Field& fl, std::size_t i) {
+    const double* x = p[i];
+    const field::Line line = field::trace_line(fl, {x[0], x[1], x[2]}, opt);
+    lines[i] = line.line;
+    north[i] = line.north;
+    south[i] = line.south;
+  });
+  py::dict out = lines_dict(lines, in.scalar);
+  out["north_foot"] = footprints(north, in.scalar);
+  out["south_foot"] = footprints(south, in.scalar);
+  return out;
+}
+
+}  // namespace
+
+void init_field(py::module_& m) {
+  using namespace pybind11::literals;
+  m.def("field_gsm", &field_gsm, "pos"_a, "days1950"_a, "internal"_a, "external"_a, "level"_a,
+        "pdyn"_a, "dst"_a, "by_imf"_a, "bz_imf"_a, "part"_a = 0, "threads"_a = 1,
+        "The field (nT, GSM) at GSM positions (RE) at a time: internal + external.");
+  m.def("trace_at", &trace_at, "start"_a, "days1950"_a, "internal"_a, "external"_a, "level"_a,
+        "pdyn"_a, "dst"_a, "by_imf"_a, "bz_imf"_a, "options"_a, "threads"_a = 1,
+        "Field lines of the field at a time through GSM start points (RE), with footprints.");
+}
+
+}  // namespace qeb2g::python
