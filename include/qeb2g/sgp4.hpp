@@ -83,6 +83,7 @@ struct Model {
   // mean elements at epoch (mean motion un-Kozaied)
   double bstar, ecco, argpo, inclo, mo, no, nodeo;
   double ao;  // (ke / no)^(2/3), Earth radii
+  double sinio, cosio;  // of inclo
   // near-Earth secular and drag terms
   double mdot, argpdot, nodedot, nodecf, cc1, cc4, cc5, t2cof, t3cof, t4cof, t5cof;
   double d2, d3, d4, omgcof, xmcof, eta, delmo, sinmao, xlcof, aycof;

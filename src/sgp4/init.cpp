@@ -93,6 +93,8 @@ void init_model(const MeanElements& el, Options options, Model& m, bool& suborbi
   const double ao = std::pow(xke / no, x2o3);
   m.ao = ao;
   const double sinio = std::sin(el.inclo);
+  m.sinio = sinio;
+  m.cosio = cosio;
   const double po = ao * omeosq;
   const double con42 = 1.0 - 5.0 * cosio2;
   m.con41 = -con42 - cosio2 - cosio2;

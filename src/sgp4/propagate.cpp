@@ -19,6 +19,22 @@ bool finite(const Vec3& v) {
   return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
 }
 
+// rotate_small: (s, c) = the sine and cosine of a turned into those of a + d,
+// by the addition theorem with the series of sin d and cos d to d^7 and d^8
+// (truncation below 3e-24 for |d| < 0.01).  False, (s, c) unchanged, for a
+// larger step.  It spares a sine-cosine evaluation where an angle moves by
+// a small correction.
+bool rotate_small(double d, double& s, double& c) {
+  if (!(std::fabs(d) < 1.0e-2)) return false;
+  const double d2 = d * d;
+  const double sind = d * (1.0 - d2 / 6.0 * (1.0 - d2 / 20.0 * (1.0 - d2 / 42.0)));
+  const double cosd = 1.0 - d2 / 2.0 * (1.0 - d2 / 12.0 * (1.0 - d2 / 30.0 * (1.0 - d2 / 56.0)));
+  const double s1 = s * cosd + c * sind;
+  c = c * cosd - s * sind;
+  s = s1;
+  return true;
+}
+
 }  // namespace
 
 State Satellite::propagate(double t) const {
@@ -94,8 +110,8 @@ State Satellite::propagate(double t) const {
     x1mth2 = 1.0 - cosisq;
     x7thm1 = 7.0 * cosisq - 1.0;
   } else {
-    sinip = std::sin(inclm);
-    cosip = std::cos(inclm);
+    sinip = m.sinio;  // the inclination stays i0
+    cosip = m.cosio;
   }
 
   // Long-period periodics.
@@ -111,8 +127,11 @@ State Satellite::propagate(double t) const {
   double tem5 = 9999.9;
   double sineo1 = 0.0, coseo1 = 0.0;
   for (int ktr = 1; std::fabs(tem5) >= 1.0e-12 && ktr <= 10; ++ktr) {
-    sineo1 = std::sin(eo1);
-    coseo1 = std::cos(eo1);
+    // After a small step, the sine and cosine follow from the previous ones.
+    if (!(ktr > 1 && rotate_small(tem5, sineo1, coseo1))) {
+      sineo1 = std::sin(eo1);
+      coseo1 = std::cos(eo1);
+    }
     tem5 = 1.0 - coseo1 * axnl - sineo1 * aynl;
     tem5 = (u - aynl * coseo1 + axnl * sineo1 - eo1) / tem5;
     if (std::fabs(tem5) >= 0.95) tem5 = tem5 > 0.0 ? 0.95 : -0.95;
@@ -132,7 +151,6 @@ State Satellite::propagate(double t) const {
   temp = esine / (1.0 + betal);
   const double sinu = am / rl * (sineo1 - aynl - axnl * temp);
   const double cosu = am / rl * (coseo1 - axnl + aynl * temp);
-  double su = std::atan2(sinu, cosu);
   const double sin2u = (cosu + cosu) * sinu;
   const double cos2u = 1.0 - 2.0 * sinu * sinu;
   temp = 1.0 / pl;
@@ -141,16 +159,29 @@ State Satellite::propagate(double t) const {
 
   // Short-period periodics.
   const double mrt = rl * (1.0 - 1.5 * temp2 * betal * con41) + 0.5 * temp1 * x1mth2 * cos2u;
-  su = su - 0.25 * temp2 * x7thm1 * sin2u;
+  // The argument of latitude, node and inclination with their short-period
+  // corrections; the corrections are of order J2 / p^2, so the sines and
+  // cosines of the argument and the inclination come from those before them.
+  const double dsu = -0.25 * temp2 * x7thm1 * sin2u;
   const double xnode = nodep + 1.5 * temp2 * cosip * sin2u;
-  const double xinc = xincp + 1.5 * temp2 * cosip * sinip * cos2u;
+  const double dinc = 1.5 * temp2 * cosip * sinip * cos2u;
   const double mvt = rdotl - nm * temp1 * x1mth2 * sin2u / m.xke;
   const double rvdot = rvdotl + nm * temp1 * (x1mth2 * cos2u + 1.5 * con41) / m.xke;
 
   // Orientation: U radial, V along the motion.
-  const double sinsu = std::sin(su), cossu = std::cos(su);
+  const double rho = std::sqrt(sinu * sinu + cosu * cosu);
+  double sinsu = sinu / rho, cossu = cosu / rho;
+  if (!rotate_small(dsu, sinsu, cossu)) {
+    const double su = std::atan2(sinu, cosu) + dsu;
+    sinsu = std::sin(su);
+    cossu = std::cos(su);
+  }
   const double snod = std::sin(xnode), cnod = std::cos(xnode);
-  const double sini = std::sin(xinc), cosi = std::cos(xinc);
+  double sini = sinip, cosi = cosip;
+  if (!rotate_small(dinc, sini, cosi)) {
+    sini = std::sin(xincp + dinc);
+    cosi = std::cos(xincp + dinc);
+  }
   const double xmx = -snod * cosi;
   const double xmy = cnod * cosi;
   const double ux = xmx * sinsu + cnod * cossu;
