@@ -29,13 +29,13 @@ from typing import NamedTuple
 import numpy as np
 
 from . import _core
-from ._core import ElementSet, LibraryMessage
+from ._core import ElementSet, LibraryMessage, Satellite, sgp4_message
 
 __all__ = [
     "LibraryMessage", "SatPos", "days_since_1950", "datetime64_from_days1950",
     "gha", "sun_vect", "earth_vect", "sm_to_mlat", "mlat_to_sm",
     "t87_field", "t89_field", "t96_field", "t96_dipole", "sat_pos",
-    "ElementSet", "read_tle", "parse_tle", "choose_tle",
+    "ElementSet", "read_tle", "parse_tle", "choose_tle", "Satellite", "sgp4_message",
     "decimal_year", "igrf_geo", "igrf_spherical", "igrf_geodetic", "igrf_dipole",
     "FieldLines", "Footprints", "trace_field_lines", "magnetic_field", "FRAMES", "convert", "convert_state", "dipole_tilt",
     "geodetic_to_geo", "geo_to_geodetic", "look_angles",

@@ -6,6 +6,8 @@ import numpy as np
 import numpy.typing as npt
 
 from ._core import ElementSet as ElementSet
+from ._core import Satellite as Satellite
+from ._core import sgp4_message as sgp4_message
 from ._core import LibraryMessage as LibraryMessage
 
 ArrayLike = npt.ArrayLike

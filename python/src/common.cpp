@@ -213,4 +213,5 @@ PYBIND11_MODULE(_core, m) {
   init_frames(m);
   init_geodesy(m);
   init_field(m);
+  init_sgp4(m);
 }

@@ -133,5 +133,6 @@ void init_igrf(py::module_& m);
 void init_frames(py::module_& m);
 void init_geodesy(py::module_& m);
 void init_field(py::module_& m);
+void init_sgp4(py::module_& m);
 
 }  // namespace qeb2g::python
