@@ -29,16 +29,16 @@ from typing import NamedTuple
 import numpy as np
 
 from . import _core
-from ._core import ElementSet, LibraryMessage, Satellite, sgp4_message
+from ._core import ElementSet, LibraryMessage
 
 __all__ = [
     "LibraryMessage", "SatPos", "days_since_1950", "datetime64_from_days1950",
     "gha", "sun_vect", "earth_vect", "sm_to_mlat", "mlat_to_sm",
     "t87_field", "t89_field", "t96_field", "t96_dipole", "sat_pos",
-    "ElementSet", "read_tle", "parse_tle", "choose_tle", "Satellite", "sgp4_message",
+    "ElementSet", "read_tle", "parse_tle", "choose_tle",
     "decimal_year", "igrf_geo", "igrf_spherical", "igrf_geodetic", "igrf_dipole",
     "FieldLines", "Footprints", "trace_field_lines", "magnetic_field", "FRAMES", "convert", "convert_state", "dipole_tilt",
-    "geodetic_to_geo", "geo_to_geodetic", "look_angles",
+    "geodetic_to_geo", "geo_to_geodetic", "look_angles", "satellite_positions",
 ]
 
 # Days from the Modified Julian Date origin (1858-11-17) to 1950-01-01.
@@ -606,3 +606,43 @@ def look_angles(station, r_geo, v_geo=None, *, threads=1) -> Look:
     if v_geo is None:
         v_geo = np.zeros(np.shape(r_geo))
     return Look(*_core.look_angles(lat, lon, height, r_geo, v_geo, _threads(threads)))
+
+
+# --- Satellites -------------------------------------------------------------------
+
+SGP4_ERRORS = tuple(_core.SGP4_ERRORS)
+
+
+def satellite_positions(source, time=None, *, days1950=None, mjd=None, satellite=None,
+                        model="sgp4", rule="nearest", gravity="wgs72", opsmode="improved",
+                        threads=1) -> SatPos:
+    """Positions and velocities of a satellite at many times.
+
+    source : a path of an element-set file, an ElementSet, or a list of them.
+    time / days1950= / mjd= : UT times.
+    model : "sgp4" (default): the revised SGP4/SDP4 (deep space included) from
+        the set that `rule` chooses for each time ("nearest" epoch, or
+        "before": the latest epoch not after the time); files are read with
+        read_tle (the layouts users download; `satellite` selects one by
+        catalogue number or name).  Position km, velocity km/s, in TEME (the
+        true equator, mean equinox frame of the element sets).  status: 0,
+        -1 when no set serves the time, else the propagator's error code
+        (SGP4_ERRORS[code] says what; 5, a sub-orbital epoch, is a notice and
+        the state is computed); rows with an error are NaN.  gravity "wgs72"
+        (default), "wgs72old" or "wgs84"; opsmode "improved" or "afspc".
+        "host": the Java host's query over its own element files (sat_pos).
+    """
+    if model == "host":
+        if satellite is not None:
+            raise TypeError("satellite= selects among the sets of a downloaded file (model sgp4)")
+        return sat_pos(source, time, days1950=days1950, mjd=mjd, threads=threads)
+    if model != "sgp4":
+        raise ValueError(f"model must be 'sgp4' or 'host', not {model!r}")
+    if isinstance(source, ElementSet):
+        sets = [source]
+    elif isinstance(source, (str, bytes, os.PathLike)):
+        sets = read_tle(source, satellite=satellite)
+    else:
+        sets = list(source)
+    days = _days(time, days1950, mjd)
+    return SatPos(*_core.sgp4(sets, days, rule, gravity, opsmode, _threads(threads)))

@@ -6,8 +6,6 @@ import numpy as np
 import numpy.typing as npt
 
 from ._core import ElementSet as ElementSet
-from ._core import Satellite as Satellite
-from ._core import sgp4_message as sgp4_message
 from ._core import LibraryMessage as LibraryMessage
 
 ArrayLike = npt.ArrayLike
@@ -187,3 +185,13 @@ class Look(NamedTuple):
 def look_angles(station: tuple[float, float, float], r_geo: ArrayLike,
                 v_geo: Optional[ArrayLike] = ..., *, threads: int = ...) -> Look:
     """Azimuth, elevation (deg), range (km), range rate (km/s) from a WGS84 station."""
+
+SGP4_ERRORS: tuple[str, ...]
+
+def satellite_positions(source: Union[Path, "ElementSet", list["ElementSet"]],
+                        time: Optional[ArrayLike] = ..., *, days1950: Optional[ArrayLike] = ...,
+                        mjd: Optional[ArrayLike] = ..., satellite: Optional[Union[int, str]] = ...,
+                        model: str = ..., rule: str = ..., gravity: str = ..., opsmode: str = ...,
+                        threads: int = ...) -> SatPos:
+    """Satellite position (km) and velocity (km/s) per time: revised SGP4/SDP4 (TEME) from the
+    set chosen per time (default), or model="host" for the host's query (sat_pos)."""

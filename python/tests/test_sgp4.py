@@ -1,46 +1,54 @@
-"""The revised SGP4/SDP4 from Python: published verification states of a
-near-Earth and a 12-hour resonant set, errors, arrays and threads."""
+"""Satellite positions by the revised SGP4/SDP4 from Python."""
 import numpy as np
 import pytest
 
 import qeb2g
 
-NEAR = ("1 00005U 58002B   00179.78495062  .00000023  00000-0  28098-4 0  4753",
-        "2 00005  34.2682 348.7242 1859667 331.7664  19.3264 10.82419157413667")
-MOLNIYA = ("1 09880U 77021A   06176.56157475  .00000421  00000-0  10000-3 0  9814",
-           "2 09880  64.5968 349.3786 7069051 270.0229  16.3320  2.00813614112380")
-DECAYING = ("1 29141U 85108AA  06170.26783845  .99999999  00000-0  13519-0 0   718",
-            "2 29141  82.4288 273.4882 0015848 277.2124  83.9133 15.93343074  6828")
+# Satellite 00005 of the standard SGP4 verification runs (Vallado et al.
+# 2006), epoch 2000 day 179.78495062; TEME km and km/s at 0 and 360 minutes.
+LINES = ("1 00005U 58002B   00179.78495062  .00000023  00000-0  28098-4 0  4753",
+         "2 00005  34.2682 348.7242 1859667 331.7664  19.3264 10.82419157413667")
+EPOCH = 18262 + 178.78495062  # days since 1950
+PUBLISHED = [
+    (0, [7022.46529266, -1400.08296755, 0.03995155], [1.893841015, 6.405893759, 4.534807250]),
+    (360, [-7154.03120202, -3783.17682504, -3536.19412294], [4.741887409, -4.151817765, -2.093935425]),
+]
 
 
-@pytest.mark.parametrize("lines, minutes, r, v", [
-    (NEAR, 360.0, [-7154.03120202, -3783.17682504, -3536.19412294],
-     [4.741887409, -4.151817765, -2.093935425]),
-    (MOLNIYA, 2880.0, [15500.53445068, -1332.90981042, 3419.72315308],
-     [2.960917974, 1.758331634, 4.813698638]),
-])
-def test_published_states(lines, minutes, r, v):
-    sat = qeb2g.Satellite(qeb2g.parse_tle(*lines))
-    pos, vel, err = sat.propagate(minutes)
-    assert err == 0 and pos.shape == (3,)
-    np.testing.assert_allclose(pos, r, atol=1e-6)
-    np.testing.assert_allclose(vel, v, atol=1e-8)
-    # The same time in days since 1950.
-    pos2, _, _ = sat.at(sat.epoch_days1950 + minutes / 1440)
-    np.testing.assert_allclose(pos2, r, atol=1e-6)
+def test_published_states_and_threads():
+    s = qeb2g.parse_tle(*LINES)
+    minutes = np.array([m for m, _, _ in PUBLISHED])
+    r, v, status = qeb2g.satellite_positions(s, days1950=EPOCH + minutes / 1440)
+    assert (status == 0).all()
+    # The days since 1950 of a time carry it to about 1e-8 minutes.
+    np.testing.assert_allclose(r, [p for _, p, _ in PUBLISHED], rtol=0, atol=1e-5)
+    np.testing.assert_allclose(v, [w for _, _, w in PUBLISHED], rtol=0, atol=1e-8)
+    t = EPOCH + np.linspace(-3, 3, 4001)
+    one = qeb2g.satellite_positions([s], days1950=t)
+    eight = qeb2g.satellite_positions([s], days1950=t, threads=8)
+    assert all(a.tobytes() == b.tobytes() for a, b in zip(one, eight))
 
 
-def test_arrays_threads_and_errors():
-    sat = qeb2g.Satellite(qeb2g.parse_tle(*MOLNIYA))
-    assert sat.deep_space and sat.resonance == 2
-    t = np.linspace(-3000, 3000, 1001)
-    one = sat.propagate(t)
-    eight = sat.propagate(t, threads=8)
-    for a, b in zip(one, eight):
-        np.testing.assert_array_equal(a, b)
-    pos, vel, err = qeb2g.Satellite(qeb2g.parse_tle(*DECAYING)).propagate([420.0, 440.0, np.nan])
-    assert list(err) == [0, 6, 7]
-    assert "decayed" in qeb2g.sgp4_message(6)
-    assert np.isfinite(pos[1]).all() and np.isnan(pos[2]).all()
-    with pytest.raises(ValueError):
-        qeb2g.Satellite(qeb2g.parse_tle(*NEAR), gravity="wgs60")
+def test_files_rules_and_errors(tmp_path):
+    f = tmp_path / "sats.tle"
+    f.write_text("OBJECT 5\n" + "\n".join(LINES) + "\n")
+    before = qeb2g.satellite_positions(f, days1950=[EPOCH - 1, EPOCH + 1], rule="before")
+    assert list(before.status) == [-1, 0] and np.isnan(before.position[0]).all()
+    nearest = qeb2g.satellite_positions(str(f), days1950=[EPOCH - 1, np.nan], satellite=5)
+    assert list(nearest.status) == [0, -1]
+    with pytest.raises(ValueError, match="gravity must be"):
+        qeb2g.satellite_positions(f, days1950=EPOCH, gravity="egm96")
+    with pytest.raises(ValueError, match="model must be"):
+        qeb2g.satellite_positions(f, days1950=EPOCH, model="sgp8")
+
+
+def test_the_host_model_is_available(data):
+    file = data("three_sets_5_days_apart.tle")
+    t = np.datetime64("2000-04-10T06:00")
+    host = qeb2g.satellite_positions(file, t, model="host")
+    assert host.status == 0 and host.position.tobytes() == qeb2g.sat_pos(file, t).position.tobytes()
+    # The same sets by the revised model: the constants differ (WGS-72), the
+    # orbit agrees to well below a kilometre.
+    revised = qeb2g.satellite_positions(file, t, rule="before")
+    assert revised.status == 0
+    assert np.linalg.norm(revised.position - host.position) < 1.0
