@@ -87,3 +87,6 @@ def sgp4(sets: list, days1950: npt.ArrayLike, rule: str = ..., gravity: str = ..
                                                       npt.NDArray[np.float64],
                                                       npt.NDArray[np.int32]]: ...
 SGP4_ERRORS: list[str]
+def satellite_footprints(sets: list, days1950: npt.ArrayLike, internal: int, external: int,
+                         level: float, pdyn: float, dst: float, by_imf: float, bz_imf: float,
+                         options: dict, threads: int = ...) -> dict: ...

@@ -52,3 +52,17 @@ def test_the_host_model_is_available(data):
     revised = qeb2g.satellite_positions(file, t, rule="before")
     assert revised.status == 0
     assert np.linalg.norm(revised.position - host.position) < 1.0
+
+
+def test_satellite_footprints_are_the_composed_steps():
+    s = qeb2g.parse_tle(*LINES)
+    t = EPOCH + np.concatenate([np.linspace(0, 0.5, 40), [np.nan, -18440.0 - 36500]])
+    f = qeb2g.satellite_footprints(s, days1950=t, model="t96", pdyn=3, dst=-25, threads=4)
+    assert list(f.error[-2:]) == [-1, -2] and (f.error[:-2] == 0).all()
+    gsm = qeb2g.convert(qeb2g.satellite_positions(s, days1950=t[:-2]).position, "gei", "gsm",
+                        days1950=t[:-2]) / 6371.2
+    assert gsm.tobytes() == f.gsm[:-2].tobytes()
+    lines = qeb2g.trace_field_lines(gsm, days1950=t[:-2], model="t96", pdyn=3, dst=-25)
+    for a, b in ((lines.north_foot, f.lines.north_foot), (lines.south_foot, f.lines.south_foot)):
+        assert np.array_equal(a.geo, b.geo[:-2]) and np.array_equal(a.lat_deg, b.lat_deg[:-2], equal_nan=True)
+    assert np.isnan(f.gsm[-2:]).all() and list(f.lines.status[-2:]) == ["not_finite"] * 2
