@@ -2,7 +2,7 @@
 # field with per-row inputs: the tilt of each row's time, model parameters
 # from columns, and positions whose header says km refused.
 #   field_rows.sh QEB2G DATA_DIR
-qeb2g=$1
+qeb2g=$1 data=$2
 . "$(dirname "$0")/lib.sh"
 
 # Rows with times: each gets the tilt qeb2g tilt gives for its time, and the
@@ -61,4 +61,33 @@ printf 'utc,mjd,x_km,y_km,z_km\n2020-01-01T00:00:00Z,58849,7000,0,0\n' |
   "$qeb2g" field t89 --level 2 > "$tmp/out" 2> "$tmp/err"
 [ $? -eq 2 ] && [ ! -s "$tmp/out" ] && grep -q "positions in km (column x_km)" "$tmp/err"
 check $? "field: positions in km refused with a clear message"
+
+# The tool's pipelines: sat's GSM positions in Earth radii into field (each
+# row at the tilt of its time, the same as field --tilt of qeb2g tilt), and
+# sat's geodetic sub-points into igrf (the same as igrf of the numbers).
+range=(--from 2000-04-09T12:00Z --to 2000-04-09T14:00Z --step 30min)
+"$qeb2g" sat "$data/sgp4_full_drag.tle" --quiet --frame gsm --unit re "${range[@]}" |
+  "$qeb2g" field t89 --level 2 > "$tmp/pipe.csv"
+ok=$?
+[ "$(wc -l < "$tmp/pipe.csv")" -eq 6 ] || ok=1
+while IFS=, read -r utc mjd x y z bx by bz tilt_deg; do
+  [ "$utc" = utc ] && continue
+  tilt=$("$qeb2g" tilt "$utc" | awk -F, 'NR == 2 { print $4 }')
+  want=$("$qeb2g" field t89 --level 2 --tilt "${tilt}rad" "$x,$y,$z" | sed -n 2p)
+  [ "$want" = "$x,$y,$z,$bx,$by,$bz" ] || { echo "$utc: want $want got $x,$y,$z,$bx,$by,$bz"; ok=1; }
+done < "$tmp/pipe.csv"
+check $ok "sat --frame gsm --unit re | field t89: the field at the tilt of each time"
+"$qeb2g" sat "$data/sgp4_full_drag.tle" --quiet --frame geodetic "${range[@]}" |
+  "$qeb2g" igrf > "$tmp/igrf.csv"
+ok=$?
+[ "$(wc -l < "$tmp/igrf.csv")" -eq 6 ] || ok=1
+while IFS=, read -r utc mjd lat lon h north east down f; do
+  [ "$utc" = utc ] && continue
+  want=$("$qeb2g" igrf --time "$utc" "$lat,$lon,$h" | sed -n 2p)
+  [ "$want" = "$utc,$mjd,$lat,$lon,$h,$north,$east,$down,$f" ] || { echo "$utc: want $want"; ok=1; }
+done < "$tmp/igrf.csv"
+check $ok "sat --frame geodetic | igrf: the main field at each sub-point and time"
+printf 'utc,lat,lon,height_m\n2000-01-01T00:00:00Z,1,2,300\n' | "$qeb2g" igrf > "$tmp/out" 2> "$tmp/err"
+[ $? -eq 2 ] && [ ! -s "$tmp/out" ] && grep -q "heights in 'm' (column height_m): --geodetic takes km" "$tmp/err"
+check $? "igrf: heights in another unit than km refused"
 exit $fail
