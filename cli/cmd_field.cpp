@@ -74,15 +74,7 @@ int run_field(Words words) {
   std::vector<std::string_view> point_words(positional.begin() + 1, positional.end());
   for (const std::string_view at : args.all("at")) point_words.push_back(at);
   TripleRows rows(args, point_words, {"x", "y", "z"});
-  if (rows.unit() == "km") {
-    throw InputError("positions in km (column " + rows.names()[0] +
-                     "): field takes GSM positions in Earth radii (x_re or x); write them with "
-                     "qeb2g sat ... --frame gsm --unit re, or divide by 6371.2");
-  }
-  if (!rows.unit().empty() && rows.unit() != "re") {
-    throw InputError("positions in '" + rows.unit() + "' (column " + rows.names()[0] +
-                     "): field takes GSM positions in Earth radii (x_re or x)");
-  }
+  require_earth_radii(rows, "field");
 
   // Parameters from the rows: the columns this model uses.
   const bool t96 = model_name == "t96";
