@@ -75,6 +75,7 @@ int run_field(Words words) {
   for (const std::string_view at : args.all("at")) point_words.push_back(at);
   TripleRows rows(args, point_words, {"x", "y", "z"});
   require_earth_radii(rows, "field");
+  rows.require_frame("gsm", "field", " (write them with qeb2g sat ... --frame gsm --unit re)");
 
   // Parameters from the rows: the columns this model uses.
   const bool t96 = model_name == "t96";

@@ -79,9 +79,14 @@ int run_convert(Words words) {
   if (!rows.has_time()) {
     throw InputError("no time: give --time TIME, or CSV with a utc, mjd or days1950 column");
   }
+  rows.require_frame(frames::name(from), "convert --from " + std::string(frames::name(from)),
+                     " (give --from the frame of the rows)");
   Output out;
   const auto& names = rows.names();
-  out.write("utc,mjd," + names[0] + "," + names[1] + "," + names[2] + "\n");
+  // A frame column in, a frame column out: the rows' new frame.
+  const std::string frame_column = rows.has_frame() ? "," + std::string(frames::name(to)) : "";
+  out.write("utc,mjd," + names[0] + "," + names[1] + "," + names[2] +
+            (rows.has_frame() ? ",frame" : "") + "\n");
   Progress progress("convert", 0);
   FramesOfTimes frames_of(wind);
   std::string line;
@@ -93,6 +98,7 @@ int run_convert(Words words) {
     line.clear();
     append_time_columns(line, *t);
     append_values(line, {w[0], w[1], w[2]});
+    line += frame_column;
     line += '\n';
     out.write(line);
     progress.advance();

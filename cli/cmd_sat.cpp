@@ -45,10 +45,12 @@ const char* const sat_help =
     "a wrong checksum is a warning naming the line.\n"
     "Each time uses the set of nearest epoch (--choose before: the latest set whose\n"
     "epoch is not after it; a time before the first set is then refused).\n"
-    "Output CSV: utc,mjd,x_km,y_km,z_km,vx_km_s,vy_km_s,vz_km_s,status,set_epoch,age_days\n"
-    "  (other state columns with --frame and --unit, below)\n"
+    "Output CSV: utc,mjd,x_km,y_km,z_km,vx_km_s,vy_km_s,vz_km_s,status,set_epoch,age_days,\n"
+    "  frame  (other state columns with --frame and --unit, below)\n"
     "  (utc,days1950,... with --days1950); set_epoch is the epoch (UTC) of the set\n"
-    "  used, age_days the time since it (negative: before it).\n"
+    "  used, age_days the time since it (negative: before it); frame names the frame\n"
+    "  of the state (gei, gsm, ..., geodetic): field and trace refuse rows not in gsm,\n"
+    "  convert rows not in its --from frame.\n"
     "status 0: computed; 1: computed, but below the Earth's surface (WGS 84\n"
     "ellipsoid); 2: computed, but more than --max-age days (default 30) from the\n"
     "set's epoch; 3: both; -1: no set for the time, or outside the model's domain,\n"
@@ -151,7 +153,11 @@ int run_satellite(Words words, bool look) {
     columns.check_time(times[0]);
     columns.check_time(times.latest());
   }
-  out.write(times.header() + "," + columns.header() + ",status,set_epoch,age_days\n");
+  // The frame column names the frame of each row's state, so that a reader
+  // of GSM positions (field, trace) can refuse any other.
+  const std::string frame(columns.frame_name());
+  out.write(times.header() + "," + columns.header() + ",status,set_epoch,age_days" +
+            (frame.empty() ? "" : ",frame") + "\n");
   Progress progress("times", times.size());
   Tally failed, below, far;
   char far_text[96];
@@ -178,6 +184,7 @@ int run_satellite(Words words, bool look) {
       } else {
         text += ",nan";
       }
+      if (!frame.empty()) text += "," + frame;
       text += '\n';
       if (r.status != 0) {
         const std::string utc = format_utc(t);

@@ -104,6 +104,7 @@ int run_trace(Words words) {
   for (const std::string_view at : args.all("at")) point_words.push_back(at);
   TripleRows input(args, point_words, {"x", "y", "z"});
   require_earth_radii(input, "trace");
+  input.require_frame("gsm", "trace", " (write them with qeb2g sat ... --frame gsm --unit re)");
   const bool t96 = base.external == field::External::t96;
   const bool level_model =
       base.external == field::External::t87 || base.external == field::External::t89;

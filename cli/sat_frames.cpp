@@ -93,6 +93,15 @@ std::string SatColumns::header() const {
   return "x_" + unit_ + ",y_" + unit_ + ",z_" + unit_ + ",vx_km_s,vy_km_s,vz_km_s";
 }
 
+std::string_view SatColumns::frame_name() const {
+  switch (kind_) {
+    case Kind::look: return {};
+    case Kind::geodetic: return "geodetic";
+    case Kind::frame: break;
+  }
+  return frames::name(frame_);
+}
+
 void SatColumns::check_time(const Instant& t) const {
   using frames::Frame;
   if (kind_ == Kind::frame && frame_ != Frame::gei && frame_ != Frame::geo &&

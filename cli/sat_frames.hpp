@@ -41,6 +41,9 @@ class SatColumns {
 
   // The column names, comma-separated, without a leading comma.
   std::string header() const;
+  // The frame of the state columns as the `frame` column names it ("gei",
+  // "gsm", ..., "geodetic"); empty for look angles.
+  std::string_view frame_name() const;
   // InputError when a frame of the dipole (mag, gsm, sm, gsw) is asked for at
   // an instant outside the IGRF span.
   void check_time(const Instant& t) const;

@@ -87,6 +87,7 @@ TripleRows::TripleRows(const Args& args, const std::vector<std::string_view>& wo
   } else if ((time_column_ = reader_->column("days1950"))) {
     time_scale_ = TimeScale::days1950;
   }
+  frame_column_ = reader_->column("frame");
   if (time_column_ && fixed_time_) {
     throw InputError("--time given, but the CSV has a time column ('" + header[*time_column_] +
                      "'): each row has its own time");
@@ -111,6 +112,14 @@ bool TripleRows::next(Triple& v, std::optional<Instant>& t) {
   }
   if (!reader_ || !reader_->next(fields_)) return false;
   for (int k = 0; k < 3; ++k) v[k] = reader_->number(fields_, index_[k]);
+  if (frame_column_ && !required_frame_.empty()) {
+    std::string frame(fields_[*frame_column_]);
+    for (char& c : frame)
+      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    if (frame != required_frame_) {
+      throw InputError(reader_->where() + ": positions in frame '" + frame + "'" + frame_message_);
+    }
+  }
   t = fixed_time_;
   if (time_column_) {
     const std::string_view text = fields_[*time_column_];
@@ -121,6 +130,12 @@ bool TripleRows::next(Triple& v, std::optional<Instant>& t) {
     }
   }
   return true;
+}
+
+void TripleRows::require_frame(std::string_view frame, std::string_view command,
+                               std::string_view hint) {
+  required_frame_ = frame;
+  frame_message_ = ": " + std::string(command) + " takes " + std::string(frame) + " positions" + std::string(hint);
 }
 
 std::string TripleRows::where() const { return reader_ ? reader_->where() : "the command line"; }

@@ -57,6 +57,12 @@ class TripleRows {
   double number(std::size_t column) const { return reader_->number(fields_, column); }
   // "SOURCE line N" of the current CSV row, or "the command line".
   std::string where() const;
+  // require_frame: next() refuses (InputError naming the row) a row whose
+  // `frame` column (as qeb2g sat and convert write it) names another frame
+  // than `frame`; `command` and `hint` complete the message.
+  void require_frame(std::string_view frame, std::string_view command, std::string_view hint);
+  // Whether the CSV has a frame column.
+  bool has_frame() const { return frame_column_.has_value(); }
 
  private:
   std::vector<Triple> given_;
@@ -69,6 +75,8 @@ class TripleRows {
   TimeScale time_scale_ = TimeScale::mjd;
   bool time_numbers_ = true;  // numbers accepted in the time column (text always)
   std::string unit_;
+  std::optional<std::size_t> frame_column_;
+  std::string required_frame_, frame_message_;
   std::array<std::string, 3> names_;
 };
 

@@ -106,5 +106,27 @@ done
 check $ok "field refuses the km of sun, earth and igrf --geo"
 [ "$("$qeb2g" igrf --time 2020-01-01 45,10,0 | head -1)" = "utc,mjd,lat_deg,lon_deg,height_km,north,east,down,f" ]
 check $? "igrf: the point's columns name their units"
+# Rows name their frame: GSM readers refuse sat's other frames (the default
+# GEI in Earth radii read as GSM was silently wrong), convert refuses rows not
+# in its --from frame and names the new one.
+sat=(sat "$data/two_satellites.tle" --sat 25544 --at 2000-04-10T00:00Z --unit re)
+ok=0
+for reader in "field t89 --level 2" "trace"; do
+  for frame in gei sm geo; do
+    "$qeb2g" "${sat[@]}" --frame $frame | "$qeb2g" $reader > "$tmp/out" 2> "$tmp/err"
+    [ $? -eq 2 ] && [ ! -s "$tmp/out" ] && grep -q "line 2: positions in frame '$frame': ${reader%% *} takes gsm positions" "$tmp/err" ||
+      { echo "sat --frame $frame | $reader: $(cat "$tmp/err")"; ok=1; }
+  done
+done
+check $ok "field and trace refuse sat's rows in another frame than GSM"
+"$qeb2g" "${sat[@]}" | "$qeb2g" convert --from gei --to gsm > "$tmp/conv.csv" &&
+  [ "$(cut -d, -f6 "$tmp/conv.csv" | tr '\n' ' ')" = "frame gsm " ] &&
+  "$qeb2g" field t89 --level 2 --in "$tmp/conv.csv" | sed -n 2p | cut -d, -f6-8 > "$tmp/a" &&
+  "$qeb2g" "${sat[@]}" --frame gsm | "$qeb2g" field t89 --level 2 | sed -n 2p | cut -d, -f6-8 > "$tmp/b" &&
+  cmp -s "$tmp/a" "$tmp/b"
+check $? "sat | convert --from gei --to gsm names the frame gsm and feeds field as sat --frame gsm does"
+"$qeb2g" "${sat[@]}" | "$qeb2g" convert --from geo --to gsm > /dev/null 2> "$tmp/err"
+[ $? -eq 2 ] && grep -q "positions in frame 'gei': convert --from geo takes geo positions" "$tmp/err"
+check $? "convert refuses rows in another frame than --from"
 exit $fail
 

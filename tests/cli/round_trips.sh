@@ -33,11 +33,11 @@ for model in "t89 --level 2 --tilt 17deg" "t96 --tilt 0.3rad --pdyn 2 --dst -20 
   check $? "field ${model%% *}: points as words and --at read as the file"
 done
 
-# sat output: every row has its eleven fields; utc and mjd agree with the times
+# sat output: every row has its twelve fields; utc and mjd agree with the times
 # asked for.
 "$qeb2g" sat "$data/sgp4_full_drag.tle" --from 2000-04-09T12:00:00Z --to 2000-04-10T12:00Z --step 90min > "$tmp/sat.csv"
-awk -F, 'NR == 1 && $0 != "utc,mjd,x_km,y_km,z_km,vx_km_s,vy_km_s,vz_km_s,status,set_epoch,age_days" { bad = 1 }
-         NR > 1 && (NF != 11 || $9 != 0) { bad = 1 }
+awk -F, 'NR == 1 && $0 != "utc,mjd,x_km,y_km,z_km,vx_km_s,vy_km_s,vz_km_s,status,set_epoch,age_days,frame" { bad = 1 }
+         NR > 1 && (NF != 12 || $9 != 0) { bad = 1 }
          NR == 2 && ($1 != "2000-04-09T12:00:00Z" || $2 != 51643.5) { bad = 1 }
          NR == 3 && ($1 != "2000-04-09T13:30:00Z") { bad = 1 }
          END { if (NR != 18) bad = 1; exit bad }' "$tmp/sat.csv"

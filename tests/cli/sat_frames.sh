@@ -25,9 +25,9 @@ done
 "$qeb2g" sat "$tle" --quiet "${times[@]}" --frame gsm > "$tmp/km.csv"
 "$qeb2g" sat "$tle" --quiet "${times[@]}" --frame gsm --unit re > "$tmp/re.csv"
 paste -d, "$tmp/km.csv" "$tmp/re.csv" | awk -F, '
-  NR == 1 { if ($14 != "x_re" || $17 != "vx_km_s") bad = 1; next }
-  { for (k = 3; k <= 5; k++) { d = $k / 6371.2 - $(k + 11); if (d > 1e-13 || d < -1e-13) bad = 1 }
-    for (k = 6; k <= 8; k++) if ($k != $(k + 11)) bad = 1 }
+  NR == 1 { if ($15 != "x_re" || $18 != "vx_km_s") bad = 1; next }
+  { for (k = 3; k <= 5; k++) { d = $k / 6371.2 - $(k + 12); if (d > 1e-13 || d < -1e-13) bad = 1 }
+    for (k = 6; k <= 8; k++) if ($k != $(k + 12)) bad = 1 }
   END { exit bad }'
 check $? "sat --unit re: Earth radii of 6371.2 km, velocities in km/s"
 

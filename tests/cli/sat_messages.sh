@@ -5,9 +5,9 @@
 #   sat_messages.sh QEB2G DATA_DIR
 qeb2g=$1 data=$2
 . "$(dirname "$0")/lib.sh"
-header="utc,days1950,x_km,y_km,z_km,vx_km_s,vy_km_s,vz_km_s,status,set_epoch,age_days"
-valid_csv() {  # every line of standard output is the header or a row of eleven fields
-  awk -F, -v h="$header" 'NR == 1 && $0 != h { bad = 1 } NF != 11 { bad = 1 }
+header="utc,days1950,x_km,y_km,z_km,vx_km_s,vy_km_s,vz_km_s,status,set_epoch,age_days,frame"
+valid_csv() {  # every line of standard output is the header or a row of twelve fields
+  awk -F, -v h="$header" 'NR == 1 && $0 != h { bad = 1 } NF != 12 { bad = 1 }
            END { exit bad || NR < 2 }' "$1"
 }
 
