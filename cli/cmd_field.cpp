@@ -1,65 +1,151 @@
 // field: the external field of one of the three models at GSM points.
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "args.hpp"
 #include "cli_error.hpp"
 #include "commands.hpp"
+#include "frame_time.hpp"
 #include "models.hpp"
 #include "numbers.hpp"
 #include "output.hpp"
 #include "progress.hpp"
-#include "points.hpp"
+#include "triple_rows.hpp"
 
 namespace qeb2g::cli {
 namespace {
 
 const char* const field_help =
     "usage: qeb2g field t87|t89|t96 [model options] [X,Y,Z...] [--at X,Y,Z] [--in FILE|-]\n"
-    "                   [--threads N]\n"
+    "                   [--time TIME] [--threads N]\n"
     "External (magnetospheric) field of the Tsyganenko 1987, 1989 or 1996 model at\n"
-    "GSM points in Earth radii, in nT, GSM; without the Earth's internal field.\n"
+    "GSM points in Earth radii (RE, 6371.2 km), in nT, GSM; without the Earth's\n"
+    "internal field.\n"
     "Points: words X,Y,Z, --at X,Y,Z (repeatable), --in FILE (\"-\": standard input),\n"
-    "or CSV piped to standard input; CSV columns x,y,z (or the first three columns).\n"
+    "or CSV piped to standard input; CSV columns x,y,z or x_re,y_re,z_re (or, without a\n"
+    "header, the first three columns).  Positions in km (x_km ...) are refused: write\n"
+    "GSM positions in RE, e.g. qeb2g sat FILE --frame gsm --unit re ... | qeb2g field ...\n"
+    "Per-row inputs: a CSV time column (utc, mjd or days1950), or --time TIME for all\n"
+    "points, gives each point the dipole tilt of its time (IGRF-14 dipole, GSM; see\n"
+    "qeb2g tilt) unless --tilt is given; columns level (t87, t89) and pdyn, dst, imf_by,\n"
+    "imf_bz (t96) give each row its model parameters in place of the options, so a\n"
+    "solar-wind time series can drive the model.\n"
     "--threads N splits the points over N threads; the output is the same.\n"
-    "Output CSV: x,y,z,bx,by,bz   (the 1996 model's values are single precision)\n";
+    "Output CSV: x,y,z,bx,by,bz, with a time: utc,mjd,x,y,z,bx,by,bz,tilt_deg\n"
+    "(the 1996 model's values are single precision)\n";
 
 constexpr OptionSpec field_options[] = {
     model_options[0], model_options[1], model_options[2], model_options[3], model_options[4],
-    model_options[5], point_options[0], point_options[1], {"threads"}};
+    model_options[5], {"at", true, true}, {"in"},          {"time"},         {"mjd", false},
+    {"days1950", false}, {"threads"}};
+
+// The model parameters a CSV column may give per row, the option each
+// replaces, and where it goes.  The IMF columns are named imf_by, imf_bz (or
+// by_imf, bz_imf): plain by, bz are the field's own components, as in this
+// subcommand's output.
+struct RowParameter {
+  std::string_view option;
+  std::array<std::string_view, 2> columns;
+  double ModelSetup::*value;
+};
+constexpr RowParameter row_parameters[] = {{"level", {"level", "level"}, &ModelSetup::level},
+                                           {"pdyn", {"pdyn", "pdyn"}, &ModelSetup::pdyn},
+                                           {"dst", {"dst", "dst"}, &ModelSetup::dst},
+                                           {"by", {"imf_by", "by_imf"}, &ModelSetup::by_imf},
+                                           {"bz", {"imf_bz", "bz_imf"}, &ModelSetup::bz_imf}};
+
+bool same_setup(const ModelSetup& a, const ModelSetup& b) {
+  return a.model == b.model && a.level == b.level && a.tilt == b.tilt && a.pdyn == b.pdyn &&
+         a.dst == b.dst && a.by_imf == b.by_imf && a.bz_imf == b.bz_imf;
+}
 
 }  // namespace
 
 int run_field(Words words) {
   const Args args(words, field_options);
   if (args.help()) return print_help(field_help, model_options_help);
-  const ModelSetup setup = parse_model(args.first("model (t87, t89 or t96)"), args);
-  const std::vector<std::string_view>& words_in = args.positional();
+  const std::string_view model_name = args.first("model (t87, t89 or t96)");
   const int threads = parse_count(args.get("threads").value_or("1"), "--threads", 1, 256);
-  const std::vector<std::string_view> point_words(words_in.begin() + 1, words_in.end());
-  PointStream points(args, point_words, "point", {"x", "y", "z"});
+  const std::vector<std::string_view>& positional = args.positional();
+  std::vector<std::string_view> point_words(positional.begin() + 1, positional.end());
+  for (const std::string_view at : args.all("at")) point_words.push_back(at);
+  TripleRows rows(args, point_words, {"x", "y", "z"});
+  require_earth_radii(rows, "field");
+
+  // Parameters from the rows: the columns this model uses.
+  const bool t96 = model_name == "t96";
+  std::vector<std::string_view> per_row;
+  std::vector<std::pair<const RowParameter*, std::size_t>> columns;
+  for (const RowParameter& p : row_parameters) {
+    if ((p.option == "level") == t96) continue;
+    auto c = rows.column(p.columns[0]);
+    if (!c) c = rows.column(p.columns[1]);
+    if (c) {
+      if (args.has(p.option)) {
+        throw InputError("--" + std::string(p.option) + " given, but the input has a " +
+                         std::string(p.columns[0]) + " column: give one");
+      }
+      per_row.push_back(p.option);
+      columns.emplace_back(&p, *c);
+    }
+  }
+  const ModelSetup base = parse_model(model_name, args, per_row);
+  const bool tilt_of_time = rows.has_time() && !args.has("tilt");
 
   // The points go through the model a chunk at a time, so memory stays
   // bounded whatever the number of rows; the batch API gives each point the
-  // same value whatever the chunk it falls in.
+  // same value whatever the chunk it falls in, and runs of rows with the same
+  // parameters go through it together.
   constexpr std::size_t chunk_size = 1 << 14;
   Output out;
-  out.write("x,y,z,bx,by,bz\n");
+  out.write(rows.has_time() ? "utc,mjd,x,y,z,bx,by,bz,tilt_deg\n" : "x,y,z,bx,by,bz\n");
   Progress progress("field", 0);
+  FramesOfTimes frames_of(frames::radial_wind_gse);
   std::vector<Triple> chunk, fields;
+  std::vector<ModelSetup> setups;
+  std::vector<Instant> times;
   std::string text;
   std::size_t done = 0;
-  while (points.next_chunk(chunk, chunk_size)) {
-    check_points(setup, chunk, "input", done);
+  for (bool more = true; more;) {
+    chunk.clear();
+    setups.clear();
+    times.clear();
+    Triple p;
+    std::optional<Instant> t;
+    while (chunk.size() < chunk_size && (more = rows.next(p, t))) {
+      ModelSetup s = base;
+      for (const auto& [param, column] : columns) s.*(param->value) = rows.number(column);
+      if (tilt_of_time) s.tilt = frames_of.at(*t, rows.where()).tilt().angle;
+      if (!columns.empty() || tilt_of_time) check_setup(s, rows.where());
+      chunk.push_back(p);
+      setups.push_back(s);
+      if (t) times.push_back(*t);
+    }
+    if (chunk.empty()) break;
+    check_points(base, chunk, "input", done);
     fields.resize(chunk.size());
-    external_fields(setup, chunk, fields, threads);
+    for (std::size_t begin = 0, end; begin < chunk.size(); begin = end) {
+      end = begin + 1;
+      while (end < chunk.size() && same_setup(setups[end], setups[begin])) ++end;
+      external_fields(setups[begin], std::span<const Triple>(chunk).subspan(begin, end - begin),
+                      std::span<Triple>(fields).subspan(begin, end - begin), threads);
+    }
     text.clear();
     for (std::size_t i = 0; i < chunk.size(); ++i) {
+      if (rows.has_time()) {
+        append_time_columns(text, times[i]);
+        text += ',';
+      }
       for (int k = 0; k < 3; ++k) {
         if (k) text += ',';
         append_number(text, chunk[i][k]);
       }
-      append_field(text, setup, fields[i].data());
+      append_field(text, setups[i], fields[i].data());
+      if (rows.has_time()) append_values(text, {setups[i].tilt * (180.0 / std::numbers::pi)});
       text += '\n';
     }
     out.write(text);

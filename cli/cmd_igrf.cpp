@@ -73,6 +73,14 @@ int run_igrf(Words words) {
     }
   }
   const auto& names = rows.names();
+  if (form == Form::geodetic) {
+    // The height column's unit, when it names one, must be km.
+    const std::string& h = names[2];
+    const auto bar = h.find('_');
+    if (bar != std::string::npos && h.substr(bar + 1) != "km" && h.substr(bar + 1) != "KM") {
+      throw InputError("heights in '" + h.substr(bar + 1) + "' (column " + h + "): --geodetic takes km");
+    }
+  }
   Output out;
   out.write("utc,mjd," + names[0] + "," + names[1] + "," + names[2] + "," +
             outputs[static_cast<int>(form)] + "\n");

@@ -1,5 +1,6 @@
 // trace: field lines through GSM start points, with their footprints.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "qeb2g/trace.hpp"
 #include "time_arg.hpp"
 #include "trace_setup.hpp"
+#include "triple_rows.hpp"
 
 namespace qeb2g::cli {
 namespace {
@@ -31,10 +33,15 @@ const char* const trace_help =
     "ways to the inner sphere (100 km up), the outer limit or the magnetopause, with\n"
     "its two footprints, its equatorial crossing (minimum |B|), length and apex.\n"
     "Start points: words X,Y,Z, --at X,Y,Z, --in FILE (\"-\": standard input) or CSV\n"
-    "piped to standard input, with a header naming the columns x,y,z and, per row,\n"
-    "optionally: time (ISO-8601 UTC text; numbers with --mjd or --days1950), level,\n"
-    "pdyn, dst, by, bz; a row's value replaces the option's.  Without a time column,\n"
-    "--time TIME gives the time of every row.\n"
+    "piped to standard input, with a header naming the columns x,y,z or x_re,y_re,z_re\n"
+    "(positions in km, x_km ..., are refused), so qeb2g sat FILE --frame gsm --unit re\n"
+    "... | qeb2g trace traces the lines through an orbit.  Per row, optionally: a time\n"
+    "(a column utc: ISO-8601; else time: ISO-8601, or numbers with --mjd or\n"
+    "--days1950; else mjd; else days1950) and the model's parameters level\n"
+    "(t87, t89) or pdyn, dst, imf_by, imf_bz (t96; plain by, bz are a field's own\n"
+    "components and are not read); a row's value replaces the option's.  A parameter\n"
+    "column with --external none is refused; one the model does not take is ignored,\n"
+    "with a warning.  Without a time column, --time TIME gives the time of every row.\n"
     "Output CSV: x,y,z,utc,mjd (days1950 with --days1950),status, then for the north\n"
     "(n_) and south (s_) ends: _end (inner, outer, magnetopause, steps, length,\n"
     "not_finite), _x,_y,_z (GSM, RE), _geo_x,_geo_y,_geo_z (GEO, RE), _lat,_lon\n"
@@ -44,8 +51,7 @@ const char* const trace_help =
     "not_finite.  The north end is the one reached along B.\n";
 
 constexpr OptionSpec trace_options[] = {
-    TRACE_OPTIONS, {"time"}, {"at", true, true}, {"in"}, {"mjd", false}, {"days1950", false},
-    {"out"}};
+    TRACE_OPTIONS, {"at", true, true}, TRIPLE_ROW_OPTIONS, {"out"}};
 
 struct Row {
   Triple x;
@@ -53,104 +59,27 @@ struct Row {
   field::Model model;
 };
 
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
+// The model parameters a CSV column may give per row.  The IMF columns are
+// named imf_by, imf_bz (or by_imf, bz_imf), as for qeb2g field: plain by, bz
+// are a field's own components (the output of qeb2g field), never the IMF.
+struct RowParameter {
+  const char* name;
+  std::array<std::string_view, 2> columns;
+  bool t96;  // a parameter of the 1996 model (else the level of t87, t89)
+};
+constexpr RowParameter row_parameters[] = {{"level", {"level", "level"}, false},
+                                           {"pdyn", {"pdyn", "pdyn"}, true},
+                                           {"dst", {"dst", "dst"}, true},
+                                           {"by", {"imf_by", "by_imf"}, true},
+                                           {"bz", {"imf_bz", "bz_imf"}, true}};
 
-std::vector<std::string_view> split(std::string_view line) {
-  std::vector<std::string_view> fields;
-  for (;;) {
-    const auto comma = line.find(',');
-    std::string_view f = line.substr(0, comma);
-    while (!f.empty() && (f.front() == ' ' || f.front() == '\t')) f.remove_prefix(1);
-    while (!f.empty() && (f.back() == ' ' || f.back() == '\t' || f.back() == '\r')) f.remove_suffix(1);
-    fields.push_back(f);
-    if (comma == std::string_view::npos) return fields;
-    line.remove_prefix(comma + 1);
-  }
-}
-
-// The rows of a CSV text of start points (with optional per-row inputs).
-std::vector<Row> read_rows(std::string_view text, std::string_view source, const Row& base,
-                           TimeScale scale, bool explicit_scale) {
-  std::vector<Row> rows;
-  // Column indices; -1: absent.
-  int ix = 0, iy = 1, iz = 2, itime = -1, ilevel = -1, ipdyn = -1, idst = -1, iby = -1, ibz = -1;
-  bool first = true;
-  std::size_t line_no = 0;
-  while (!text.empty()) {
-    const auto nl = text.find('\n');
-    std::string_view line = text.substr(0, nl);
-    text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
-    ++line_no;
-    const std::string_view trimmed = line.substr(0, line.find_last_not_of(" \t\r") + 1);
-    if (trimmed.empty() || trimmed.find_first_not_of(" \t") == std::string_view::npos ||
-        trimmed[trimmed.find_first_not_of(" \t")] == '#')
-      continue;
-    const std::vector<std::string_view> f = split(line);
-    const std::string where = std::string(source) + " line " + std::to_string(line_no);
-    if (first) {
-      first = false;
-      if (!to_number(f[0])) {  // a header
-        ix = iy = iz = -1;
-        for (std::size_t k = 0; k < f.size(); ++k) {
-          const std::string name = lower(f[k]);
-          const int i = static_cast<int>(k);
-          if (name == "x") ix = i;
-          else if (name == "y") iy = i;
-          else if (name == "z") iz = i;
-          else if (name == "time" || name == "utc") itime = i;
-          else if (name == "level") ilevel = i;
-          else if (name == "pdyn") ipdyn = i;
-          else if (name == "dst") idst = i;
-          else if (name == "by") iby = i;
-          else if (name == "bz") ibz = i;
-        }
-        if (ix < 0 || iy < 0 || iz < 0) throw InputError(where + ": the header needs columns x, y, z");
-        continue;
-      }
-    }
-    const auto field_at = [&](int i, const char* name) {
-      if (i >= static_cast<int>(f.size())) {
-        throw InputError(where + ": no " + name + " column in this row");
-      }
-      return f[i];
-    };
-    const auto number_at = [&](int i, const char* name) {
-      return parse_number(field_at(i, name), where + " " + name);
-    };
-    Row r = base;
-    r.x = {number_at(ix, "x"), number_at(iy, "y"), number_at(iz, "z")};
-    if (itime >= 0) r.t = parse_time(field_at(itime, "time"), scale, explicit_scale);
-    if (ilevel >= 0) r.model.level = number_at(ilevel, "level");
-    if (ipdyn >= 0) r.model.t96.pdyn = to_float(number_at(ipdyn, "pdyn"), where + " pdyn");
-    if (idst >= 0) r.model.t96.dst = to_float(number_at(idst, "dst"), where + " dst");
-    if (iby >= 0) r.model.t96.by_imf = to_float(number_at(iby, "by"), where + " by");
-    if (ibz >= 0) r.model.t96.bz_imf = to_float(number_at(ibz, "bz"), where + " bz");
-    if (itime < 0 && r.t.jt[0] == 0) throw InputError("give --time TIME or a time column");
-    check_field_model(r.model, where);
-    rows.push_back(r);
-  }
-  return rows;
-}
-
-// The whole text of a file, or of standard input for "-".
-std::string read_all(std::string_view name) {
-  const bool in = name == "-";
-  if (in && isatty(0)) throw InputError("no start points (give X,Y,Z, --at or --in, or pipe CSV)");
-  std::FILE* f = in ? stdin : std::fopen(std::string(name).c_str(), "rb");
-  if (!f) throw InputError("cannot read " + std::string(name) + ": " + std::strerror(errno));
-  std::string text;
-  char buf[65536];
-  std::size_t got;
-  while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, got);
-  const bool failed = std::ferror(f);
-  if (!in) std::fclose(f);
-  if (failed) throw InputError("cannot read " + std::string(name));
-  if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
-  return text;
+void set_parameter(field::Model& m, const RowParameter& p, double v, const std::string& where) {
+  const std::string_view name = p.name;
+  if (name == "level") m.level = v;
+  else if (name == "pdyn") m.t96.pdyn = to_float(v, where + " pdyn");
+  else if (name == "dst") m.t96.dst = to_float(v, where + " dst");
+  else if (name == "by") m.t96.by_imf = to_float(v, where + " imf_by");
+  else m.t96.bz_imf = to_float(v, where + " imf_bz");
 }
 
 bool same_field(const Row& a, const Row& b) {
@@ -163,42 +92,53 @@ bool same_field(const Row& a, const Row& b) {
 int run_trace(Words words) {
   const Args args(words, trace_options);
   if (args.help()) return print_help(trace_help, trace_options_help);
-  bool explicit_scale = false;
-  const TimeScale scale = time_scale(args, &explicit_scale);
-  Row base{};
-  base.model = parse_field_model(args, true);
-  if (const auto t = args.get("time")) base.t = parse_time(*t, scale, explicit_scale);
-  const trace::TraceOptions opt = parse_trace_options(args, base.model);
+  const TimeScale scale = time_scale(args);
+  const field::Model base = parse_field_model(args, true);
+  const trace::TraceOptions opt = parse_trace_options(args, base);
   const int threads = parse_count(args.get("threads").value_or("1"), "--threads", 1, 256);
 
-  // Start points: words and --at use the options; a file or standard input
-  // may add per-row columns.
-  std::vector<Row> rows;
-  const auto add_point = [&](std::string_view text, const char* what) {
-    Row r = base;
-    r.x = parse_triple(text, what);
-    if (r.t.jt[0] == 0) throw InputError("give --time TIME for start points on the command line");
-    check_field_model(r.model, "options");
-    rows.push_back(r);
-  };
-  for (const std::string_view w : args.positional()) add_point(w, "start point");
-  for (const std::string_view w : args.all("at")) add_point(w, "--at");
-  if (const auto in = args.get("in")) {
-    const std::vector<Row> more = read_rows(read_all(*in), *in == "-" ? "standard input" : *in,
-                                            base, scale, explicit_scale);
-    rows.insert(rows.end(), more.begin(), more.end());
-  } else if (rows.empty()) {
-    rows = read_rows(read_all("-"), "standard input", base, scale, explicit_scale);
+  // Start points: words and --at take the options; CSV rows may bring their
+  // own time and model parameters.  Read a block at a time, so any number of
+  // rows runs in bounded memory.
+  std::vector<std::string_view> point_words = args.positional();
+  for (const std::string_view at : args.all("at")) point_words.push_back(at);
+  TripleRows input(args, point_words, {"x", "y", "z"});
+  require_earth_radii(input, "trace");
+  const bool t96 = base.external == field::External::t96;
+  const bool level_model =
+      base.external == field::External::t87 || base.external == field::External::t89;
+  std::vector<std::pair<const RowParameter*, std::size_t>> columns;
+  for (const RowParameter& p : row_parameters) {
+    auto c = input.column(p.columns[0]);
+    if (!c) c = input.column(p.columns[1]);
+    if (!c) continue;
+    if (base.external == field::External::none) {
+      // The default model takes no parameter: a column of them means the
+      // --external option was forgotten, and every line would be traced
+      // without the field the rows describe.
+      throw InputError("the input has a " + std::string(p.columns[0]) +
+                       " column, but --external is none: name the model it belongs to (" +
+                       (p.t96 ? "--external t96" : "--external t87 or t89") +
+                       "), or drop the column");
+    }
+    if (p.t96 != t96 || (!p.t96 && !level_model)) {
+      std::fprintf(stderr, "qeb2g trace: warning: column %s ignored: not a parameter of --external %s\n",
+                   std::string(p.columns[0]).c_str(), std::string(*args.get("external")).c_str());
+      continue;
+    }
+    columns.emplace_back(&p, *c);
   }
 
   Output out(args.get("out"));
   std::string header = "x,y,z,utc,";
   header += scale == TimeScale::mjd ? "mjd" : "days1950";
   out.write(header + line_header() + "\n");
-  Progress progress("lines", rows.size());
+  Progress progress("lines", 0);
   // Blocks of rows: the fields of a block (one per run of rows with the same
   // time and model) are built, its lines traced on the pool, its rows written.
   constexpr std::size_t block = 256;
+  std::vector<Row> rows;
+  rows.reserve(block);
   std::vector<field::Field> fields;
   fields.reserve(block);
   std::vector<trace::FieldFn> fns(block);
@@ -206,12 +146,26 @@ int run_trace(Words words) {
   std::vector<trace::FieldLine> lines(block);
   std::vector<std::size_t> field_of(block);
   std::string text;
-  for (std::size_t b = 0; b < rows.size(); b += block) {
-    const std::size_t n = std::min(block, rows.size() - b);
+  for (bool more = true; more;) {
+    rows.clear();
     fields.clear();
-    for (std::size_t i = 0; i < n; ++i) {
-      const Row& r = rows[b + i];
-      if (i == 0 || !same_field(r, rows[b + i - 1])) {
+    Triple p;
+    std::optional<Instant> t;
+    while (rows.size() < block && (more = input.next(p, t))) {
+      const std::string where = input.where();
+      if (!t) {
+        throw InputError(input.from_csv()
+                             ? where + ": no time: give --time TIME, or a time column (utc, time, "
+                                       "mjd or days1950)"
+                             : "give --time TIME for start points on the command line");
+      }
+      Row r{p, *t, base};
+      for (const auto& [param, column] : columns) {
+        set_parameter(r.model, *param, input.number(column), where);
+      }
+      check_field_model(r.model, input.from_csv() ? where : "options");
+      const std::size_t i = rows.size();
+      if (i == 0 || !same_field(r, rows.back())) {
         fields.emplace_back(r.model, r.t.jt);
         if (!fields.back().valid()) {
           throw InputError("time " + format_utc(r.t) +
@@ -220,18 +174,21 @@ int run_trace(Words words) {
       }
       field_of[i] = fields.size() - 1;
       starts[i] = r.x;
+      rows.push_back(r);
     }
+    const std::size_t n = rows.size();
+    if (n == 0) break;
     for (std::size_t i = 0; i < n; ++i) fns[i] = fields[field_of[i]].fn();
     if (trace::trace_lines(std::span(fns.data(), n), std::span(starts.data(), n), opt,
                            std::span(lines.data(), n), threads) != 0) {
       for (std::size_t i = 0; i < n; ++i) lines[i] = trace::trace_line(fns[i], starts[i], opt);
     }
+    text.clear();
     for (std::size_t i = 0; i < n; ++i) {
-      const Row& r = rows[b + i];
+      const Row& r = rows[i];
       const field::Field& f = fields[field_of[i]];
       field::Line line{lines[i], field::footprint(f, lines[i].north),
                        field::footprint(f, lines[i].south)};
-      text.clear();
       for (int k = 0; k < 3; ++k) {
         if (k) text += ',';
         append_number(text, r.x[k]);
@@ -242,8 +199,8 @@ int run_trace(Words words) {
       append_number(text, scale == TimeScale::mjd ? (r.t.jt[0] - 2400000.5) + r.t.jt[1] : r.t.days1950);
       append_line(text, line);
       text += '\n';
-      out.write(text);
     }
+    out.write(text);
     progress.advance(n);
   }
   progress.done();

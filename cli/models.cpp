@@ -43,7 +43,8 @@ void append_value(std::string& out, std::string_view label, double value, std::s
 
 }  // namespace
 
-ModelSetup parse_model(std::string_view name, const Args& args) {
+ModelSetup parse_model(std::string_view name, const Args& args,
+                       std::span<const std::string_view> per_row) {
   ModelSetup setup;
   if (name == "t87") {
     setup.model = Model::t87;
@@ -63,24 +64,43 @@ ModelSetup parse_model(std::string_view name, const Args& args) {
       throw InputError("--tilt: '" + std::string(*tilt) + "' is beyond 90 deg (|tilt| <= 90 deg)");
     }
   }
+  // A parameter each row gives (a CSV column) may be left out here.
+  const auto number = [&](std::string_view option) {
+    for (const std::string_view p : per_row)
+      if (p == option && !args.has(option)) return 0.0;
+    return require_number(args, option);
+  };
   if (setup.model == Model::t96) {
     refuse(args, "level", name);
-    setup.pdyn = require_number(args, "pdyn");
-    setup.dst = require_number(args, "dst");
-    setup.by_imf = require_number(args, "by");
-    setup.bz_imf = require_number(args, "bz");
-    if (!(setup.pdyn > 0)) throw InputError("--pdyn must be above 0 nPa");
-    to_float(setup.tilt, "--tilt");
-    to_float(setup.pdyn, "--pdyn");
-    to_float(setup.dst, "--dst");
-    to_float(setup.by_imf, "--by");
-    to_float(setup.bz_imf, "--bz");
+    setup.pdyn = number("pdyn");
+    setup.dst = number("dst");
+    setup.by_imf = number("by");
+    setup.bz_imf = number("bz");
+    ModelSetup checked = setup;  // a value from the rows is checked with its row
+    if (!args.has("pdyn")) checked.pdyn = 1.0;
+    check_setup(checked, "");
   } else {
     for (const char* option : {"pdyn", "dst", "by", "bz"}) refuse(args, option, name);
-    setup.level = require_number(args, "level");
-    if (!(setup.level >= 0 && setup.level <= 5)) throw InputError("--level must be from 0 to 5");
+    setup.level = number("level");
+    check_setup(setup, "");
   }
   return setup;
+}
+
+void check_setup(const ModelSetup& setup, std::string_view where) {
+  const auto what = [&](const char* name) {
+    return where.empty() ? "--" + std::string(name) : std::string(where) + ", column " + name;
+  };
+  if (setup.model == Model::t96) {
+    if (!(setup.pdyn > 0)) throw InputError(what("pdyn") + " must be above 0 nPa");
+    to_float(setup.tilt, where.empty() ? "--tilt" : std::string(where) + ", tilt");
+    to_float(setup.pdyn, what("pdyn"));
+    to_float(setup.dst, what("dst"));
+    to_float(setup.by_imf, what("by"));
+    to_float(setup.bz_imf, what("bz"));
+  } else if (!(setup.level >= 0 && setup.level <= 5)) {
+    throw InputError(what("level") + " must be from 0 to 5");
+  }
 }
 
 void check_points(const ModelSetup& setup, const std::vector<Triple>& points,

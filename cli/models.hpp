@@ -37,7 +37,15 @@ extern const char* const model_options_help;
 // --level is required by t87 and t89 and must lie in [0, 5]; --tilt is
 // optional (0); t96 requires --pdyn (above 0), --dst, --by, --bz.  An
 // option of the other models is an error.
-ModelSetup parse_model(std::string_view name, const Args& args);
+// Options named in `per_row` (columns of the input) may be left out: each row
+// gives them, and its setup is checked by check_setup.
+ModelSetup parse_model(std::string_view name, const Args& args,
+                       std::span<const std::string_view> per_row = {});
+
+// check_setup: InputError when a parameter is outside its model's domain
+// (pdyn above 0, every t96 value a float, level 0 to 5); `where` names a CSV
+// row ("" for the command line, whose options are then named).
+void check_setup(const ModelSetup& setup, std::string_view where);
 
 // check_points: InputError when a point cannot enter the model (the 1996
 // model takes single precision: every coordinate must fit a float); points

@@ -25,12 +25,12 @@ const char* const sat_columns_help =
 
 const char* const look_help =
     "usage: qeb2g look FILE --station LAT,LON,H [--sat NUMBER|NAME] [--choose nearest|before]\n"
-    "                  [--max-age DAYS] [--mjd|--days1950] --at TIME [--at TIME...]\n"
-    "                  [--threads N] [--quiet]\n"
+    "                  [--max-age DAYS] [--model sgp4|str3] [--mjd|--days1950]\n"
+    "                  --at TIME [--at TIME...] [--threads N] [--quiet]\n"
     "       qeb2g look FILE --station LAT,LON,H ... --from T0 --to T1 --step DT\n"
-    "Where a satellite of a two-line element file (as `qeb2g sat`) is seen from a ground\n"
-    "station at WGS84 geodetic latitude LAT and east longitude LON (degrees) and height H\n"
-    "(km above the ellipsoid).\n"
+    "Where a satellite of a two-line element file (as `qeb2g sat`, with its --model) is\n"
+    "seen from a ground station at WGS84 geodetic latitude LAT and east longitude LON\n"
+    "(degrees) and height H (km above the ellipsoid).\n"
     "Output CSV: utc,mjd,azimuth_deg,elevation_deg,range_km,range_rate_km_s,status,\n"
     "  set_epoch,age_days\n"
     "  azimuth     from north, clockwise (east 90), [0, 360); 0 straight up\n"

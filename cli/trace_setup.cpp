@@ -78,14 +78,19 @@ field::Model parse_field_model(const Args& args, bool per_row) {
 void check_field_model(const field::Model& m, std::string_view where) {
   const std::string at = " (" + std::string(where) + ")";
   if (m.external == field::External::t87 || m.external == field::External::t89) {
+    if (std::isnan(m.level)) throw InputError("no level: give --level L or a level column" + at);
     if (!(m.level >= 0 && m.level <= 5)) throw InputError("level must lie in [0, 5]" + at);
   }
   if (m.external == field::External::t96) {
+    if (std::isnan(m.t96.pdyn)) throw InputError("no pdyn: give --pdyn P or a pdyn column" + at);
     if (!(m.t96.pdyn > 0) || !std::isfinite(m.t96.pdyn)) {
       throw InputError("pdyn must be above 0 nPa" + at);
     }
     for (const float v : {m.t96.dst, m.t96.by_imf, m.t96.bz_imf}) {
-      if (!std::isfinite(v)) throw InputError("dst, by and bz must be given, as floats" + at);
+      if (!std::isfinite(v)) {
+        throw InputError("dst, by and bz must be given (--dst, --by, --bz or columns dst, imf_by, "
+                         "imf_bz), as floats" + at);
+      }
     }
   }
 }

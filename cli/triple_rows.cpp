@@ -12,8 +12,9 @@ const char* const triple_rows_help =
     "Input: words A,B,C with --time TIME for all of them, or CSV (--in FILE, \"-\" or\n"
     "piped standard input) with a header naming the columns, either plainly (x) or with\n"
     "a unit suffix (x_km, x_re); a CSV time column gives each row its time: utc\n"
-    "(ISO-8601), else mjd (Modified Julian Date, JD - 2400000.5), else days1950 (days\n"
-    "since 1950-01-01 00:00 UT, JD - 2433282.5).  --time TIME: ISO-8601 UTC, or a number\n"
+    "(ISO-8601), else time (ISO-8601, or numbers with --mjd or --days1950), else mjd\n"
+    "(Modified Julian Date, JD - 2400000.5), else days1950 (days since 1950-01-01\n"
+    "00:00 UT, JD - 2433282.5).  --time TIME: ISO-8601 UTC, or a number\n"
     "with --mjd or --days1950 naming its scale.\n";
 
 namespace {
@@ -30,7 +31,8 @@ std::string lower(std::string_view s) {
 TripleRows::TripleRows(const Args& args, const std::vector<std::string_view>& words,
                        const std::array<std::string_view, 3>& names) {
   for (const std::string_view word : words) given_.push_back(parse_triple(word, "input"));
-  const TimeScale scale = time_scale(args);
+  bool explicit_scale = false;
+  const TimeScale scale = time_scale(args, &explicit_scale);
   if (const auto t = args.get("time")) fixed_time_ = parse_time(*t, scale, true);
   std::optional<std::string_view> file = args.get("in");
   if (!file && given_.empty()) {
@@ -76,7 +78,11 @@ TripleRows::TripleRows(const Args& args, const std::vector<std::string_view>& wo
   }
   unit_ = suffix;
   if ((time_column_ = reader_->column("utc"))) {
-    time_is_text_ = true;
+    time_numbers_ = false;
+  } else if ((time_column_ = reader_->column("time"))) {
+    // ISO-8601 text, or numbers in the scale --mjd or --days1950 names.
+    time_scale_ = scale;
+    time_numbers_ = explicit_scale;
   } else if ((time_column_ = reader_->column("mjd"))) {
     time_scale_ = TimeScale::mjd;
   } else if ((time_column_ = reader_->column("days1950"))) {
@@ -105,7 +111,7 @@ bool TripleRows::next(Triple& v, std::optional<Instant>& t) {
   if (time_column_) {
     const std::string_view text = fields_[*time_column_];
     try {
-      t = time_is_text_ ? parse_time(text, TimeScale::mjd, false) : parse_time(text, time_scale_, true);
+      t = parse_time(text, time_scale_, time_numbers_);
     } catch (const InputError& e) {
       throw InputError(reader_->where() + ": " + e.what());
     }
@@ -114,5 +120,17 @@ bool TripleRows::next(Triple& v, std::optional<Instant>& t) {
 }
 
 std::string TripleRows::where() const { return reader_ ? reader_->where() : "the command line"; }
+
+void require_earth_radii(const TripleRows& rows, std::string_view command) {
+  const std::string takes = ": " + std::string(command) +
+                            " takes GSM positions in Earth radii (x_re or x)";
+  if (rows.unit() == "km") {
+    throw InputError("positions in km (column " + rows.names()[0] + ")" + takes +
+                     "; write them with qeb2g sat ... --frame gsm --unit re, or divide by 6371.2");
+  }
+  if (!rows.unit().empty() && rows.unit() != "re") {
+    throw InputError("positions in '" + rows.unit() + "' (column " + rows.names()[0] + ")" + takes);
+  }
+}
 
 }  // namespace qeb2g::cli

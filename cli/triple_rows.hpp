@@ -5,7 +5,8 @@
 // naming the columns.  A column of the triple is found by its name alone
 // ("x") or with a unit suffix ("x_km", "x_re"); the first column's suffix is
 // kept as the rows' unit.  A CSV row's time, when the file
-// has a time column, is its own: "utc" (ISO-8601 text), else "mjd" (Modified
+// has a time column, is its own: "utc" (ISO-8601 text), else "time" (text,
+// or numbers in the scale --mjd or --days1950 names), else "mjd" (Modified
 // Julian Date), else "days1950" (days since 1950-01-01 00:00 UT); --time then
 // is refused, and without either no time is known.
 #pragma once
@@ -65,9 +66,14 @@ class TripleRows {
   std::array<std::size_t, 3> index_{};
   std::optional<std::size_t> time_column_;
   TimeScale time_scale_ = TimeScale::mjd;
-  bool time_is_text_ = false;
+  bool time_numbers_ = true;  // numbers accepted in the time column (text always)
   std::string unit_;
   std::array<std::string, 3> names_;
 };
+
+// require_earth_radii: InputError unless the rows' positions are in Earth
+// radii (columns x or x_re): `command` takes GSM positions in RE, and km
+// (x_km) read as RE would be a field 6371 times too far out.
+void require_earth_radii(const TripleRows& rows, std::string_view command);
 
 }  // namespace qeb2g::cli

@@ -24,7 +24,7 @@
 // 2025 model advanced by its predicted secular variation, so that span is the
 // model's forecast.  Outside the span every result is NaN and valid() false.
 //
-// Accuracy: the evaluation reproduces the series to about 1e-13 relative
+// Accuracy: the evaluation reproduces the series to better than 1e-10 relative
 // (tested against an independent long-double sum).  The model itself
 // represents the core field to some 10 nT for definitive years and ~100 nT
 // for the forecast at the end of its span; crustal and external fields are

@@ -38,7 +38,8 @@ __all__ = [
     "ElementSet", "read_tle", "parse_tle", "choose_tle",
     "decimal_year", "igrf_geo", "igrf_spherical", "igrf_geodetic", "igrf_dipole",
     "FieldLines", "Footprints", "trace_field_lines", "magnetic_field", "FRAMES", "convert", "convert_state", "dipole_tilt",
-    "geodetic_to_geo", "geo_to_geodetic", "look_angles",
+    "geodetic_to_geo", "geo_to_geodetic", "look_angles", "satellite_positions",
+    "SatelliteFootprints", "satellite_footprints",
 ]
 
 # Days from the Modified Julian Date origin (1858-11-17) to 1950-01-01.
@@ -606,3 +607,100 @@ def look_angles(station, r_geo, v_geo=None, *, threads=1) -> Look:
     if v_geo is None:
         v_geo = np.zeros(np.shape(r_geo))
     return Look(*_core.look_angles(lat, lon, height, r_geo, v_geo, _threads(threads)))
+
+
+# --- Satellites -------------------------------------------------------------------
+
+SGP4_ERRORS = tuple(_core.SGP4_ERRORS)
+
+
+def _element_sets(source, satellite):
+    """The element sets of a path (read_tle), one ElementSet, or a list of them."""
+    if isinstance(source, ElementSet):
+        return [source]
+    if isinstance(source, (str, bytes, os.PathLike)):
+        return read_tle(source, satellite=satellite)
+    return list(source)
+
+
+def satellite_positions(source, time=None, *, days1950=None, mjd=None, satellite=None,
+                        model="sgp4", rule="nearest", gravity="wgs72", opsmode="improved",
+                        threads=1) -> SatPos:
+    """Positions and velocities of a satellite at many times.
+
+    source : a path of an element-set file, an ElementSet, or a list of them.
+    time / days1950= / mjd= : UT times.
+    model : "sgp4" (default): the revised SGP4/SDP4 (deep space included) from
+        the set that `rule` chooses for each time ("nearest" epoch, or
+        "before": the latest epoch not after the time); files are read with
+        read_tle (the layouts users download; `satellite` selects one by
+        catalogue number or name).  Position km, velocity km/s, in TEME (the
+        true equator, mean equinox frame of the element sets).  status: 0,
+        -1 when no set serves the time, else the propagator's error code
+        (SGP4_ERRORS[code] says what; 5, a sub-orbital epoch, is a notice and
+        the state is computed); rows with an error are NaN.  gravity "wgs72"
+        (default), "wgs72old" or "wgs84"; opsmode "improved" or "afspc".
+        "host": the Java host's query over its own element files (sat_pos).
+    """
+    if model == "host":
+        if satellite is not None:
+            raise TypeError("satellite= selects among the sets of a downloaded file (model sgp4)")
+        return sat_pos(source, time, days1950=days1950, mjd=mjd, threads=threads)
+    if model != "sgp4":
+        raise ValueError(f"model must be 'sgp4' or 'host', not {model!r}")
+    sets = _element_sets(source, satellite)
+    days = _days(time, days1950, mjd)
+    return SatPos(*_core.sgp4(sets, days, rule, gravity, opsmode, _threads(threads)))
+
+
+class SatelliteFootprints(NamedTuple):
+    """A satellite's magnetic footprints along its orbit.
+
+    error : (N,) int: 0, the propagator's error code (SGP4_ERRORS), -1 when no
+        element set serves the time, -2 when the time is outside the IGRF's span.
+    gsm : (N, 3) satellite positions, GSM, Earth radii (NaN unless error is 0).
+    lines : FieldLines of the lines through them, with north_foot and
+        south_foot (points is None).
+    """
+
+    error: np.ndarray
+    gsm: np.ndarray
+    lines: FieldLines
+
+
+def satellite_footprints(source, time=None, *, days1950=None, mjd=None, satellite=None,
+                         model="t96", internal="igrf", level=2.0, pdyn=2.0, dst=0.0, by_imf=0.0,
+                         bz_imf=0.0, tolerance=3e-6, r0=None, r_outer=60.0,
+                         stop_at_magnetopause=None, max_steps=10000, max_length=1000.0,
+                         max_step=5.0, threads=1) -> SatelliteFootprints:
+    """A satellite's positions by the revised SGP4/SDP4 (the set nearest in
+    epoch to each time; its TEME position taken as GEI and turned into GSM)
+    and the field lines through them with their footprints, in the field of
+    each time: internal "igrf" or "dipole" plus `model` ("t96", "t89", "t87"
+    or "dipole" for none) at the dipole tilt of the time.
+
+    source : a path of an element-set file, an ElementSet, or a list of them
+        (`satellite` selects one satellite of a file).
+    time / days1950= / mjd= : UT times.
+    Model inputs are scalars here (one parameter set for all times).
+    Trace options as for trace_field_lines.
+    """
+    if model not in _MODELS:
+        raise ValueError(f"model must be one of {', '.join(_MODELS)}, not {model!r}")
+    if internal not in _INTERNAL:
+        raise ValueError(f"internal must be 'igrf' or 'dipole', not {internal!r}")
+    sets = _element_sets(source, satellite)
+    if stop_at_magnetopause is None:
+        stop_at_magnetopause = model == "t96"
+    options = _trace_options(tolerance, r0, r_outer, stop_at_magnetopause, max_steps, max_length,
+                             max_step, 0.0)
+    out = _core.satellite_footprints(sets, _days(time, days1950, mjd), _INTERNAL[internal],
+                                     _MODELS[model], float(level), float(pdyn), float(dst),
+                                     float(by_imf), float(bz_imf), options, _threads(threads))
+    status_names = np.array(_core.LINE_STATUS)
+    reason_names = np.array(_core.END_REASON)
+    lines = FieldLines(status_names[out["status"]], out["north"], out["south"],
+                       reason_names[out["north_reason"]], reason_names[out["south_reason"]],
+                       out["equator"], out["b_equator"], out["length"], out["apex"], None,
+                       Footprints(**out["north_foot"]), Footprints(**out["south_foot"]))
+    return SatelliteFootprints(out["error"], out["gsm"], lines)

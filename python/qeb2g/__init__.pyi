@@ -185,3 +185,30 @@ class Look(NamedTuple):
 def look_angles(station: tuple[float, float, float], r_geo: ArrayLike,
                 v_geo: Optional[ArrayLike] = ..., *, threads: int = ...) -> Look:
     """Azimuth, elevation (deg), range (km), range rate (km/s) from a WGS84 station."""
+
+SGP4_ERRORS: tuple[str, ...]
+
+def satellite_positions(source: Union[Path, "ElementSet", list["ElementSet"]],
+                        time: Optional[ArrayLike] = ..., *, days1950: Optional[ArrayLike] = ...,
+                        mjd: Optional[ArrayLike] = ..., satellite: Optional[Union[int, str]] = ...,
+                        model: str = ..., rule: str = ..., gravity: str = ..., opsmode: str = ...,
+                        threads: int = ...) -> SatPos:
+    """Satellite position (km) and velocity (km/s) per time: revised SGP4/SDP4 (TEME) from the
+    set chosen per time (default), or model="host" for the host's query (sat_pos)."""
+
+class SatelliteFootprints(NamedTuple):
+    error: npt.NDArray[np.int32]
+    gsm: npt.NDArray[np.float64]
+    lines: FieldLines
+
+def satellite_footprints(source: Union[Path, "ElementSet", list["ElementSet"]],
+                         time: Optional[ArrayLike] = ..., *, days1950: Optional[ArrayLike] = ...,
+                         mjd: Optional[ArrayLike] = ..., satellite: Optional[Union[int, str]] = ...,
+                         model: str = ..., internal: str = ..., level: float = ...,
+                         pdyn: float = ..., dst: float = ..., by_imf: float = ...,
+                         bz_imf: float = ..., tolerance: float = ..., r0: Optional[float] = ...,
+                         r_outer: float = ..., stop_at_magnetopause: Optional[bool] = ...,
+                         max_steps: int = ..., max_length: float = ..., max_step: float = ...,
+                         threads: int = ...) -> SatelliteFootprints:
+    """A satellite's GSM positions (RE, revised SGP4/SDP4) and the field lines through them with
+    footprints in GEO, in the field (IGRF or its dipole + model) of each time."""

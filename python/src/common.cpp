@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "qeb2g/message.hpp"
+#include "qeb2g/tle.hpp"
 
 namespace qeb2g::python {
 namespace {
@@ -114,6 +115,19 @@ py::array_t<double> values(std::size_t rows, bool scalar) {
   return py::array_t<double>(static_cast<py::ssize_t>(rows));
 }
 
+StateArrays::StateArrays(std::size_t n, bool scalar)
+    : position(vectors(n, scalar)),
+      velocity(vectors(n, scalar)),
+      status(scalar ? py::array_t<int>(std::vector<py::ssize_t>{})
+                    : py::array_t<int>(static_cast<py::ssize_t>(n))) {}
+
+tle::Choice choice_named(const std::string& rule, const char* function) {
+  if (rule == "nearest") return tle::Choice::nearest;
+  if (rule == "before") return tle::Choice::latest_not_after;
+  throw py::value_error(std::string(function) + ": rule must be 'nearest' or 'before', not '" +
+                        rule + "'");
+}
+
 // --- Messages ---------------------------------------------------------------
 
 namespace {
@@ -213,4 +227,5 @@ PYBIND11_MODULE(_core, m) {
   init_frames(m);
   init_geodesy(m);
   init_field(m);
+  init_sgp4(m);
 }

@@ -13,6 +13,10 @@
 
 #include "batch/pool.hpp"
 
+namespace qeb2g::tle {
+enum class Choice;
+}
+
 namespace qeb2g::python {
 
 namespace py = pybind11;
@@ -119,6 +123,19 @@ class Capture {
   std::string text_;
 };
 
+// Position, velocity and status arrays of satellite states: n rows, or one
+// state's shapes when `scalar`.
+struct StateArrays {
+  py::array_t<double> position, velocity;
+  py::array_t<int> status;
+  StateArrays(std::size_t n, bool scalar);
+  py::tuple tuple() const { return py::make_tuple(position, velocity, status); }
+};
+
+// How the set of a time is chosen, from its name ("nearest" or "before");
+// ValueError naming `function` for another.
+tle::Choice choice_named(const std::string& rule, const char* function);
+
 // Installs the message sink (module load).
 void route_messages();
 
@@ -133,5 +150,6 @@ void init_igrf(py::module_& m);
 void init_frames(py::module_& m);
 void init_geodesy(py::module_& m);
 void init_field(py::module_& m);
+void init_sgp4(py::module_& m);
 
 }  // namespace qeb2g::python

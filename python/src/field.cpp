@@ -6,9 +6,13 @@
 #include <optional>
 #include <vector>
 
+#include <pybind11/stl.h>
+
 #include "common.hpp"
 #include "lines.hpp"
 #include "qeb2g/field.hpp"
+#include "qeb2g/footprint.hpp"
+#include "qeb2g/tle.hpp"
 
 namespace qeb2g::python {
 namespace {
@@ -153,6 +157,52 @@ py::dict trace_at(const py::object& start, const py::object& days1950, int inter
   return out;
 }
 
+py::dict satellite_footprints(const std::vector<tle::ElementSet>& sets,
+                              const py::object& days1950, int internal, int external,
+                              double level, double pdyn, double dst, double by_imf,
+                              double bz_imf, const py::dict& options, int threads) {
+  const char* f = "satellite_footprints";
+  const Column t = column(days1950, f, "days1950");
+  if (internal < 0 || internal > 1 || external < 0 || external > 3)
+    throw py::value_error(std::string(f) + ": unknown internal or external model");
+  field::Model model;
+  model.internal = static_cast<field::Internal>(internal);
+  model.external = static_cast<field::External>(external);
+  model.level = level;
+  model.t96 = {static_cast<float>(pdyn), static_cast<float>(dst), static_cast<float>(by_imf),
+               static_cast<float>(bz_imf)};
+  const trace::TraceOptions opt = trace_options(options, pdyn);
+  const tle::Timeline timeline(sets);
+  const std::size_t n = t.rows;
+  std::vector<double> mjd(n);
+  for (std::size_t i = 0; i < n; ++i) mjd[i] = t[i];
+  std::vector<field::SatelliteFootprint> out(n);
+  int status;
+  {
+    py::gil_scoped_release unlocked;
+    status = field::satellite_footprints(timeline, mjd, model, opt, out, thread_count(threads));
+  }
+  if (status != 0) throw std::runtime_error("qeb2g: no worker thread could be started");
+  std::vector<trace::FieldLine> lines(n);
+  std::vector<field::Footprint> north(n), south(n);
+  py::array_t<double> gsm = vectors(n, t.scalar);
+  py::array_t<int> error = t.scalar ? py::array_t<int>(std::vector<py::ssize_t>{})
+                                    : py::array_t<int>(static_cast<py::ssize_t>(n));
+  for (std::size_t i = 0; i < n; ++i) {
+    lines[i] = out[i].line.line;
+    north[i] = out[i].line.north;
+    south[i] = out[i].line.south;
+    for (int k = 0; k < 3; ++k) gsm.mutable_data()[3 * i + k] = out[i].gsm[k];
+    error.mutable_data()[i] = out[i].error;
+  }
+  py::dict d = lines_dict(lines, t.scalar);
+  d["north_foot"] = footprints(north, t.scalar);
+  d["south_foot"] = footprints(south, t.scalar);
+  d["gsm"] = gsm;
+  d["error"] = error;
+  return d;
+}
+
 }  // namespace
 
 void init_field(py::module_& m) {
@@ -163,6 +213,10 @@ void init_field(py::module_& m) {
   m.def("trace_at", &trace_at, "start"_a, "days1950"_a, "internal"_a, "external"_a, "level"_a,
         "pdyn"_a, "dst"_a, "by_imf"_a, "bz_imf"_a, "options"_a, "threads"_a = 1,
         "Field lines of the field at a time through GSM start points (RE), with footprints.");
+  m.def("satellite_footprints", &satellite_footprints, "sets"_a, "days1950"_a, "internal"_a,
+        "external"_a, "level"_a, "pdyn"_a, "dst"_a, "by_imf"_a, "bz_imf"_a, "options"_a,
+        "threads"_a = 1,
+        "A satellite's GSM positions (RE) and the footprints of the lines through them.");
 }
 
 }  // namespace qeb2g::python

@@ -46,11 +46,9 @@ py::tuple sat_pos(const std::string& file, const py::object& days1950, int threa
   check_element_file(file, std::isfinite(t_max) ? t_max : 0.0);
 
   const std::size_t n = t.rows;
-  py::array_t<double> position = vectors(n, t.scalar), velocity = vectors(n, t.scalar);
-  py::array_t<int> status = t.scalar ? py::array_t<int>(std::vector<py::ssize_t>{})
-                                     : py::array_t<int>(static_cast<py::ssize_t>(n));
-  double *r = position.mutable_data(), *v = velocity.mutable_data();
-  int* s = status.mutable_data();
+  StateArrays out(n, t.scalar);
+  double *r = out.position.mutable_data(), *v = out.velocity.mutable_data();
+  int* s = out.status.mutable_data();
   Capture capture;
   for_rows(n, thread_count(threads), nullptr, [&](std::size_t begin, std::size_t end) {
     capture.join();
@@ -74,7 +72,7 @@ py::tuple sat_pos(const std::string& file, const py::object& days1950, int threa
     Capture::leave();
   });
   capture.warn();
-  return py::make_tuple(position, velocity, status);
+  return out.tuple();
 }
 
 }  // namespace

@@ -55,14 +55,7 @@ tle::ElementSet parse_tle(const std::string& line1, const std::string& line2,
 
 std::optional<tle::ElementSet> choose_tle(const std::vector<tle::ElementSet>& sets,
                                           double days1950, const std::string& rule) {
-  tle::Choice choice;
-  if (rule == "nearest") {
-    choice = tle::Choice::nearest;
-  } else if (rule == "before") {
-    choice = tle::Choice::latest_not_after;
-  } else {
-    throw py::value_error("choose_tle: rule must be 'nearest' or 'before', not '" + rule + "'");
-  }
+  const tle::Choice choice = choice_named(rule, "choose_tle");
   const tle::Timeline timeline(sets);
   const tle::ElementSet* s = timeline.choose(days1950, choice);
   if (!s) return std::nullopt;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "qeb2g/sgp4.hpp"
+#include "qeb2g/time.hpp"
 #include "sgp4/constants.hpp"
 #include "sgp4/deep_space.hpp"
 #include "sgp4/init.hpp"
@@ -34,7 +35,7 @@ EarthModel earth_model(Gravity gravity) {
 // gstime: Greenwich mean sidereal time (IAU-82), rad in [0, 2 pi).
 //   jdut1  Julian date, UT1
 double gstime(double jdut1) {
-  const double tut1 = (jdut1 - 2451545.0) / 36525.0;
+  const double tut1 = (jdut1 - time::j2000_jd) / 36525.0;
   double temp = -6.2e-6 * tut1 * tut1 * tut1 + 0.093104 * tut1 * tut1 +
                 (876600.0 * 3600 + 8640184.812866) * tut1 + 67310.54841;  // seconds
   temp = std::fmod(temp * deg2rad / 240.0, twopi);  // 360 deg / 86400 s = 1 / 240

@@ -12,7 +12,13 @@ namespace qeb2g::t96::vm {
 
 #if defined(__AVX__) && !defined(QEB2G_T96_LIBM)
 
-bool avx_available() { return __builtin_cpu_supports("avx"); }
+// The compiler's CPU probe also checks that the operating system saves the
+// AVX registers; initialised here because this may run before the probe's
+// own constructor in a library loaded early.
+bool avx_available() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx");
+}
 
 int avx_exp_quads(const double* a, double* out, int n) {
   int i = 0;

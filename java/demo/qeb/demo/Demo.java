@@ -47,70 +47,8 @@ public final class Demo {
         System.out.println();
     }
 
-    /** Julian date of mjd 0 (1950-01-01 00:00 UT). */
-    static final double MJD_ORIGIN = 2433282.5;
-
-    /**
-     * The demo's own magnetic frame: a centred dipole with a fixed geographic north pole at
-     * 80.7 N, 72.7 W (close to the present geomagnetic pole). The satellite's inertial position
-     * (the frame of its element sets) is taken as equatorial of date, turned to geographic
-     * coordinates by the sidereal angle; GSM and SM axes follow from the dipole and the Sun.
-     */
-    static final double POLE_LAT = Math.toRadians(80.7);
-    static final double POLE_LON = Math.toRadians(-72.7);
-
-    /** The frames at one instant: unit axes in equatorial coordinates of date. */
-    static final class Frames {
-        final double[] sun = new double[3];     // GSM x: towards the Sun
-        final double[] gsmY = new double[3];
-        final double[] gsmZ = new double[3];
-        final double[] smX = new double[3];
-        final double[] dipole = new double[3];  // SM z: northern dipole axis
-        double tilt;                            // dipole tilt, radians
-        double sunDistanceKm;
-
-        Frames(double jd0h, double fraction) {
-            double[] s = Utils.sun_vectJNI(jd0h, fraction);
-            sunDistanceKm = norm(s);
-            for (int i = 0; i < 3; ++i) sun[i] = s[i] / sunDistanceKm;
-            double g = Math.toRadians(MagPack.ghaJNI(jd0h, fraction));
-            double dx = Math.cos(POLE_LAT) * Math.cos(POLE_LON);
-            double dy = Math.cos(POLE_LAT) * Math.sin(POLE_LON);
-            dipole[0] = Math.cos(g) * dx - Math.sin(g) * dy;
-            dipole[1] = Math.sin(g) * dx + Math.cos(g) * dy;
-            dipole[2] = Math.sin(POLE_LAT);
-            cross(dipole, sun, gsmY);
-            scale(gsmY, 1 / norm(gsmY));
-            cross(sun, gsmY, gsmZ);
-            cross(gsmY, dipole, smX);
-            tilt = Math.asin(dot(dipole, sun));
-        }
-
-        double[] toGsm(double[] v) {
-            return new double[] {dot(v, sun), dot(v, gsmY), dot(v, gsmZ)};
-        }
-
-        double[] toSm(double[] v) {
-            return new double[] {dot(v, smX), dot(v, gsmY), dot(v, dipole)};
-        }
-    }
-
-    static double dot(double[] a, double[] b) {
-        return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-    }
-
     static double norm(double[] a) {
-        return Math.sqrt(dot(a, a));
-    }
-
-    static void cross(double[] a, double[] b, double[] out) {
-        out[0] = a[1] * b[2] - a[2] * b[1];
-        out[1] = a[2] * b[0] - a[0] * b[2];
-        out[2] = a[0] * b[1] - a[1] * b[0];
-    }
-
-    static void scale(double[] a, double f) {
-        for (int i = 0; i < 3; ++i) a[i] *= f;
+        return Math.sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
     }
 
     static String utc(double mjd) {
@@ -121,20 +59,20 @@ public final class Demo {
                 t.getDayOfMonth(), t.getHour(), t.getMinute());
     }
 
-    static void orbitTables(String file) {
+    /**
+     * The satellite as the host gets it: position and velocity in the inertial equatorial frame
+     * of the element sets. Its geodetic, GSM and SM positions need the frames of each time (the
+     * IGRF dipole, the Sun): the toolkit part of the demo, after this one, shows them.
+     */
+    static void orbitTable(String file) {
         final double start = 28108.25;  // 2026-12-16 06:00 UT, the first epoch of demo.tle
         final double re = 6371.2;
-        System.out.println("Satellite " + Path.of(file).getFileName() + " over one day");
-        System.out.printf("%-16s %9s %9s %8s %6s %7s %7s %7s %8s %8s %7s%n", "UTC", "alt km",
-                "MLAT deg", "MLT h", "r RE", "x GSM", "y GSM", "z GSM", "tilt deg", "speed", "|d| RE");
-        StringBuilder fields = new StringBuilder();
-        fields.append(String.format("External field at the satellite, GSM nT (T87/T89: level 2;"
-                + " T96: pdyn 2 nPa, Dst -20 nT, IMF By 0, Bz -2 nT)%n"));
-        fields.append(String.format("%-16s %26s %26s %26s%n", "UTC",
-                "T87 Bx By Bz", "T89 Bx By Bz", "T96 Bx By Bz"));
+        System.out.println("Satellite " + Path.of(file).getFileName()
+                + " over one day (inertial equatorial frame of the element sets)");
+        System.out.printf("%-16s %11s %11s %11s %7s %8s%n", "UTC", "x km", "y km", "z km",
+                "r RE", "speed");
         double[] pos = new double[3];
         double[] vel = new double[3];
-        double[] b = new double[3];
         for (int step = 0; step <= 24; step += 2) {
             double mjd = start + step / 24.0;
             int status = Tle.getSatPosJNI(file, mjd, pos, vel);
@@ -142,40 +80,60 @@ public final class Demo {
                 System.out.printf("%-16s request failed (status %d)%n", utc(mjd), status);
                 continue;
             }
-            double jd = mjd + MJD_ORIGIN;
-            double jd0h = Math.floor(jd - 0.5) + 0.5;
-            Frames f = new Frames(jd0h, jd - jd0h);
-            double[] posRe = pos.clone();
-            scale(posRe, 1 / re);
-            double[] gsm = f.toGsm(posRe);
-            double[] sm = f.toSm(posRe);
-            double[] triple = MagPack.smtomlat(sm);
-            double[] back = MagPack.mlatToSM(triple[0], triple[1], triple[2]);
-            double roundTrip = Math.sqrt(Math.pow(back[0] - sm[0], 2) + Math.pow(back[1] - sm[1], 2)
+            System.out.printf("%-16s %11.3f %11.3f %11.3f %7.3f %8.4f%n", utc(mjd), pos[0],
+                    pos[1], pos[2], norm(pos) / re, norm(vel));
+        }
+        System.out.println("(speed in km/s)");
+        System.out.println();
+    }
+
+    /** SM positions to altitude, magnetic latitude and local time, and back. */
+    static void magneticTable() {
+        System.out.println("SM position (RE) to altitude, MLAT, MLT and back (smtomlat, mlatToSM)");
+        System.out.printf("%-24s %10s %9s %8s %10s%n", "SM x, y, z", "alt km", "MLAT deg",
+                "MLT h", "|d| RE");
+        double[][] points = {{1, 0, 0}, {-2, 0, 1}, {0, -1.5, 0.2}, {3, 4, -5}, {-6.6, 0.5, 0}};
+        for (double[] sm : points) {
+            double[] t = MagPack.smtomlat(sm);
+            double[] back = MagPack.mlatToSM(t[0], t[1], t[2]);
+            double d = Math.sqrt(Math.pow(back[0] - sm[0], 2) + Math.pow(back[1] - sm[1], 2)
                     + Math.pow(back[2] - sm[2], 2));
-            System.out.printf("%-16s %9.1f %9.3f %8.3f %6.2f %7.2f %7.2f %7.2f %8.3f %8.4f %7.1e%n",
-                    utc(mjd), triple[0], triple[1], triple[2], norm(posRe), gsm[0], gsm[1], gsm[2],
-                    Math.toDegrees(f.tilt), norm(vel), roundTrip);
-            StringBuilder row = new StringBuilder(String.format("%-16s", utc(mjd)));
-            double sps = Math.sin(f.tilt);
-            double cps = Math.cos(f.tilt);
+            System.out.printf("%-24s %10.1f %9.3f %8.3f %10.1e%n",
+                    String.format("%.1f, %.1f, %.1f", sm[0], sm[1], sm[2]), t[0], t[1], t[2], d);
+        }
+        System.out.println();
+    }
+
+    /** The three external models at GSM points, at a tilt of 20 degrees. */
+    static void fieldTable() {
+        double tilt = Math.toRadians(20);
+        double sps = Math.sin(tilt);
+        double cps = Math.cos(tilt);
+        System.out.printf("External field at GSM points (RE), nT, tilt 20 deg (T87/T89: level 2;"
+                + " T96: pdyn 2 nPa, Dst -20 nT, IMF By 0, Bz -2 nT)%n");
+        System.out.printf("%-18s %26s %26s %26s%n", "GSM x, y, z", "T87 Bx By Bz",
+                "T89 Bx By Bz", "T96 Bx By Bz");
+        double[][] points = {{-5, 1, 2}, {-10, 0, 0.5}, {6, -2, 1}, {-20, 3, -2}, {3, 3, 3}};
+        double[] b = new double[3];
+        for (double[] gsm : points) {
+            StringBuilder row = new StringBuilder(
+                    String.format("%-18s", String.format("%.1f, %.1f, %.1f", gsm[0], gsm[1], gsm[2])));
             Tsyganenko87.tsyganenko87JNI(gsm, 2.0, sps, cps, b);
             row.append(String.format(" %8.2f %8.2f %8.2f", b[0], b[1], b[2]));
             Tsyganenko89.tsyganenko89JNI(gsm, 2.0, sps, cps, b);
             row.append(String.format(" %8.2f %8.2f %8.2f", b[0], b[1], b[2]));
-            Tsyganenko96.tsyganenko96JNI(gsm, f.tilt, 2.0, -20.0, 0.0, -2.0, b);
+            Tsyganenko96.tsyganenko96JNI(gsm, tilt, 2.0, -20.0, 0.0, -2.0, b);
             row.append(String.format(" %8.2f %8.2f %8.2f", b[0], b[1], b[2]));
-            fields.append(row).append(String.format("%n"));
+            System.out.println(row);
         }
-        System.out.println("(speed in km/s; |d|: mlatToSM of the triple back to SM, difference in RE)");
-        System.out.println();
-        System.out.print(fields);
         System.out.println();
     }
 
     public static void main(String[] args) {
         String data = args.length > 0 ? args[0] : "java/demo/data";
         sunTable();
-        orbitTables(Path.of(data, "demo.tle").toString());
+        orbitTable(Path.of(data, "demo.tle").toString());
+        magneticTable();
+        fieldTable();
     }
 }

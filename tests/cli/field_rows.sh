@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# field with per-row inputs: the tilt of each row's time, model parameters
+# from columns, and positions whose header says km refused.
+#   field_rows.sh QEB2G DATA_DIR
+qeb2g=$1 data=$2
+. "$(dirname "$0")/lib.sh"
+
+# Rows with times: each gets the tilt qeb2g tilt gives for its time, and the
+# field of field --tilt with that angle.
+cat > "$tmp/timed.csv" <<'CSV'
+utc,x_re,y_re,z_re
+2020-06-20T16:52:00Z,-6,1,2
+2020-12-21T04:50:00Z,5,-2,1
+2024-03-20T12:00:00Z,-10,0,0.5
+CSV
+for model in "t89 --level 3" "t96 --pdyn 2 --dst -20 --by 1 --bz -2"; do
+  "$qeb2g" field $model --in "$tmp/timed.csv" > "$tmp/out.csv"
+  check $? "field ${model%% *}: rows with times"
+  ok=0
+  for row in 2 3 4; do
+    line=$(sed -n "${row}p" "$tmp/timed.csv")
+    t=${line%%,*} p=${line#*,}
+    tilt=$("$qeb2g" tilt "$t" | awk -F, 'NR == 2 { print $4 }')
+    want=$("$qeb2g" field $model --tilt "${tilt}rad" "$p" | sed -n 2p)
+    got=$(sed -n "${row}p" "$tmp/out.csv" | cut -d, -f3-8)
+    tilt_deg=$(sed -n "${row}p" "$tmp/out.csv" | cut -d, -f9)
+    [ "$got" = "$want" ] || { echo "row $row: want $want got $got"; ok=1; }
+    awk -v a="$tilt_deg" -v b="$tilt" 'BEGIN { d = a - b * 180 / 3.141592653589793; exit !(d < 1e-9 && d > -1e-9) }' \
+      || { echo "row $row: tilt_deg $tilt_deg, tilt $tilt rad"; ok=1; }
+  done
+  check $ok "field ${model%% *}: each row the field at the tilt of its time"
+done
+# --tilt overrides the times' tilt.
+"$qeb2g" field t89 --level 3 --tilt 10deg --in "$tmp/timed.csv" | sed -n 2p | cut -d, -f3-8 > "$tmp/a"
+"$qeb2g" field t89 --level 3 --tilt 10deg -6,1,2 | sed -n 2p | cmp -s - "$tmp/a"
+check $? "field: --tilt wins over the rows' times"
+
+# Solar-wind parameters per row equal the options row by row.
+cat > "$tmp/wind.csv" <<'CSV'
+x,y,z,pdyn,dst,imf_by,imf_bz
+-8,2,1,1.5,-10,2,-3
+-8,2,1,4,-60,-1,5
+-8,2,1,4,-60,-1,5
+CSV
+"$qeb2g" field t96 --tilt 0.2rad --in "$tmp/wind.csv" > "$tmp/wind_out.csv"
+check $? "field t96 with parameter columns"
+a=$("$qeb2g" field t96 --tilt 0.2rad --pdyn 1.5 --dst -10 --by 2 --bz -3 -8,2,1 | sed -n 2p)
+b=$("$qeb2g" field t96 --tilt 0.2rad --pdyn 4 --dst -60 --by -1 --bz 5 -8,2,1 | sed -n 2p)
+[ "$(sed -n 2p "$tmp/wind_out.csv")" = "$a" ] && [ "$(sed -n 3p "$tmp/wind_out.csv")" = "$b" ] &&
+  [ "$(sed -n 4p "$tmp/wind_out.csv")" = "$b" ]
+check $? "field t96: each row's pdyn, dst, imf_by, imf_bz as the options"
+printf 'x,y,z,level\n-8,2,1,7\n' | "$qeb2g" field t89 > /dev/null 2> "$tmp/err"
+[ $? -eq 2 ] && grep -q "line 2, column level must be from 0 to 5" "$tmp/err"
+check $? "field t89: a level column outside 0..5 is refused with its line"
+"$qeb2g" field t96 --pdyn 2 --tilt 0rad --in "$tmp/wind.csv" > /dev/null 2> "$tmp/err"
+[ $? -eq 2 ] && grep -q -- "--pdyn given, but the input has a pdyn column" "$tmp/err"
+check $? "field t96: an option and its column together are refused"
+
+# Kilometres are refused, and nothing is written.
+printf 'utc,mjd,x_km,y_km,z_km\n2020-01-01T00:00:00Z,58849,7000,0,0\n' |
+  "$qeb2g" field t89 --level 2 > "$tmp/out" 2> "$tmp/err"
+[ $? -eq 2 ] && [ ! -s "$tmp/out" ] && grep -q "positions in km (column x_km)" "$tmp/err"
+check $? "field: positions in km refused with a clear message"
+
+# The tool's pipelines: sat's GSM positions in Earth radii into field (each
+# row at the tilt of its time, the same as field --tilt of qeb2g tilt), and
+# sat's geodetic sub-points into igrf (the same as igrf of the numbers).
+range=(--from 2000-04-09T12:00Z --to 2000-04-09T14:00Z --step 30min)
+"$qeb2g" sat "$data/sgp4_full_drag.tle" --quiet --frame gsm --unit re "${range[@]}" |
+  "$qeb2g" field t89 --level 2 > "$tmp/pipe.csv"
+ok=$?
+[ "$(wc -l < "$tmp/pipe.csv")" -eq 6 ] || ok=1
+while IFS=, read -r utc mjd x y z bx by bz tilt_deg; do
+  [ "$utc" = utc ] && continue
+  tilt=$("$qeb2g" tilt "$utc" | awk -F, 'NR == 2 { print $4 }')
+  want=$("$qeb2g" field t89 --level 2 --tilt "${tilt}rad" "$x,$y,$z" | sed -n 2p)
+  [ "$want" = "$x,$y,$z,$bx,$by,$bz" ] || { echo "$utc: want $want got $x,$y,$z,$bx,$by,$bz"; ok=1; }
+done < "$tmp/pipe.csv"
+check $ok "sat --frame gsm --unit re | field t89: the field at the tilt of each time"
+"$qeb2g" sat "$data/sgp4_full_drag.tle" --quiet --frame geodetic "${range[@]}" |
+  "$qeb2g" igrf > "$tmp/igrf.csv"
+ok=$?
+[ "$(wc -l < "$tmp/igrf.csv")" -eq 6 ] || ok=1
+while IFS=, read -r utc mjd lat lon h north east down f; do
+  [ "$utc" = utc ] && continue
+  want=$("$qeb2g" igrf --time "$utc" "$lat,$lon,$h" | sed -n 2p)
+  [ "$want" = "$utc,$mjd,$lat,$lon,$h,$north,$east,$down,$f" ] || { echo "$utc: want $want"; ok=1; }
+done < "$tmp/igrf.csv"
+check $ok "sat --frame geodetic | igrf: the main field at each sub-point and time"
+printf 'utc,lat,lon,height_m\n2000-01-01T00:00:00Z,1,2,300\n' | "$qeb2g" igrf > "$tmp/out" 2> "$tmp/err"
+[ $? -eq 2 ] && [ ! -s "$tmp/out" ] && grep -q "heights in 'm' (column height_m): --geodetic takes km" "$tmp/err"
+check $? "igrf: heights in another unit than km refused"
+exit $fail

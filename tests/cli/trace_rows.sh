@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# trace with CSV start points: the positions of qeb2g sat in Earth radii with
+# their times, the model's parameters per row, and rows traced as they come.
+#   trace_rows.sh QEB2G DATA_DIR
+qeb2g=$1 data=$2
+. "$(dirname "$0")/lib.sh"
+
+# sat --frame gsm --unit re | trace: each row is the line through that
+# satellite position at that row's time.
+"$qeb2g" sat "$data/two_satellites.tle" --sat 25544 --frame gsm --unit re \
+  --from 2000-04-10T00:00Z --to 2000-04-10T01:00Z --step 30min > "$tmp/sat.csv"
+"$qeb2g" trace --external t89 --level 2 --in "$tmp/sat.csv" > "$tmp/piped.csv"
+check $? "sat --frame gsm --unit re | trace: exit status 0"
+ok=0
+for row in 2 3 4; do
+  IFS=, read -r utc _ x y z _ < <(sed -n "${row}p" "$tmp/sat.csv")
+  want=$("$qeb2g" trace --external t89 --level 2 --time "$utc" "$x,$y,$z" | sed -n 2p)
+  [ "$(sed -n "${row}p" "$tmp/piped.csv")" = "$want" ] || { echo "row $row differs"; ok=1; }
+done
+check $ok "sat | trace: each row the line at its own time"
+
+# The IMF per row comes from imf_by, imf_bz; plain by, bz (a field's own
+# components, as qeb2g field writes them) are not the IMF.
+cat > "$tmp/wind.csv" <<'CSV'
+x,y,z,time,pdyn,dst,imf_by,imf_bz,by,bz
+-6,1,1,2021-03-20T12:00Z,3,-30,4,-5,100,200
+CSV
+"$qeb2g" trace --external t96 --in "$tmp/wind.csv" | sed -n 2p > "$tmp/a"
+"$qeb2g" trace --external t96 --time 2021-03-20T12:00Z --pdyn 3 --dst -30 --by 4 --bz -5 -6,1,1 |
+  sed -n 2p | cmp -s - "$tmp/a"
+check $? "trace t96: each row's pdyn, dst, imf_by, imf_bz as the options; by, bz not read"
+
+# A parameter the model does not take is ignored with one warning.
+printf 'x,y,z,pdyn\n-5,0,1,2\n' |
+  "$qeb2g" trace --time 2020-01-01 --external t89 --level 2 > "$tmp/out" 2> "$tmp/err"
+[ $? -eq 0 ] && [ "$(grep -c '' "$tmp/err")" -eq 1 ] &&
+  grep -q "warning: column pdyn ignored: not a parameter of --external t89" "$tmp/err"
+check $? "trace t89: a pdyn column is ignored with a warning"
+
+# Rows are traced a block at a time as they arrive: with standard input still
+# open, the first block's lines are already written.
+fifo="$tmp/fifo"
+mkfifo "$fifo"
+"$qeb2g" trace --internal dipole --time 2020-01-01 < "$fifo" > "$tmp/stream.csv" &
+pid=$!
+exec 3> "$fifo"
+printf 'x,y,z\n' >&3
+for i in $(seq 300); do printf -- '-4,0,%d\n' $((i % 3)) >&3; done
+seen=1
+for _ in $(seq 100); do
+  if [ "$(grep -c '' "$tmp/stream.csv")" -gt 10 ]; then seen=0; break; fi
+  sleep 0.1
+done
+exec 3>&-
+wait $pid
+check $seen "trace: lines written before the input ends"
+exit $fail
