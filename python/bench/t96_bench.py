@@ -7,8 +7,8 @@
    points as float32 (qeb2g._core._batch_t96_field), on the same number of
    threads: the ratio should stay within 1.1.
 2. The per-call overhead of one point: qeb2g.t96_field on one (3,) position
-   against the C++ cost of one point (a batch of copies of it on one thread,
-   divided by their number).
+   against the C++ cost of the same work, one point evaluated as a one-point
+   batch evaluates it (caches restored, then t96_call), timed in C++.
 Times are the best of several repetitions (wall clock).
 """
 import argparse
@@ -51,10 +51,9 @@ def main():
         print(f"{threads:>7} {cpp:>12.4f} {py:>10.4f} {py / cpp:>6.3f}")
 
     one = np.array([-6.0, 1.0, 2.0])
-    copies = 100_000
-    cpp_point = best(lambda: _core._batch_t96_field(np.tile(one.astype(np.float32), (copies, 1)),
-                                                    TILT, *PARAMS, threads=1), a.repeat) / copies
     calls = 100_000
+    cpp_point = min(_core._time_one_point(one.astype(np.float32), TILT, *PARAMS, calls)
+                    for _ in range(a.repeat))
     f = qeb2g.t96_field
 
     def loop():

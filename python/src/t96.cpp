@@ -1,4 +1,5 @@
 // The 1996 external field model over rows.
+#include <chrono>
 #include <cstring>
 
 #include "common.hpp"
@@ -108,6 +109,24 @@ py::array batch_t96_field(const py::array_t<float, py::array::c_style>& pos, flo
 }
 
 
+// Seconds per point of `calls` one-point evaluations in C++ as a one-point
+// batch answers them (caches restored, then t96_call): the benchmark's
+// reference for the cost of a one-point call from Python.
+double time_one_point(const py::array_t<float, py::array::c_style>& pos, float tilt, float pdyn,
+                      float dst, float by_imf, float bz_imf, long calls) {
+  if (pos.size() != 3) throw py::value_error("pos must hold one point");
+  const float* x = pos.data();
+  float b[3];
+  py::gil_scoped_release unlocked;
+  const auto start = std::chrono::steady_clock::now();
+  for (long i = 0; i < calls; ++i) {
+    t96::t96_reset_caches();
+    t96::t96_call(x, tilt, pdyn, dst, by_imf, bz_imf, b);
+  }
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  return took.count() / static_cast<double>(calls > 0 ? calls : 1);
+}
+
 }  // namespace
 
 void init_t96(py::module_& m) {
@@ -116,6 +135,8 @@ void init_t96(py::module_& m) {
         "threads"_a = 1, "1996 external field (nT, GSM, float32) at GSM positions (RE).");
   m.def("t96_dipole", &dipole, "pos"_a, "tilt"_a, "threads"_a = 1,
         "The 1996 model's centred dipole field (nT, GSM, float32) at GSM positions (RE).");
+  m.def("_time_one_point", &time_one_point, "pos"_a, "tilt"_a, "pdyn"_a, "dst"_a, "by_imf"_a,
+        "bz_imf"_a, "calls"_a, "Seconds per one-point evaluation in C++ (benchmark).");
   m.def("_batch_t96_field", &batch_t96_field, "pos"_a, "tilt"_a, "pdyn"_a, "dst"_a, "by_imf"_a,
         "bz_imf"_a, "threads"_a = 1, "qeb2g::batch::t96_field itself (tests, benchmark).");
 }
