@@ -1,6 +1,10 @@
 // footprint: a satellite's position in GSM and its north and south magnetic
 // footprints along its orbit.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <system_error>
 #include <vector>
 
@@ -11,6 +15,8 @@
 #include "output.hpp"
 #include "progress.hpp"
 #include "qeb2g/footprint.hpp"
+#include "qeb2g/sgp4.hpp"
+#include "sat_sets.hpp"
 #include "time_arg.hpp"
 #include "trace_setup.hpp"
 
@@ -19,6 +25,7 @@ namespace {
 
 const char* const footprint_help =
     "usage: qeb2g footprint FILE [--sat NAME|NUMBER] [field options]\n"
+    "                       [--max-age DAYS] [--quiet]\n"
     "                       --from T0 --to T1 --step DT | --at TIME... [--out FILE]\n"
     "A satellite's position and its magnetic footprints along its orbit: at each\n"
     "time, the position from the element sets of FILE (two- or three-line sets; the\n"
@@ -26,10 +33,22 @@ const char* const footprint_help =
     "of date and turned into GSM (Earth radii of 6371.2 km), and the field line\n"
     "through it traced to both ends.  --sat picks one satellite of a file of several.\n"
     "Output CSV: utc,mjd,x,y,z (the satellite, GSM RE),error (0; -1 no set, -2 time\n"
-    "outside the IGRF, otherwise the propagator's code), then the columns of\n"
-    "qeb2g trace from status on.\n";
+    "outside the IGRF, otherwise the propagator's code, as qeb2g sat's), then the\n"
+    "columns of qeb2g trace from status on, then set_epoch (UTC) and age_days of the\n"
+    "set used, as for qeb2g sat.  Rows with an error (the exit status is then 1) and\n"
+    "rows more than --max-age days (30) from their set's epoch get one warning line per\n"
+    "kind on standard error, as checksum warnings do; --quiet drops them.\n";
 
-constexpr OptionSpec footprint_options[] = {TIME_OPTIONS, TRACE_OPTIONS, {"sat"}, {"out"}};
+constexpr OptionSpec footprint_options[] = {TIME_OPTIONS,   TRACE_OPTIONS,    {"sat"},
+                                            {"max-age"},    {"quiet", false}, {"out"}};
+
+// The warning of the rows with an error code.
+std::string error_text(int error) {
+  if (error == -1) return "without an element set (error -1)";
+  if (error == -2) return "outside the IGRF's span, 1900 to 2030 (error -2)";
+  return std::string("refused by the propagator: ") +
+         sgp4::message(static_cast<sgp4::Error>(error)) + " (error " + std::to_string(error) + ")";
+}
 
 }  // namespace
 
@@ -42,26 +61,16 @@ int run_footprint(Words words) {
   const int threads = parse_count(args.get("threads").value_or("1"), "--threads", 1, 256);
   const TimePoints times(args, {});
 
-  std::vector<tle::ElementSet> sets;
-  try {
-    sets = tle::read_element_file(file).sets;
-  } catch (const tle::FormatError& e) {
-    throw InputError(e.what());
-  } catch (const std::system_error& e) {
-    throw InputError(e.what());
-  }
-  if (const auto sat = args.get("sat")) sets = tle::select(sets, *sat);
-  if (sets.empty()) throw InputError(file + ": no element set" + (args.has("sat") ? " of that satellite" : ""));
-  const long first = sets.front().catalog_number;
-  for (const tle::ElementSet& s : sets) {
-    if (s.catalog_number != first) {
-      throw InputError(file + " holds several satellites: pick one with --sat");
-    }
-  }
-  const tle::Timeline timeline(std::move(sets));
+  const double max_age =
+      args.get("max-age") ? parse_number(*args.get("max-age"), "--max-age") : 30.0;
+  if (!(max_age >= 0)) throw InputError("--max-age: must not be negative");
+  const bool quiet = args.has("quiet");
+  const tle::Timeline timeline = read_sets(file, args.get("sat"), quiet, "footprint");
 
   Output out(args.get("out"));
-  out.write(times.header() + ",x,y,z,error" + line_header() + "\n");
+  out.write(times.header() + ",x,y,z,error" + line_header() + ",set_epoch,age_days\n");
+  std::vector<std::pair<int, Tally>> errors;  // one tally per error code met
+  Tally far;
   Progress progress("times", times.size());
   constexpr std::size_t block = 256;
   std::vector<double> mjd;
@@ -92,13 +101,33 @@ int run_footprint(Words words) {
       text += ',';
       text += std::to_string(r.error);
       append_line(text, r.line);
+      text += ',';
+      const std::string utc = format_utc(instants[i]);
+      if (const tle::ElementSet* set = timeline.choose(mjd[i])) {
+        const double epoch = tle::epoch_mjd(*set);
+        text += format_utc(instant_from_days1950(epoch));
+        text += ',';
+        append_age(text, mjd[i] - epoch);
+        if (r.error == 0 && std::fabs(mjd[i] - epoch) > max_age) far.add(utc);
+      } else {
+        text += ",nan";
+      }
       text += '\n';
       out.write(text);
+      if (r.error != 0) {
+        auto e = std::find_if(errors.begin(), errors.end(), [&](const auto& k) { return k.first == r.error; });
+        if (e == errors.end()) e = errors.insert(errors.end(), {r.error, Tally{}});
+        e->second.add(utc);
+      }
       all_ok = all_ok && r.error == 0;
     }
     progress.advance(n);
   }
   progress.done();
+  for (const auto& [error, tally] : errors) tally.warn("footprint", error_text(error).c_str(), quiet);
+  char far_text[96];
+  std::snprintf(far_text, sizeof far_text, "more than %g days from the epoch of the set used", max_age);
+  far.warn("footprint", far_text, quiet);
   const int closed = out.close();
   return closed != exit_ok ? closed : all_ok ? exit_ok : exit_failed;
 }

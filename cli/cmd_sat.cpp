@@ -21,6 +21,7 @@
 #include "progress.hpp"
 #include "sat_frames.hpp"
 #include "sat_model.hpp"
+#include "sat_sets.hpp"
 #include "qeb2g/geodesy.hpp"
 #include "qeb2g/tle.hpp"
 #include "time_arg.hpp"
@@ -87,59 +88,6 @@ struct SatRow {
   double epoch;                // its epoch, days since 1950
 };
 
-// The sets of the file, read once, for the satellite asked for.
-tle::Timeline read_sets(const std::string& file, std::optional<std::string_view> satellite,
-                        bool quiet) {
-  struct stat st {};
-  if (::stat(file.c_str(), &st) != 0) {
-    throw InputError("cannot read " + file + ": " + std::strerror(errno));
-  }
-  if (!S_ISREG(st.st_mode)) throw InputError("cannot read " + file + ": not a regular file");
-  tle::ElementSets read;
-  try {
-    read = tle::read_element_file(file);
-  } catch (const tle::FormatError& e) {
-    throw InputError(e.what());
-  } catch (const std::system_error& e) {
-    throw InputError("cannot read " + file + ": " + e.code().message());
-  }
-  if (read.sets.empty()) throw InputError(file + " holds no element set");
-  std::vector<tle::ElementSet> chosen;
-  if (satellite) {
-    chosen = tle::select(read.sets, *satellite);
-    if (chosen.empty()) {
-      throw InputError("no element set of " + file + " is satellite '" + std::string(*satellite) + "'");
-    }
-  } else {
-    std::vector<long> numbers;
-    std::string listed;
-    for (const tle::ElementSet& s : read.sets) {
-      if (std::find(numbers.begin(), numbers.end(), s.catalog_number) != numbers.end()) continue;
-      numbers.push_back(s.catalog_number);
-      if (numbers.size() <= 4) {
-        listed += (numbers.size() > 1 ? ", " : "") + std::to_string(s.catalog_number) +
-                  (s.name.empty() ? "" : " " + s.name);
-      }
-    }
-    if (numbers.size() > 1) {
-      throw InputError(file + " holds " + std::to_string(numbers.size()) + " satellites (" + listed +
-                       (numbers.size() > 4 ? ", ..." : "") + "): choose one with --sat");
-    }
-    chosen = std::move(read.sets);
-  }
-  if (!quiet) {
-    constexpr std::size_t shown = 8;  // a file of bad checksums gets a few lines, not thousands
-    for (std::size_t k = 0; k < read.warnings.size() && k < shown; ++k) {
-      const tle::Warning& w = read.warnings[k];
-      std::fprintf(stderr, "qeb2g sat: warning: %s:%zu: %s\n", file.c_str(), w.line, w.text.c_str());
-    }
-    if (read.warnings.size() > shown) {
-      std::fprintf(stderr, "qeb2g sat: warning: %s: %zu more lines with wrong checksums\n", file.c_str(),
-                   read.warnings.size() - shown);
-    }
-  }
-  return tle::Timeline(std::move(chosen));
-}
 
 tle::Choice parse_choice(std::optional<std::string_view> text) {
   if (!text || *text == "nearest") return tle::Choice::nearest;
@@ -176,34 +124,6 @@ void compute_block(const tle::Timeline& timeline, tle::Choice choice, SatModel s
   });
 }
 
-// An age in days to the microday (0.09 s), as "-10.25" or "0.013889":
-// finer digits would show only the rounding of the time scale.
-void append_age(std::string& out, double days) {
-  char text[64];
-  const auto [end, ec] = std::to_chars(text, text + sizeof text, days, std::chars_format::fixed, 6);
-  std::string_view s(text, ec == std::errc() ? static_cast<std::size_t>(end - text) : 0);
-  if (s.find('.') != std::string_view::npos) {
-    while (s.back() == '0') s.remove_suffix(1);
-    if (s.back() == '.') s.remove_suffix(1);
-  }
-  if (s == "-0") s = "0";
-  out += s;
-}
-
-// The first row of a kind and how many there are, for its warning line.
-struct Tally {
-  std::size_t count = 0;
-  std::string first;
-  void add(const std::string& utc) {
-    if (count++ == 0) first = utc;
-  }
-  void warn(const char* what, bool quiet) const {
-    if (count == 0 || quiet) return;
-    std::fprintf(stderr, "qeb2g sat: warning: %zu row%s %s, the first at %s\n", count,
-                 count == 1 ? "" : "s", what, first.c_str());
-  }
-};
-
 }  // namespace
 
 int run_sat(Words words) { return run_satellite(words, false); }
@@ -223,7 +143,7 @@ int run_satellite(Words words, bool look) {
   const double max_age = args.get("max-age") ? parse_number(*args.get("max-age"), "--max-age") : 30.0;
   if (!(max_age >= 0)) throw InputError("--max-age: must not be negative");
   const bool quiet = args.has("quiet");
-  const tle::Timeline timeline = read_sets(file, args.get("sat"), quiet);
+  const tle::Timeline timeline = read_sets(file, args.get("sat"), quiet, "sat");
   route_messages_to_stderr(quiet);
 
   Output out;
@@ -270,12 +190,12 @@ int run_satellite(Words words, bool look) {
     progress.advance(rows.size());
   }
   progress.done();
-  failed.warn(choice == tle::Choice::latest_not_after
+  failed.warn("sat", choice == tle::Choice::latest_not_after
                   ? "without a set (before the first epoch) or outside the model's domain (status -1)"
                   : "outside the model's domain (status -1)",
               quiet);
-  below.warn("below the Earth's surface (status 1)", quiet);
-  far.warn(far_text, quiet);
+  below.warn("sat", "below the Earth's surface (status 1)", quiet);
+  far.warn("sat", far_text, quiet);
   const int written = out.close();
   return written != exit_ok ? written : failed.count == 0 ? exit_ok : exit_failed;
 }

@@ -66,4 +66,24 @@ check $? "sat --sat 100001: the same satellite as A0001"
 "$qeb2g" sat "$data/two_satellites.tle" --days1950 --at 18367 --sat "iss (zarya)" > "$tmp/out"
 awk -F, 'NR == 2 && !($10 == "2000-04-14T12:00:00Z" && $11 == 0.5) { bad = 1 } END { exit bad }' "$tmp/out"
 check $? "sat --sat by name: that satellite's nearest set"
+
+# footprint reports as sat does: the set used and its age in the last two
+# columns, a warning line for rows far from their set's epoch, one for the
+# propagator's refusals (naming them, with exit status 1), checksum warnings.
+"$qeb2g" footprint "$data/below_surface.tle" --at 2000-06-01 --at 2000-01-05 > "$tmp/out" 2> "$tmp/err"
+[ $? -eq 1 ] &&
+  awk -F, 'NR == 1 && !($(NF-1) == "set_epoch" && $NF == "age_days") { bad = 1 }
+           NR == 2 && !($6 == 0 && $(NF-1) == "2000-04-09T12:00:00Z" && $NF == 52.5) { bad = 1 }
+           NR == 3 && !($6 == 6 && $NF == -95.5) { bad = 1 } END { exit bad || NR != 3 }' "$tmp/out"
+check $? "footprint: the set used and its age per row, exit status 1 for a refused row"
+grep -q "footprint: warning: 1 row more than 30 days from the epoch of the set used, the first at 2000-06-01" "$tmp/err" &&
+  grep -q "footprint: warning: 1 row refused by the propagator: satellite has decayed .*(error 6), the first at 2000-01-05" "$tmp/err" &&
+  [ "$(grep -c '' "$tmp/err")" -eq 2 ]
+check $? "footprint: one warning line per kind of flagged row (got: $(cat "$tmp/err"))"
+"$qeb2g" footprint "$data/below_surface.tle" --at 2000-06-01 --at 2000-01-05 --quiet 2> "$tmp/err" | cmp -s - "$tmp/out" &&
+  [ ! -s "$tmp/err" ]
+check $? "footprint --quiet: nothing on standard error, the same CSV"
+"$qeb2g" footprint "$data/gap_28_75_days.tle" --days1950 --at 18370 2> "$tmp/err" > /dev/null
+grep -q "footprint: warning: .*gap_28_75_days.tle:2: checksum" "$tmp/err"
+check $? "footprint: a wrong checksum is a warning naming the line"
 exit $fail
