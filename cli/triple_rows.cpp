@@ -44,7 +44,6 @@ TripleRows::TripleRows(const Args& args, const std::vector<std::string_view>& wo
   }
   for (int k = 0; k < 3; ++k) names_[k] = std::string(names[k].substr(0, names[k].find('|')));
   if (!file) return;
-  if (!given_.empty()) throw InputError("give the input as words or as CSV, not both");
   std::vector<std::string_view> plain;
   for (const std::string_view n : names) plain.push_back(n.substr(0, n.find('|')));
   reader_ = std::make_unique<RowReader>(*file, plain);
@@ -99,13 +98,18 @@ std::optional<std::size_t> TripleRows::column(std::string_view name) const {
 }
 
 bool TripleRows::next(Triple& v, std::optional<Instant>& t) {
-  if (!reader_) {
-    if (next_given_ >= given_.size()) return false;
+  if (next_given_ < given_.size()) {
+    // Words come first; they have a time only from --time, and when the CSV
+    // after them has times, every row must have one.
     v = given_[next_given_++];
     t = fixed_time_;
+    if (!t && has_time()) {
+      throw InputError("the command line: the points given as words have no time (--time), the "
+                       "CSV rows have");
+    }
     return true;
   }
-  if (!reader_->next(fields_)) return false;
+  if (!reader_ || !reader_->next(fields_)) return false;
   for (int k = 0; k < 3; ++k) v[k] = reader_->number(fields_, index_[k]);
   t = fixed_time_;
   if (time_column_) {

@@ -1,8 +1,8 @@
 // Triples with a time per row: the inputs of convert, igrf and field.
 //
 // Triples come from command-line words "A,B,C" (with one time for all, from
-// --time), or from CSV (--in FILE, "-" or piped standard input) with a header
-// naming the columns.  A column of the triple is found by its name alone
+// --time), then from CSV (--in FILE, "-" or piped standard input when no
+// words are given) with a header naming the columns.  A column of the triple is found by its name alone
 // ("x") or with a unit suffix ("x_km", "x_re"); the first column's suffix is
 // kept as the rows' unit.  A CSV row's time, when the file
 // has a time column, is its own: "utc" (ISO-8601 text), else "time" (text,
@@ -40,7 +40,8 @@ class TripleRows {
   TripleRows(const Args& args, const std::vector<std::string_view>& words,
              const std::array<std::string_view, 3>& names);
 
-  // The next row: its triple and its time (none when no time is known).
+  // The next row: its triple and its time (none when no time is known; when
+  // has_time(), every row has one, or InputError).
   bool next(Triple& v, std::optional<Instant>& t);
 
   // The unit suffix of the triple's columns ("" for none, "km", "re" ...),

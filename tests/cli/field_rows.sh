@@ -56,6 +56,13 @@ check $? "field t89: a level column outside 0..5 is refused with its line"
 [ $? -eq 2 ] && grep -q -- "--pdyn given, but the input has a pdyn column" "$tmp/err"
 check $? "field t96: an option and its column together are refused"
 
+# Words, then the rows of --in FILE, in that order.
+printf 'x,y,z\n-6,0,0\n' > "$tmp/one.csv"
+"$qeb2g" field t89 --level 2 -5,0,0 --in "$tmp/one.csv" | sed -n 2,3p > "$tmp/a"
+{ "$qeb2g" field t89 --level 2 -5,0,0 | sed -n 2p; "$qeb2g" field t89 --level 2 -6,0,0 | sed -n 2p; } |
+  cmp -s - "$tmp/a"
+check $? "field: points as words and from --in FILE, words first"
+
 # Kilometres are refused, and nothing is written.
 printf 'utc,mjd,x_km,y_km,z_km\n2020-01-01T00:00:00Z,58849,7000,0,0\n' |
   "$qeb2g" field t89 --level 2 > "$tmp/out" 2> "$tmp/err"
