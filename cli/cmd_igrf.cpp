@@ -30,7 +30,8 @@ const char* const igrf_help =
     "               in degrees; gives br,btheta,bphi (outward, southward, eastward)\n"
     "  --geo        x,y,z: geocentric Earth-fixed (GEO) Cartesian km; gives bx,by,bz (GEO)\n"
     "and f, the total intensity.  --degree N truncates the series (1: the centred dipole).\n"
-    "Output CSV: utc,mjd,A,B,C,<three components>,f\n";
+    "Output CSV: utc,mjd,A,B,C,<three components>,f (A,B,C named as the input, with\n"
+    "the unit added where the name has none: lat_deg, r_km, x_km ...)\n";
 
 constexpr OptionSpec igrf_options[] = {{"geodetic", false}, {"spherical", false}, {"geo", false},
                                        {"model"},           {"degree"},           TRIPLE_ROW_OPTIONS};
@@ -81,9 +82,19 @@ int run_igrf(Words words) {
       throw InputError("heights in '" + h.substr(bar + 1) + "' (column " + h + "): --geodetic takes km");
     }
   }
+  // The point's columns as the input names them, with the unit added where
+  // the name has none, so that km never reach a reader of Earth radii.
+  static constexpr std::array<std::string_view, 3> units[] = {
+      {"deg", "deg", "km"}, {"km", "deg", "deg"}, {"km", "km", "km"}};
+  std::string point_header;
+  for (int k = 0; k < 3; ++k) {
+    point_header += "," + names[k];
+    if (names[k].find('_') == std::string::npos) {
+      point_header += "_" + std::string(units[static_cast<int>(form)][k]);
+    }
+  }
   Output out;
-  out.write("utc,mjd," + names[0] + "," + names[1] + "," + names[2] + "," +
-            outputs[static_cast<int>(form)] + "\n");
+  out.write("utc,mjd" + point_header + "," + outputs[static_cast<int>(form)] + "\n");
   Progress progress("igrf", 0);
   std::optional<igrf::Igrf> field;
   double year = NAN;

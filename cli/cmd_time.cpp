@@ -24,13 +24,13 @@ const char* const sun_help =
     "usage: qeb2g sun [--mjd|--days1950] TIME... | --from T0 --to T1 --step DT\n"
     "Geocentric position of the Sun (Earth to Sun), km, equatorial coordinates of date,\n"
     "from the library's low-precision solar theory.\n"
-    "Output CSV: utc,mjd,x,y,z  (utc,days1950,x,y,z with --days1950)\n";
+    "Output CSV: utc,mjd,x_km,y_km,z_km  (utc,days1950,... with --days1950)\n";
 
 const char* const earth_help =
     "usage: qeb2g earth [--mjd|--days1950] TIME... | --from T0 --to T1 --step DT\n"
     "Heliocentric position of the Earth (Sun to Earth), km, ecliptic coordinates of\n"
     "date (z is 0).\n"
-    "Output CSV: utc,mjd,x,y,z  (utc,days1950,x,y,z with --days1950)\n";
+    "Output CSV: utc,mjd,x_km,y_km,z_km  (utc,days1950,... with --days1950)\n";
 
 // One row per requested time: the time columns, then the columns `row`
 // appends; written as they are computed.
@@ -72,7 +72,7 @@ int run_gha(Words words) {
 }
 
 int run_sun(Words words) {
-  return run_times(words, sun_help, ",x,y,z", [](std::string& out, const Instant& t) {
+  return run_times(words, sun_help, ",x_km,y_km,z_km", [](std::string& out, const Instant& t) {
     double v[3];
     qeb2g::time::sun_vect(t.jt, v);
     append_vector(out, v);
@@ -80,7 +80,7 @@ int run_sun(Words words) {
 }
 
 int run_earth(Words words) {
-  return run_times(words, earth_help, ",x,y,z", [](std::string& out, const Instant& t) {
+  return run_times(words, earth_help, ",x_km,y_km,z_km", [](std::string& out, const Instant& t) {
     double v[3];
     qeb2g::time::earth_vect(t.jt, v);
     append_vector(out, v);

@@ -97,4 +97,14 @@ check $ok "sat --frame geodetic | igrf: the main field at each sub-point and tim
 printf 'utc,lat,lon,height_m\n2000-01-01T00:00:00Z,1,2,300\n' | "$qeb2g" igrf > "$tmp/out" 2> "$tmp/err"
 [ $? -eq 2 ] && [ ! -s "$tmp/out" ] && grep -q "heights in 'm' (column height_m): --geodetic takes km" "$tmp/err"
 check $? "igrf: heights in another unit than km refused"
+# Outputs in km name their unit, so none reads as Earth radii downstream.
+ok=0
+for producer in "sun 2020-01-01" "earth 2020-01-01" "igrf --geo --time 2020-01-01 7000,0,0"; do
+  "$qeb2g" $producer | "$qeb2g" field t89 --level 2 > /dev/null 2> "$tmp/err"
+  [ $? -eq 2 ] && grep -q "positions in km" "$tmp/err" || { echo "$producer | field: $(cat "$tmp/err")"; ok=1; }
+done
+check $ok "field refuses the km of sun, earth and igrf --geo"
+[ "$("$qeb2g" igrf --time 2020-01-01 45,10,0 | head -1)" = "utc,mjd,lat_deg,lon_deg,height_km,north,east,down,f" ]
+check $? "igrf: the point's columns name their units"
 exit $fail
+
