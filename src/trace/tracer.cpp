@@ -40,27 +40,38 @@ struct Dense {
 
 // The running extremum of a quantity at the nodes (accepted step ends) of one
 // direction, with the steps on either side of its node, so that it can be
-// refined inside them.
+// refined inside them, and the quantity at their outer nodes, which seed the
+// refinement.
 struct Extremum {
   double value = 0;
   bool at_start = true;   // the extremum is the start node
   bool has_after = false;
   Dense before, after;    // step ending at / starting from the node
   bool pending = true;    // the step after the node is not yet known
+  double last = 0;        // the quantity at the latest known node
+  double before_start = 0;           // at the start of `before`
+  double after_end = 0;              // at the end of `after`, when known
+  bool after_end_known = false;
+
+  void start(double v) { value = last = v; }
 
   void step(const Dense& d, double node_value, bool node_known, bool is_max) {
     if (pending) {
       after = d;
       has_after = true;
       pending = false;
+      after_end = node_value;
+      after_end_known = node_known;
     }
     if (node_known && (is_max ? node_value > value : node_value < value)) {
       value = node_value;
       before = d;
+      before_start = last;
       at_start = false;
       has_after = false;
       pending = true;
     }
+    if (node_known) last = node_value;
   }
 };
 
@@ -138,8 +149,17 @@ void emit(std::vector<Vec3>* points, const Dense& d, double s0, double spacing, 
   }
 }
 
+// The field direction at a line's start, evaluated once for both directions.
+struct StartField {
+  bool known = false;
+  bool ok = false;
+  Vec3 k{};  // B / |B|
+  double bmag = 0;
+};
+
 HalfResult trace_half(const FieldFn& field, const Vec3& start, Direction dir,
-                      const TraceOptions& opt, std::vector<Vec3>* points, long& evaluations) {
+                      const TraceOptions& opt, std::vector<Vec3>* points, long& evaluations,
+                      StartField& at_start) {
   HalfResult res;
   res.end.x = start;
   if (points) points->clear();
@@ -149,10 +169,15 @@ HalfResult trace_half(const FieldFn& field, const Vec3& start, Direction dir,
   Vec3 k[8];
   double bmag = 0;
   Vec3 x = start;
-  const bool ok0 = rhs(x, k[1], bmag);
-  evaluations += rhs.evaluations;
-  rhs.evaluations = 0;
-  if (!ok0) return res;
+  if (!at_start.known) {
+    at_start.ok = rhs(x, at_start.k, at_start.bmag);
+    at_start.known = true;
+    evaluations += rhs.evaluations;
+    rhs.evaluations = 0;
+  }
+  if (!at_start.ok) return res;
+  k[1] = at_start.k;
+  bmag = at_start.bmag;
   const double r_start = norm(x);
   const double radial = dot(k[1], x);
   double sigma = 1;
@@ -165,8 +190,8 @@ HalfResult trace_half(const FieldFn& field, const Vec3& start, Direction dir,
   res.sigma = sigma;
   rhs.sigma = sigma;
   for (double& v : k[1]) v *= sigma;
-  res.bmin.value = bmag;
-  res.rmax.value = r_start;
+  res.bmin.start(bmag);
+  res.rmax.start(r_start);
 
   // At least 1e-4 RE apart, so a tiny spacing can neither stall the count nor
   // flood memory.
@@ -320,6 +345,10 @@ struct Piece {
 struct Bracket {
   Piece left, right;
   double value = 0;  // of the quantity at the node (u = 0)
+  // The quantity at the far nodes u = -left.reach and u = right.reach, when
+  // known (not at an end of the line).
+  double left_value = 0, right_value = 0;
+  bool left_known = false, right_known = false;
   Vec3 at(double u) const {
     const Piece& p = u < 0 ? left : right;
     return p.d->at(p.node + u * p.slope);
@@ -337,25 +366,40 @@ bool bracket(const Extremum& xa, const Extremum& xb, bool is_max, Bracket& br) {
     // The start node: the first step of each direction.
     if (!best.has_after || !other.has_after) return false;
     br.left = {&other.after, 0, -1 / other.after.h, other.after.theta_end * other.after.h};
-    br.right = {&best.after, 0, 1 / best.after.h, best.after.theta_end * best.after.h};
-    return true;
+    br.left_value = other.after_end;
+    br.left_known = other.after_end_known;
+  } else {
+    if (!best.has_after) return false;
+    br.left = {&best.before, 1, 1 / best.before.h, best.before.h};
+    br.left_value = best.before_start;
+    br.left_known = true;
   }
-  if (!best.has_after) return false;
-  br.left = {&best.before, 1, 1 / best.before.h, best.before.h};
   br.right = {&best.after, 0, 1 / best.after.h, best.after.theta_end * best.after.h};
+  br.right_value = best.after_end;
+  br.right_known = best.after_end_known;
   return true;
 }
 
 // Brent's minimisation of f on [lo, hi] from x0 in it, where f is f0, to
 // within 2 tol / 3 of the minimum (R. P. Brent, Algorithms for Minimization
-// without Derivatives, 1973, ch. 5).
+// without Derivatives, 1973, ch. 5).  flo and fhi, when finite, are f at lo
+// and hi, both at least f0: they become Brent's w and v, so that the first
+// trial point is the vertex of the parabola through the three points instead
+// of a golden section of the whole bracket.
 template <class F>
 double brent_min(const F& f, double lo, double hi, double x0, double f0, double tol,
-                 double& fmin) {
+                 double& fmin, double flo = NAN, double fhi = NAN) {
   constexpr double golden = 0.3819660112501051;
   double x = x0, w = x, v = x;
   double fx = f0, fw = fx, fv = fx;
   double dd = 0, e = 0;
+  if (std::isfinite(flo) && std::isfinite(fhi) && flo >= f0 && fhi >= f0 && lo < x0 &&
+      x0 < hi) {
+    const bool lo_better = flo <= fhi;
+    w = lo_better ? lo : hi, fw = lo_better ? flo : fhi;
+    v = lo_better ? hi : lo, fv = lo_better ? fhi : flo;
+    e = hi - lo;
+  }
   for (int it = 0; it < 100; ++it) {
     const double m = 0.5 * (lo + hi);
     const double tol1 = 1e-10 * std::fabs(x) + tol / 3;
@@ -408,7 +452,8 @@ TraceEnd trace(const FieldFn& field, const Vec3& start, Direction dir, const Tra
                std::vector<Vec3>* points, long* evaluations) {
   if (field.prepare) field.prepare();
   long n = 0;
-  const HalfResult h = trace_half(field, start, dir, opt, points, n);
+  StartField at_start;
+  const HalfResult h = trace_half(field, start, dir, opt, points, n, at_start);
   if (evaluations) *evaluations += n;
   return h.end;
 }
@@ -420,10 +465,11 @@ FieldLine trace_line(const FieldFn& field, const Vec3& start, const TraceOptions
   long n = 0;
   std::vector<Vec3>* south_points = points;
   thread_local std::vector<Vec3> north_points;
+  StartField at_start;
   const HalfResult s =
-      trace_half(field, start, Direction::against_field, opt, south_points, n);
+      trace_half(field, start, Direction::against_field, opt, south_points, n, at_start);
   const HalfResult nh = trace_half(field, start, Direction::along_field, opt,
-                                   points ? &north_points : nullptr, n);
+                                   points ? &north_points : nullptr, n, at_start);
   line.south = s.end;
   line.north = nh.end;
   if (points && opt.output_spacing > 0) {
@@ -472,7 +518,8 @@ FieldLine trace_line(const FieldFn& field, const Vec3& start, const TraceOptions
           const double m = std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
           return std::isfinite(m) ? m : std::numeric_limits<double>::infinity();
         },
-        -br.left.reach, br.right.reach, 0, br.value, 1e-6, bmin);
+        -br.left.reach, br.right.reach, 0, br.value, 1e-6, bmin,
+        br.left_known ? br.left_value : NAN, br.right_known ? br.right_value : NAN);
     // A minimum at the bracket's edge is the end of an open line, not a crossing.
     line.has_equator = std::isfinite(bmin) && u > -br.left.reach + 1e-5 &&
                        u < br.right.reach - 1e-5;
