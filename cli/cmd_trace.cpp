@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -42,6 +43,7 @@ const char* const trace_help =
     "components and are not read); a row's value replaces the option's.  A parameter\n"
     "column with --external none is refused; one the model does not take is ignored,\n"
     "with a warning.  Without a time column, --time TIME gives the time of every row.\n"
+    "A start point below the inner sphere is refused (a line ends there).\n"
     "Output CSV: x,y,z,utc,mjd (days1950 with --days1950),status, then for the north\n"
     "(n_) and south (s_) ends: _end (inner, outer, magnetopause, steps, length,\n"
     "not_finite), _x,_y,_z (GSM, RE), _geo_x,_geo_y,_geo_z (GEO, RE), _lat,_lon\n"
@@ -159,6 +161,19 @@ int run_trace(Words words) {
                              ? where + ": no time: give --time TIME, or a time column (utc, time, "
                                        "mjd or days1950)"
                              : "give --time TIME for start points on the command line");
+      }
+      // A line starts on or above the inner sphere, where it ends: from
+      // below it the tracer has no end to reach (it runs to the step limit).
+      // The slack takes a footprint's own rounding (it lies on r0 to 1e-9 RE).
+      const double r_start = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+      if (r_start < opt.r0 - 1e-9) {
+        std::string text = input.from_csv() ? where + ": " : std::string();
+        text += "start point at ";
+        append_fixed(text, r_start, 6);
+        text += " RE lies below the inner sphere (";
+        append_fixed(text, opt.r0, 6);
+        text += " RE, --height): start on or above it";
+        throw InputError(text);
       }
       Row r{p, *t, base};
       for (const auto& [param, column] : columns) {
