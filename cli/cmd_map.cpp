@@ -46,9 +46,8 @@ const char* const map_help =
     "  --lines LAT,...      draw the field lines whose northern footprints, 100 km up\n"
     "                       (at 1.0157 RE), lie at these magnetic latitudes (SM,\n"
     "                       degrees) on the noon and the midnight meridian, traced\n"
-    "                       through the\n"
-    "                       same total field, each labelled with its latitude (on\n"
-    "                       --plane xy, their projections on z = 0)\n"
+    "                       through the same total field, each labelled with its\n"
+    "                       latitude (on --plane xy, their projections on z = 0)\n"
     "  --threads N          split the cells over N threads; the picture is the same\n";
 
 constexpr OptionSpec map_options[] = {

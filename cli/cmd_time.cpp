@@ -18,7 +18,7 @@ constexpr OptionSpec time_options[] = {TIME_OPTIONS};
 const char* const gha_help =
     "usage: qeb2g gha [--mjd|--days1950] TIME... | --from T0 --to T1 --step DT\n"
     "Greenwich mean sidereal angle (IAU 1982), degrees in [0, 360).\n"
-    "Output CSV: utc,mjd,gha  (utc,days1950,gha with --days1950)\n";
+    "Output CSV: utc,mjd,gha_deg  (utc,days1950,gha_deg with --days1950)\n";
 
 const char* const sun_help =
     "usage: qeb2g sun [--mjd|--days1950] TIME... | --from T0 --to T1 --step DT\n"
@@ -65,7 +65,7 @@ void append_vector(std::string& out, const double v[3]) {
 }  // namespace
 
 int run_gha(Words words) {
-  return run_times(words, gha_help, ",gha", [](std::string& out, const Instant& t) {
+  return run_times(words, gha_help, ",gha_deg", [](std::string& out, const Instant& t) {
     out += ',';
     append_number(out, qeb2g::time::gha(t.jt));
   });

@@ -35,9 +35,9 @@ done
 a=$("$qeb2g" gha --mjd 51544.5 54730.25)
 b=$("$qeb2g" gha --days1950 18262.5 21448.25)
 c=$("$qeb2g" gha 2000-01-01T12:00Z 2008-09-21T06:00Z)
-[ "$a" = "$c" ] && [ "$(printf '%s\n' "$a" | head -1)" = "utc,mjd,gha" ]
+[ "$a" = "$c" ] && [ "$(printf '%s\n' "$a" | head -1)" = "utc,mjd,gha_deg" ]
 check $? "--mjd 51544.5 is 2000-01-01 12:00, and the column is mjd"
-[ "$(printf '%s\n' "$b" | head -1)" = "utc,days1950,gha" ] &&
+[ "$(printf '%s\n' "$b" | head -1)" = "utc,days1950,gha_deg" ] &&
   [ "$(printf '%s\n' "$a" | cut -d, -f1,3)" = "$(printf '%s\n' "$b" | cut -d, -f1,3)" ]
 check $? "--days1950 18262.5 is the same instant, in a days1950 column"
 exit $fail
