@@ -64,6 +64,11 @@ int run_igrf(Words words) {
       {"lat", "lon", "height|h|alt"}, {"r", "colat", "lon"}, {"x", "y", "z"}};
   static constexpr const char* outputs[] = {"north,east,down,f", "br,btheta,bphi,f", "bx,by,bz,f"};
   TripleRows rows(args, args.positional(), columns[static_cast<int>(form)]);
+  if (form == Form::geo) {
+    rows.require_frame("geo", "igrf --geo", " (write them with qeb2g sat ... --frame geo)");
+  } else if (form == Form::geodetic) {
+    rows.require_frame("geodetic", "igrf", " (write them with qeb2g sat ... --frame geodetic)");
+  }
   if (!rows.has_time()) {
     throw InputError("no time: give --time TIME, or CSV with a utc, mjd or days1950 column");
   }

@@ -15,7 +15,8 @@ const char* const triple_rows_help =
     "(ISO-8601), else time (ISO-8601, or numbers with --mjd or --days1950), else mjd\n"
     "(Modified Julian Date, JD - 2400000.5), else days1950 (days since 1950-01-01\n"
     "00:00 UT, JD - 2433282.5).  --time TIME: ISO-8601 UTC, or a number\n"
-    "with --mjd or --days1950 naming its scale.\n";
+    "with --mjd or --days1950 naming its scale.  A frame column (as qeb2g sat and\n"
+    "convert write it) must name the frame this subcommand takes.\n";
 
 namespace {
 

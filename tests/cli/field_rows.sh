@@ -128,5 +128,9 @@ check $? "sat | convert --from gei --to gsm names the frame gsm and feeds field 
 "$qeb2g" "${sat[@]}" | "$qeb2g" convert --from geo --to gsm > /dev/null 2> "$tmp/err"
 [ $? -eq 2 ] && grep -q "positions in frame 'gei': convert --from geo takes geo positions" "$tmp/err"
 check $? "convert refuses rows in another frame than --from"
+"$qeb2g" sat "$data/two_satellites.tle" --sat 25544 --at 2000-04-10T00:00Z | "$qeb2g" igrf --geo > /dev/null 2> "$tmp/err"
+[ $? -eq 2 ] && grep -q "positions in frame 'gei': igrf --geo takes geo positions" "$tmp/err" &&
+  "$qeb2g" sat "$data/two_satellites.tle" --sat 25544 --at 2000-04-10T00:00Z --frame geo | "$qeb2g" igrf --geo > /dev/null
+check $? "igrf --geo refuses sat's GEI rows and reads its GEO rows"
 exit $fail
 
