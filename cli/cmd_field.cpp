@@ -1,6 +1,7 @@
 // field: the external field of one of the three models at GSM points.
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -82,9 +83,15 @@ int run_field(Words words) {
   std::vector<std::string_view> per_row;
   std::vector<std::pair<const RowParameter*, std::size_t>> columns;
   for (const RowParameter& p : row_parameters) {
-    if ((p.option == "level") == t96) continue;
     auto c = rows.column(p.columns[0]);
     if (!c) c = rows.column(p.columns[1]);
+    if (c && (p.option == "level") == t96) {
+      // A parameter of the other models: say so, rather than let the rows
+      // look as if they drove this one.
+      std::fprintf(stderr, "qeb2g field: warning: column %s ignored: not a parameter of %s\n",
+                   std::string(p.columns[0]).c_str(), std::string(model_name).c_str());
+      continue;
+    }
     if (c) {
       if (args.has(p.option)) {
         throw InputError("--" + std::string(p.option) + " given, but the input has a " +

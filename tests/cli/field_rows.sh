@@ -132,5 +132,15 @@ check $? "convert refuses rows in another frame than --from"
 [ $? -eq 2 ] && grep -q "positions in frame 'gei': igrf --geo takes geo positions" "$tmp/err" &&
   "$qeb2g" sat "$data/two_satellites.tle" --sat 25544 --at 2000-04-10T00:00Z --frame geo | "$qeb2g" igrf --geo > /dev/null
 check $? "igrf --geo refuses sat's GEI rows and reads its GEO rows"
+# A parameter column of the other models is ignored with one warning naming it.
+ok=0
+for case in "t89 --level 2|pdyn" "t96 --pdyn 2 --dst 0 --by 0 --bz 0|level"; do
+  model=${case%|*} column=${case#*|}
+  printf 'x,y,z,%s\n-5,0,1,2\n' "$column" | "$qeb2g" field $model > /dev/null 2> "$tmp/err" &&
+    [ "$(grep -c '' "$tmp/err")" -eq 1 ] &&
+    grep -q "field: warning: column $column ignored: not a parameter of ${model%% *}" "$tmp/err" ||
+    { echo "field $model with a $column column: $(cat "$tmp/err")"; ok=1; }
+done
+check $ok "field: a parameter column of another model is ignored with a warning"
 exit $fail
 
