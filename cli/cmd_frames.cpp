@@ -37,7 +37,7 @@ const char* const convert_help =
     "Positions or vectors from one frame to another: rotated only, so any unit (km,\n"
     "Earth radii, nT) is kept; the unit suffix of the input columns (x_km, x_re) is\n"
     "kept in the output's.\n"
-    "Output CSV: utc,mjd,x,y,z   (x,y,z named as in the input)\n";
+    "Output CSV: utc,mjd,x,y,z,frame   (x,y,z named as in the input; frame: --to)\n";
 
 const char* const tilt_help =
     "usage: qeb2g tilt [--mjd|--days1950] TIME... | --from T0 --to T1 --step DT\n"
@@ -83,10 +83,10 @@ int run_convert(Words words) {
                      " (give --from the frame of the rows)");
   Output out;
   const auto& names = rows.names();
-  // A frame column in, a frame column out: the rows' new frame.
-  const std::string frame_column = rows.has_frame() ? "," + std::string(frames::name(to)) : "";
-  out.write("utc,mjd," + names[0] + "," + names[1] + "," + names[2] +
-            (rows.has_frame() ? ",frame" : "") + "\n");
+  // The rows' new frame in a frame column, so that a reader of one frame
+  // (field, trace: GSM) refuses the others.
+  const std::string frame_column = "," + std::string(frames::name(to));
+  out.write("utc,mjd," + names[0] + "," + names[1] + "," + names[2] + ",frame\n");
   Progress progress("convert", 0);
   FramesOfTimes frames_of(wind);
   std::string line;

@@ -142,5 +142,8 @@ for case in "t89 --level 2|pdyn" "t96 --pdyn 2 --dst 0 --by 0 --bz 0|level"; do
     { echo "field $model with a $column column: $(cat "$tmp/err")"; ok=1; }
 done
 check $ok "field: a parameter column of another model is ignored with a warning"
+"$qeb2g" convert --from gsm --to sm --time 2020-01-01 -5,0,1 | "$qeb2g" field t89 --level 2 > /dev/null 2> "$tmp/err"
+[ $? -eq 2 ] && grep -q "positions in frame 'sm': field takes gsm positions" "$tmp/err"
+check $? "convert names its --to frame for words too: SM rows refused by field"
 exit $fail
 
