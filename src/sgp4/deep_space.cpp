@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "sgp4/constants.hpp"
+#include "sgp4/reduce.hpp"
 #include "sgp4/resonance_tables.hpp"
 
 namespace qeb2g::sgp4::detail {
@@ -187,7 +188,7 @@ void deep_space_init(double epoch, Model& m) {
 
   // The Moon's node and argument from the epoch (days since 1900 Jan 0.5).
   const double day = epoch + 18261.5;
-  const double xnodce = std::fmod(4.5236020 - 9.2422029e-4 * day, twopi);
+  const double xnodce = fmod_twopi(4.5236020 - 9.2422029e-4 * day);
   const double stem = std::sin(xnodce), ctem = std::cos(xnodce);
   const double zcosil = 0.91375164 - 0.03568096 * ctem;
   const double zsinil = std::sqrt(1.0 - zcosil * zcosil);
@@ -207,8 +208,8 @@ void deep_space_init(double epoch, Model& m) {
                                zcoshl * cnodm + zsinhl * snodm, snodm * zcoshl - cnodm * zsinhl,
                                c1l, xnoi, cosim, sinim, cosomm, sinomm, em, emsq, betasq, rtemsq);
 
-  m.moon = long_period(moon, zel, emsq, std::fmod(4.7199672 + 0.22997150 * day - gam, twopi));
-  m.sun = long_period(sun, zes, emsq, std::fmod(6.2565837 + 0.017201977 * day, twopi));
+  m.moon = long_period(moon, zel, emsq, fmod_twopi(4.7199672 + 0.22997150 * day - gam));
+  m.sun = long_period(sun, zes, emsq, fmod_twopi(6.2565837 + 0.017201977 * day));
 
   // dsinit: secular rates from the Sun and the Moon.
   m.irez = 0;
@@ -240,11 +241,11 @@ void deep_space_init(double epoch, Model& m) {
 
   if (m.irez == 0) return;
   // Resonance terms and the integrator's start values.
-  const double theta = std::fmod(m.gsto, twopi);
+  const double theta = fmod_twopi(m.gsto);
   const double aonv = std::pow(nm / m.xke, x2o3);
   if (m.irez == 2) {
     resonance_12h(m, cosim, sinim, aonv, nm);
-    m.xlamo = std::fmod(m.mo + m.nodeo + m.nodeo - theta - theta, twopi);
+    m.xlamo = fmod_twopi(m.mo + m.nodeo + m.nodeo - theta - theta);
     m.xfact = m.mdot + m.dmdt + 2.0 * (m.nodedot + m.dnodt - rptim) - m.no;
   } else {
     const double g200 = 1.0 + emsq * (-2.5 + 0.8125 * emsq);
@@ -258,7 +259,7 @@ void deep_space_init(double epoch, Model& m) {
     m.del2 = 2.0 * del1 * f220 * g200 * q22;
     m.del3 = 3.0 * del1 * f330 * g300 * q33 * aonv;
     m.del1 = del1 * f311 * g310 * q31 * aonv;
-    m.xlamo = std::fmod(m.mo + m.nodeo + m.argpo - theta, twopi);
+    m.xlamo = fmod_twopi(m.mo + m.nodeo + m.argpo - theta);
     m.xfact = m.mdot + (m.argpdot + m.nodedot) - rptim + m.dmdt + m.domdt + m.dnodt - m.no;
   }
 }
@@ -275,7 +276,7 @@ void dspace(const Model& m, double t, double& em, double& argpm, double& inclm, 
   // Euler-Maclaurin integration of the resonant mean longitude xli and mean
   // motion xni in steps of 720 minutes from the epoch, then a Taylor step to
   // t.  The derivatives are those at the start of each step.
-  const double theta = std::fmod(m.gsto + t * rptim, twopi);
+  const double theta = fmod_twopi(m.gsto + t * rptim);
   const double delt = t > 0.0 ? stepp : stepn;
   double atime = 0.0, xni = m.no, xli = m.xlamo;
   double xndt, xnddt, xldot, ft;
@@ -357,7 +358,7 @@ void dpper(const Model& m, double t, double& ep, double& inclp, double& nodep, d
     const double dbet = -ph * sinop + pinc * cosip * cosop;
     alfdp = alfdp + dalf;
     betdp = betdp + dbet;
-    nodep = std::fmod(nodep, twopi);
+    nodep = fmod_twopi(nodep);
     if (nodep < 0.0 && m.afspc) nodep = nodep + twopi;
     double xls = mp + argpp + cosip * nodep;
     const double dls = pl + pgh - pinc * nodep * sinip;

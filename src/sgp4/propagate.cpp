@@ -5,6 +5,7 @@
 #include "qeb2g/sgp4.hpp"
 #include "sgp4/constants.hpp"
 #include "sgp4/deep_space.hpp"
+#include "sgp4/reduce.hpp"
 
 namespace qeb2g::sgp4 {
 using namespace constants;
@@ -82,10 +83,10 @@ State Satellite::propagate(double t) const {
   if (em < 1.0e-6) em = 1.0e-6;
   mm = mm + m.no * templ;
   double xlm = mm + argpm + nodem;
-  nodem = std::fmod(nodem, twopi);
-  argpm = std::fmod(argpm, twopi);
-  xlm = std::fmod(xlm, twopi);
-  mm = std::fmod(xlm - argpm - nodem, twopi);
+  nodem = detail::fmod_twopi(nodem);
+  argpm = detail::fmod_twopi(argpm);
+  xlm = detail::fmod_twopi(xlm);
+  mm = detail::fmod_twopi(xlm - argpm - nodem);
 
   // Lunar-solar periodics.
   double ep = em, xincp = inclm, argpp = argpm, nodep = nodem, mp = mm;
@@ -122,7 +123,7 @@ State Satellite::propagate(double t) const {
 
   // Kepler's equation for E + omega by Newton's method, each step at most
   // 0.95 rad, to 1e-12 rad or 10 steps.
-  const double u = std::fmod(xl - nodep, twopi);
+  const double u = detail::fmod_twopi(xl - nodep);
   double eo1 = u;
   double tem5 = 9999.9;
   double sineo1 = 0.0, coseo1 = 0.0;
