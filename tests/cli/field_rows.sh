@@ -145,5 +145,8 @@ check $ok "field: a parameter column of another model is ignored with a warning"
 "$qeb2g" convert --from gsm --to sm --time 2020-01-01 -5,0,1 | "$qeb2g" field t89 --level 2 > /dev/null 2> "$tmp/err"
 [ $? -eq 2 ] && grep -q "positions in frame 'sm': field takes gsm positions" "$tmp/err"
 check $? "convert names its --to frame for words too: SM rows refused by field"
+"$qeb2g" sm 1000,60,12 | "$qeb2g" field t89 --level 2 > /dev/null 2> "$tmp/err"
+[ $? -eq 2 ] && grep -q "positions in frame 'sm': field takes gsm positions" "$tmp/err"
+check $? "sm names its rows' frame: its SM positions refused by field"
 exit $fail
 
