@@ -3,7 +3,8 @@
 // host cannot get from its nine native methods: the geodetic sub-point, the
 // GSM position, the dipole tilt of the time, magnetic latitude and local time
 // from the true SM position, and the internal (IGRF) and external (1989,
-// 1996) fields at the satellite.
+// 1996) fields at the satellite.  Positions come from the revised SGP4/SDP4
+// (the host propagates with its near-Earth model only).
 //
 //   qeb2g_toolkit_demo DATA_DIR     (DATA_DIR holds demo.tle)
 #include <cmath>
@@ -15,9 +16,10 @@
 #include "qeb2g/geodesy.hpp"
 #include "qeb2g/igrf.hpp"
 #include "qeb2g/magcoords.hpp"
-#include "qeb2g/orbit.hpp"
+#include "qeb2g/sgp4.hpp"
 #include "qeb2g/t89.hpp"
 #include "qeb2g/t96.hpp"
+#include "qeb2g/tle.hpp"
 
 namespace {
 
@@ -64,15 +66,20 @@ int main(int argc, char** argv) {
   std::snprintf(row, sizeof row, "%-16s %26s %26s %26s\n", "UTC", "IGRF Bx By Bz",
                 "T89 Bx By Bz", "T96 Bx By Bz");
   fields += row;
+  // The revised SGP4/SDP4 (the demo orbit is a deep-space one), the set of
+  // nearest epoch at each time; TEME taken as the equatorial frame of date.
+  const qeb2g::tle::Timeline sets(qeb2g::tle::read_element_file(file).sets);
   for (int step = 0; step <= 24; step += 2) {
     const double mjd = start_mjd + step / 24.0;
-    double pos[3], vel[3];
-    if (qeb2g::orbit::sat_pos(file.c_str(), mjd, pos, vel) != 0) {
-      std::printf("%-16s request failed\n", utc(mjd).c_str());
+    const qeb2g::tle::ElementSet* set = sets.choose(mjd);
+    const qeb2g::sgp4::State state =
+        set ? qeb2g::sgp4::Satellite(*set).at(mjd) : qeb2g::sgp4::State{qeb2g::sgp4::Error::mean_elements};
+    if (!set || state.error != qeb2g::sgp4::Error::none) {
+      std::printf("%-16s no position\n", utc(mjd).c_str());
       continue;
     }
     const qeb2g::frames::Frames f = qeb2g::frames::Frames::at_mjd(mjd);
-    const Vec3 gei = {pos[0], pos[1], pos[2]};
+    const Vec3 gei = state.position;
     const Vec3 geo = f.convert(Frame::gei, Frame::geo, gei);
     const qeb2g::geodesy::Geodetic sub = qeb2g::geodesy::geo_to_geodetic(geo);
     const Vec3 gsm = scaled(f.convert(Frame::gei, Frame::gsm, gei), 1.0 / re_km);
