@@ -1,6 +1,6 @@
 """The examples run headless and draw something."""
-import importlib.util
 import pathlib
+import runpy
 
 import matplotlib
 
@@ -14,11 +14,9 @@ EXAMPLES = pathlib.Path(__file__).resolve().parents[1] / "examples"
 
 @pytest.mark.parametrize("name", ["t96_noon_midnight", "ground_track"])
 def test_example_writes_a_figure(name, tmp_path):
-    spec = importlib.util.spec_from_file_location(name, EXAMPLES / f"{name}.py")
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    example = runpy.run_path(str(EXAMPLES / f"{name}.py"))
     out = tmp_path / f"{name}.png"
-    module.main(str(out))
+    example["main"](str(out))
     image = matplotlib.image.imread(out)[..., :3]
     # Not blank: many colours, and ink over a good part of the picture.
     colours = np.unique((image.reshape(-1, 3) * 255).astype(np.uint8), axis=0)

@@ -41,4 +41,18 @@ using Body = void (*)(const void* context, std::size_t begin, std::size_t end);
 // worker thread could be started (nothing evaluated).
 int run(std::size_t n, int threads, Prepare prepare, Body body, const void* context);
 
+// for_each_index: f(i) for every i of [0, n) on the pool, with nothing to
+// prepare (for computations that keep no per-thread state: immutable objects
+// and pure functions).  Returns run()'s result.
+template <class F>
+int for_each_index(std::size_t n, int threads, const F& f) {
+  return run(
+      n, threads, nullptr,
+      [](const void* context, std::size_t begin, std::size_t end) {
+        const F& body = *static_cast<const F*>(context);
+        for (std::size_t i = begin; i < end; ++i) body(i);
+      },
+      &f);
+}
+
 }  // namespace qeb2g::batch::detail

@@ -178,19 +178,8 @@ void Frames::convert_state(Frame from, Frame to, const Vec3& r, const Vec3& v, V
 
 int Frames::convert(Frame from, Frame to, std::span<const Vec3> in, std::span<Vec3> out,
                     int threads) const {
-  struct Job {
-    const Frames* frames;
-    Frame from, to;
-    std::span<const Vec3> in;
-    std::span<Vec3> out;
-  } job{this, from, to, in, out};
-  return batch::detail::run(
-      in.size(), threads, nullptr,
-      [](const void* context, std::size_t begin, std::size_t end) {
-        const Job& j = *static_cast<const Job*>(context);
-        for (std::size_t i = begin; i < end; ++i) j.out[i] = j.frames->convert(j.from, j.to, j.in[i]);
-      },
-      &job);
+  return batch::detail::for_each_index(
+      in.size(), threads, [&](std::size_t i) { out[i] = convert(from, to, in[i]); });
 }
 
 }  // namespace qeb2g::frames

@@ -5,21 +5,7 @@
 #include "qeb2g/geodesy.hpp"
 
 namespace qeb2g::geodesy {
-namespace {
-
-// Runs f(i) for every i of [0, n) on the pool; nothing to prepare, since
-// these computations keep no state.
-template <class F>
-int for_each_index(std::size_t n, int threads, const F& f) {
-  return batch::detail::run(
-      n, threads, nullptr,
-      [](const void* context, std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) (*static_cast<const F*>(context))(i);
-      },
-      &f);
-}
-
-}  // namespace
+using batch::detail::for_each_index;
 
 int geodetic_to_geo(std::span<const Geodetic> g, std::span<Vec3> r, int threads) {
   if (g.size() != r.size()) return -1;

@@ -236,18 +236,8 @@ Vec3 Igrf::field_geodetic(double lat_deg, double lon_deg, double height_km) cons
 }
 
 int Igrf::field_geo(std::span<const Vec3> r, std::span<Vec3> b, int threads) const {
-  struct Job {
-    const Igrf* igrf;
-    std::span<const Vec3> r;
-    std::span<Vec3> b;
-  } job{this, r, b};
-  return batch::detail::run(
-      r.size(), threads, nullptr,
-      [](const void* context, std::size_t begin, std::size_t end) {
-        const Job& j = *static_cast<const Job*>(context);
-        for (std::size_t i = begin; i < end; ++i) j.b[i] = j.igrf->field_geo(j.r[i]);
-      },
-      &job);
+  return batch::detail::for_each_index(
+      r.size(), threads, [&](std::size_t i) { b[i] = field_geo(r[i]); });
 }
 
 }  // namespace qeb2g::igrf
