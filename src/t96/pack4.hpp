@@ -61,7 +61,15 @@ inline Pack4 operator*(Pack4 a, Pack4 b) { return {_mm256_mul_pd(a.v, b.v)}; }
 inline Pack4 operator/(Pack4 a, Pack4 b) { return {_mm256_div_pd(a.v, b.v)}; }
 // Sign change: exact, as the scalar unary minus.
 inline Pack4 operator-(Pack4 a) { return {_mm256_xor_pd(a.v, _mm256_set1_pd(-0.0))}; }
+// A double on either side: every lane (the same single operation).
+inline Pack4 operator+(double s, Pack4 a) { return Pack4(s) + a; }
+inline Pack4 operator+(Pack4 a, double s) { return a + Pack4(s); }
+inline Pack4 operator-(double s, Pack4 a) { return Pack4(s) - a; }
+inline Pack4 operator-(Pack4 a, double s) { return a - Pack4(s); }
 inline Pack4 operator*(double s, Pack4 a) { return Pack4(s) * a; }
+inline Pack4 operator*(Pack4 a, double s) { return a * Pack4(s); }
+inline Pack4 operator/(double s, Pack4 a) { return Pack4(s) / a; }
+inline Pack4 operator/(Pack4 a, double s) { return a / Pack4(s); }
 inline Pack4 sqrt(Pack4 a) { return {_mm256_sqrt_pd(a.v)}; }
 inline Pack4 abs(Pack4 a) { return {_mm256_andnot_pd(_mm256_set1_pd(-0.0), a.v)}; }
 
