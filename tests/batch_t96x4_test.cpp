@@ -34,7 +34,9 @@ Vec3f at_sigma(double dx, double dy, double dz, double k, double sigma) {
 }
 
 // Points of every kind, the kinds interleaved so that groups of four mix
-// them: random points inside, in the boundary layer and outside; points on
+// them: random points inside, in the boundary layer and outside; random
+// points within 9 RE (every Region-1 region and zone, every Region-2 band and
+// blend, in about equal shares); points on
 // and near the x, y and z axes (the near-axis forms of the loops, the dipole
 // shield's axis substitutes, the sheet's rho < 1e-5 form); the tail far
 // down the magnetopause cylinder; the origin; and points that are not
@@ -64,11 +66,23 @@ std::vector<Vec3f> points(double k) {
     special.push_back({-5.0f, bad, 2.0f});
     special.push_back({-5.0f, 1.0f, bad});
   }
+  std::uniform_real_distribution<double> ur(1.2, 9.0);
+  auto near_earth = [&]() -> Vec3f {
+    double dx, dy, dz, n;
+    do {
+      dx = u(rng), dy = u(rng), dz = u(rng);
+      n = std::sqrt(dx * dx + dy * dy + dz * dz);
+    } while (n > 1.0 || n < 0.1);
+    const double r = ur(rng) / n;
+    return {static_cast<float>(r * dx), static_cast<float>(r * dy), static_cast<float>(r * dz)};
+  };
   std::vector<Vec3f> p;
   std::size_t s = 0;
-  for (int i = 0; i < 3000; ++i) {
+  for (int i = 0; i < 2000; ++i) {
     p.push_back({static_cast<float>(ux(rng)), static_cast<float>(uyz(rng)), static_cast<float>(uyz(rng))});
-    if (i % 3 == 0 && s < special.size()) p.push_back(special[s++]);
+    p.push_back(near_earth());
+    if (i % 2 == 0) p.push_back(near_earth());
+    if (i % 2 == 1 && s < special.size()) p.push_back(special[s++]);
   }
   while (s < special.size()) p.push_back(special[s++]);
   return p;

@@ -28,6 +28,8 @@
 #include "t96/elementary.hpp"
 #include "t96/interconnection.hpp"
 #include "t96/loop_terms.hpp"
+#include "t96/region1_terms.hpp"
+#include "t96/region2_terms.hpp"
 #include "t96/region1.hpp"
 #include "t96/region2.hpp"
 #include "t96/ring_tail.hpp"
@@ -35,6 +37,8 @@
 #include "t96/sheet_terms.hpp"
 #include "t96/tables/dipole_shield.hpp"
 #include "t96/tables/interconnection.hpp"
+#include "t96/tables/region1.hpp"
+#include "t96/tables/region2.hpp"
 
 namespace qeb2g::t96 {
 namespace {
@@ -130,7 +134,6 @@ void conical_harmonics4(Pack4 x, Pack4 y, Pack4 z, Vec3x4 cb[5]) {
 // each term's two amplitudes in turn, as the scalar sum adds them.
 template <int N>
 Vec3x4 box_sum4(double cps, double sps, Pack4 x, Pack4 y, Pack4 z, const BoxShieldLanes<N>& t) {
-  constexpr int M = N * N;
   const double s3 = 4.0 * (cps * cps) - 1.0;
   const double fx[2] = {-1.0, -sps}, fy[2] = {1.0, sps}, fz[2] = {-1.0, sps};
   const double w[2] = {cps, s3};
@@ -435,6 +438,389 @@ Vec3x4 interconnection4(Pack4 x, Pack4 y, Pack4 z) {
 }
 
 // ---------------------------------------------------------------------------
+// Region 1 (region1.cpp)
+// ---------------------------------------------------------------------------
+
+namespace r1c {
+constexpr double kDegree = 0.01745329;
+constexpr double kPi = 3.141592654;
+constexpr double kHalfPi = 1.5707963;
+constexpr double kDelta = 0.034906;
+constexpr double kNoonLat = 78.0, kMidnightLat = 70.0;
+constexpr double kMapExponent = 0.1666666667;
+constexpr double kMirror = 1e-10;
+constexpr int kSiteA[12] = {-11, -7, -7, -3, -3, 1, 1, 1, 5, 5, 9, 9};
+constexpr int kSiteB[12] = {2, 0, 4, 2, 6, 0, 4, 8, 2, 6, 0, 4};
+constexpr double kSiteScaleA = 1.12541, kSiteScaleB = 0.945719;
+constexpr double kCrossedXc = 2.28397, kCrossedA = 1.86106, kCrossedAlpha = 1.00891;
+constexpr double kLoopXc = -5.60831, kLoopA = 7.83281;
+constexpr double kGroupX[9] = {-10, -7, -4, -4, 0, 4, 4, 7, 10};
+constexpr double kGroupY[9] = {3, 6, 3, 9, 6, 3, 9, 6, 3};
+constexpr double kGroupZ[9] = {20, 20, 4, 20, 4, 4, 20, 20, 20};
+constexpr double kGroupScale[9] = {0.4, 0.4, 0.08, 0.4, 0.08, 0.08, 0.4, 0.4, 0.4};
+constexpr double kAxisHeight[5] = {2, 3, 4.5, 7, 10};
+constexpr double kConeShift = 0.16;
+}  // namespace r1c
+
+// The fixed parts of both Region expansions: the dipole sites and their
+// hinge profiles, the loops with their angles' cosines and sines, as the
+// scalar sources evaluate them at load time (the same functions, or the same
+// operations); made on first use, on a CPU with AVX.
+struct FixedSources {
+  double xd0[12], yd[12], d[12], f[12];
+  double crossed_f, loop_f, qn;
+  CrossedLoops r1_crossed;
+  FourLoops r2_inner_loops, r2_outer_loops;
+  CrossedLoops r2_crossed[3];
+  double odd_x[5], odd_y[5];  // the Region-2 sheet's odd profile factors
+};
+
+double lane0_profile(double d) { return hinge_profile(Pack4(d)).lane(0); }
+
+FixedSources fixed_sources() {
+  using namespace r1c;
+  FixedSources s{};
+  for (int i = 0; i < 12; ++i) {
+    s.xd0[i] = kSiteA[i] * kSiteScaleA;
+    s.yd[i] = kSiteB[i] * kSiteScaleB;
+    s.d[i] = sqrt(Pack4(s.xd0[i] * s.xd0[i] + s.yd[i] * s.yd[i])).lane(0);
+    s.f[i] = lane0_profile(s.d[i]);
+  }
+  s.crossed_f = lane0_profile(kCrossedXc + kCrossedA);
+  s.loop_f = lane0_profile(kLoopA - kLoopXc);
+  s.qn = lane0_profile(1.0);
+  s.r1_crossed = crossed_loops(kCrossedXc, kCrossedA, kCrossedAlpha);
+  s.r2_inner_loops = four_loops(-8.1902, 6.5239, 5.504, 7.7815, 0.8573, 3.0986);
+  s.r2_crossed[0] = crossed_loops(0.55, 0.694, 0.0031);
+  s.r2_crossed[1] = crossed_loops(1.55, 2.8, 0.1375);
+  s.r2_crossed[2] = crossed_loops(-0.7, 0.2, 0.9625);
+  s.r2_outer_loops = four_loops(-1.775, 4.3, -0.275, 2.7, 0.4312, 1.55);
+  constexpr double e = 2.718281828459;  // stored value of e
+  for (int j = 0; j < 5; ++j) {
+    const double ax = tables::region2_sheet_nonlinear_x[j], ay = tables::region2_sheet_nonlinear_y[j];
+    s.odd_x[j] = ax < 0.0 ? sqrt(Pack4(-2.0 * ax * e)).lane(0) : 0.0;
+    s.odd_y[j] = ay < 0.0 ? sqrt(Pack4(-2.0 * ay * e)).lane(0) : 0.0;
+  }
+  return s;
+}
+
+const FixedSources& fixed() {
+  static const FixedSources s = fixed_sources();
+  return s;
+}
+
+// sum of c[i - 1] B(i), i = 1..n, in index order.
+Vec3x4 expand4(const double* c, const Vec3x4* basis, int n) {
+  Vec3x4 sum = zero3x4();
+  for (int i = 0; i < n; ++i) sum = sum + c[i] * basis[i];
+  return sum;
+}
+
+Vec3x4 hinge_back(const Vec3x4& w, Pack4 c, Pack4 s) {
+  return {w.x * c + w.z * s, w.y, -w.x * s + w.z * c};
+}
+
+Vec3x4 high_latitude4(Pack4 x, Pack4 y, Pack4 z, double sps) {
+  using namespace r1c;
+  const FixedSources& fs = fixed();
+  Vec3x4 L[26];
+  for (int n = 0; n < 12; ++n) {
+    const Turn<Pack4> h = hinge_turn(sps, Pack4(fs.d[n]), Pack4(fs.f[n]), fs.qn);
+    const double xd0 = fs.xd0[n], yd = fs.yd[n];
+    const Pack4 dx = x - xd0 * h.c, dz = z - -xd0 * h.s;
+    const DipoleComponents<Pack4> u = dipole_components(dx, y - yd, dz);
+    Vec3x4 uz{u.bzx, u.bzy, u.bzz}, ux{u.bxx, u.byx, u.bzx}, vz = zero3x4(), vx = zero3x4();
+    if (__builtin_fabs(yd) > kMirror) {  // else a site on the y = 0 line carries one dipole
+      const DipoleComponents<Pack4> v = dipole_components(dx, y - -yd, dz);
+      vz = {v.bzx, v.bzy, v.bzz};
+      vx = {v.bxx, v.byx, v.bzx};
+    }
+    L[n] = uz + vz;
+    L[n + 12] = sps * (ux + vx);
+  }
+  {
+    const Turn<Pack4> h = hinge_turn(sps, Pack4(kCrossedXc + kCrossedA), Pack4(fs.crossed_f), fs.qn);
+    L[24] = hinge_back(crossed_loops4(x * h.c - z * h.s, y, x * h.s + z * h.c, fs.r1_crossed), h.c, h.s);
+  }
+  {
+    const Turn<Pack4> h = hinge_turn(sps, Pack4(kLoopA - kLoopXc), Pack4(fs.loop_f), fs.qn);
+    L[25] = hinge_back(loop_field4(x * h.c - z * h.s - kLoopXc, y, x * h.s + z * h.c, Pack4(kLoopA)), h.c, h.s);
+  }
+  return expand4(tables::region1_c1, L, 26);
+}
+
+// The dipole triple fields as the expansion combines them.
+Vec3x4 x_dipole4(const DipoleComponents<Pack4>& u) { return {u.bxx, u.byx, u.bzx}; }
+Vec3x4 y_dipole4(const DipoleComponents<Pack4>& u) { return {u.byx, u.byy, u.bzy}; }
+Vec3x4 z_dipole4(const DipoleComponents<Pack4>& u) { return {u.bzx, u.bzy, u.bzz}; }
+
+Vec3x4 plasma_sheet4(Pack4 x, Pack4 y, Pack4 z, const Tilt& tilt) {
+  using namespace r1c;
+  const double sps = tilt.sps, cps = tilt.cps;
+  auto R = [cps, sps](const Vec3x4& v) -> Vec3x4 { return {v.x * cps + v.z * sps, v.y, v.z * cps - v.x * sps}; };
+  const Pack4 xs = x * cps - z * sps;
+  const Pack4 zs = z * cps + x * sps;
+  Vec3x4 K[79];
+  Vec3x4 h[5];
+  conical_harmonics4(xs + kConeShift, y, zs, h);
+  for (int m = 0; m < 5; ++m) K[m] = R(h[m]);
+  for (int g = 0; g < 9; ++g) {
+    const double xd = kGroupX[g] * kGroupScale[g], yd = kGroupY[g] * kGroupScale[g], zd = kGroupZ[g];
+    const Pack4 dx = xs - xd;
+    const DipoleComponents<Pack4> u1 = dipole_components(dx, y - yd, zs - zd);
+    const DipoleComponents<Pack4> u2 = dipole_components(dx, y + yd, zs - zd);
+    const DipoleComponents<Pack4> u3 = dipole_components(dx, y - yd, zs + zd);
+    const DipoleComponents<Pack4> u4 = dipole_components(dx, y + yd, zs + zd);
+    const int j = 3 * (g + 1) + 3 - 1;  // 0-based index of field j
+    K[j] = R(x_dipole4(u1) + x_dipole4(u2) - x_dipole4(u3) - x_dipole4(u4));
+    K[j + 1] = R(y_dipole4(u1) - y_dipole4(u2) - y_dipole4(u3) + y_dipole4(u4));
+    K[j + 2] = R(z_dipole4(u1) + z_dipole4(u2) + z_dipole4(u3) + z_dipole4(u4));
+    K[j + 27] = sps * R(x_dipole4(u1) + x_dipole4(u2) + x_dipole4(u3) + x_dipole4(u4));
+    K[j + 28] = sps * R(y_dipole4(u1) - y_dipole4(u2) + y_dipole4(u3) - y_dipole4(u4));
+    K[j + 29] = sps * R(z_dipole4(u1) + z_dipole4(u2) - z_dipole4(u3) - z_dipole4(u4));
+  }
+  for (int i = 0; i < 5; ++i) {
+    const double zd = kAxisHeight[i];
+    const DipoleComponents<Pack4> u1 = dipole_components(xs, y, zs - zd);
+    const DipoleComponents<Pack4> u2 = dipole_components(xs, y, zs + zd);
+    const int j = 58 + 2 * (i + 1) - 1;
+    K[j] = R(x_dipole4(u1) - x_dipole4(u2));
+    K[j + 1] = R(z_dipole4(u1) + z_dipole4(u2));
+    K[j + 10] = sps * R(x_dipole4(u1) + x_dipole4(u2));
+    K[j + 11] = sps * R(z_dipole4(u1) - z_dipole4(u2));
+  }
+  return expand4(tables::region1_c2, K, 79);
+}
+
+// Where each point lies relative to the oval (region1.cpp, place).
+struct Placement4 {
+  Mask4 high, sheet, north, south;  // the four regions
+  Pack4 r, r3, phia, hs, hc, theta_n, theta_s;
+};
+
+Placement4 place4(const Tilt& tilt, Pack4 x, Pack4 y, Pack4 z) {
+  using namespace r1c;
+  Placement4 p;
+  const Pack4 r2 = x * x + y * y + z * z;
+  p.r = sqrt(r2);
+  p.r3 = p.r * r2;
+  const Turn<Pack4> h = hinge_turn(tilt.sps, p.r, hinge_profile(p.r), fixed().qn);
+  p.hs = h.s;
+  p.hc = h.c;
+  const Pack4 xa = x * h.c - z * h.s;
+  const Pack4 za = x * h.s + z * h.c;
+  const Pack4 phi = vm::atan2(y, xa);
+  const Pack4 thetaa = vm::atan2(sqrt(xa * xa + y * y), za);
+  p.phia = select(xa == Pack4(0.0) && y == Pack4(0.0), 0.0, phi);
+  const Pack4 st = vm::sin(thetaa);
+  const Pack4 sp = vm::sin(p.phia / 2.0);
+  const Pack4 f = st / vm::pow(p.r3 + pow6(st) * (1.0 - p.r3), Pack4(kMapExponent));
+  Pack4 theta0 = vm::asin(f);
+  theta0 = select(thetaa > kHalfPi, kPi - theta0, theta0);
+  const double tn = (90.0 - kNoonLat) * kDegree;
+  const double ts = kPi - tn;
+  const double dt = (kNoonLat - kMidnightLat) * kDegree;
+  const Pack4 shift = dt * (sp * sp);
+  p.theta_n = tn + shift;
+  p.theta_s = ts - shift;
+  p.high = theta0 < p.theta_n - kDelta || theta0 > p.theta_s + kDelta;
+  p.sheet = !p.high && (p.theta_n + kDelta < theta0 && theta0 < p.theta_s - kDelta);
+  p.north = !p.high && !p.sheet && (p.theta_n - kDelta <= theta0 && theta0 <= p.theta_n + kDelta);
+  p.south = !p.high && !p.sheet && !p.north;
+  return p;
+}
+
+Vec3x4 edge_point4(const Placement4& p, Pack4 t, Mask4 north) {
+  using namespace r1c;
+  const Pack4 se = sqrt(p.r) / vm::pow(p.r3 + 1.0 / pow6(vm::sin(t)) - 1.0, Pack4(kMapExponent));
+  const Pack4 root = sqrt(1.0 - se * se);
+  const Pack4 ce = select(north, root, -root);
+  Pack4 sp, cp;
+  vm::sin_cos(p.phia, &sp, &cp);
+  const Pack4 xa = p.r * se * cp;
+  const Pack4 ya = p.r * se * sp;
+  const Pack4 za = p.r * ce;
+  return {xa * p.hc + za * p.hs, ya, -xa * p.hs + za * p.hc};
+}
+
+Pack4 distance4(const Vec3x4& a, const Vec3x4& b) {
+  const Pack4 dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+  return sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// region1_field: each expansion evaluated once for the lanes that need it,
+// at the point itself or, in the zones, at the zone's edge point on its side.
+Vec3x4 region1_4(const Tilt& tilt, Pack4 x, Pack4 y, Pack4 z) {
+  using namespace r1c;
+  const Placement4 p = place4(tilt, x, y, z);
+  const Mask4 zone = p.north || p.south;
+  const Vec3x4 pt{x, y, z};
+  Vec3x4 at_high = pt, at_sheet = pt, p1 = pt, p2 = pt;
+  if (any(zone)) {
+    const Pack4 theta_o = select(p.north, p.theta_n, p.theta_s);
+    p1 = edge_point4(p, theta_o - kDelta, p.north);
+    p2 = edge_point4(p, theta_o + kDelta, p.north);
+    at_high = select(p.north, p1, select(p.south, p2, pt));
+    at_sheet = select(p.north, p2, select(p.south, p1, pt));
+  }
+  Vec3x4 bh = zero3x4(), bs = zero3x4();
+  if (any(p.high || zone)) bh = high_latitude4(at_high.x, at_high.y, at_high.z, tilt.sps);
+  if (any(p.sheet || zone)) bs = plasma_sheet4(at_sheet.x, at_sheet.y, at_sheet.z, tilt);
+  Vec3x4 b = select(p.high, bh, bs);
+  if (any(zone)) {
+    const Vec3x4 b1 = select(p.north, bh, bs), b2 = select(p.north, bs, bh);
+    const Pack4 frac = distance4(pt, p1) / distance4(p2, p1);
+    b = select(zone, (1.0 - frac) * b1 + frac * b2, b);
+  }
+  return b + box_sum4(tilt.cps, tilt.sps, x, y, z, region1_box_lanes);
+}
+
+// ---------------------------------------------------------------------------
+// Region 2 (region2.cpp)
+// ---------------------------------------------------------------------------
+
+namespace r2c {
+constexpr double kNorm = -0.02, kDa = 0.03, kDb = 0.015;
+constexpr double kFc = 0.305662, kFx = -0.383593, kFxx = 0.2677733, kFyy = -0.097656, kFzz = -0.636034;
+constexpr double kGy = -0.359862, kGxy = 0.424706, kHz = -0.126366, kHxz = 0.292578;
+constexpr double kR0 = 1.21563, kDr = 7.50937;
+constexpr double kNoonColat = 0.3665191, kNoonMidnight = 0.09599309;
+constexpr double kAxis = 1e-5;
+// blend_step's constant, 2 d^3, fixed by a thread's first call; the model
+// always passes d = 0.015.
+constexpr double kBlendK = 2.0 * (kDb * kDb * kDb);
+}  // namespace r2c
+
+Pack4 region2_xi4(Pack4 x, Pack4 y, Pack4 z) {
+  using namespace r2c;
+  const Pack4 r = sqrt(x * x + y * y + z * z);
+  const Pack4 xr = x / r, yr = y / r, zr = z / r;
+  const Pack4 p = select(r < kR0, 0.0, sqrt((r - kR0) * (r - kR0) + kDr * kDr) - kDr);
+  const Pack4 f = x + p * (kFc + kFx * xr + kFxx * (xr * xr) + kFyy * (yr * yr) + kFzz * (zr * zr));
+  const Pack4 g = y + p * (kGy * yr + kGxy * xr * yr);
+  const Pack4 h = z + p * (kHz * zr + kHxz * xr * zr);
+  const Pack4 s2 = f * f + g * g;
+  const Mask4 axis = s2 < kAxis;
+  // Near the z axis xi = -1; the lane's other quantities from s2 = 1.
+  const Pack4 s2a = select(axis, 1.0, s2);
+  const Pack4 c = sqrt(s2a + h * h);
+  const Pack4 alpha = s2a / (c * c * c);
+  const Pack4 theta = kNoonColat + 0.5 * kNoonMidnight * (1.0 - f / sqrt(s2a));
+  const Pack4 st = vm::sin(theta);
+  return select(axis, -1.0, alpha - st * st);
+}
+
+Pack4 blend_step4(Pack4 xi, double xi0, double d) {
+  const Pack4 dx = xi - xi0;
+  Pack4 t = select(dx < 0.0, 0.0, Pack4(1.0));
+  const Mask4 below = Pack4(xi0 - d) <= xi && xi < Pack4(xi0);
+  const Mask4 above = Pack4(xi0) <= xi && xi < Pack4(xi0 + d);
+  if (any(below)) {
+    const Pack4 e = xi - xi0 + d;
+    const Pack4 u = e * e * e;
+    t = select(below, 1.5 * u / (r2c::kBlendK + u), t);
+  }
+  if (any(above)) {
+    const Pack4 e = xi - xi0 - d;
+    const Pack4 u = e * e * e;
+    t = select(above, 1.0 + 1.5 * u / (r2c::kBlendK - u), t);
+  }
+  return t;
+}
+
+Vec3x4 region2_inner4(Pack4 x, Pack4 y, Pack4 z) {
+  Vec3x4 h[5];
+  conical_harmonics4(x, y, z, h);
+  const Vec3x4 l = four_loops4(x, y, z, fixed().r2_inner_loops);
+  const Vec3x4 d0 = dipole_line4(x - 0.0774, y, z, 0);
+  const Vec3x4 d1 = dipole_line4(x - (-0.038), y, z, 1);
+  auto component = [&](Pack4 Vec3x4::*c) {
+    return 154.185 * (h[0].*c) - 2.12446 * (h[1].*c) + 0.0601735 * (h[2].*c) - 0.00153954 * (h[3].*c) +
+           3.55077e-05 * (h[4].*c) + 29.9996 * (d0.*c) + 262.886 * (d1.*c) + 99.9132 * (l.*c);
+  };
+  return {component(&Vec3x4::x), component(&Vec3x4::y), component(&Vec3x4::z)};
+}
+
+Vec3x4 region2_outer4(Pack4 x, Pack4 y, Pack4 z) {
+  const FixedSources& fs = fixed();
+  const Vec3x4 o1 = crossed_loops4(x, y, z, fs.r2_crossed[0]);
+  const Vec3x4 o2 = crossed_loops4(x, y, z, fs.r2_crossed[1]);
+  const Vec3x4 o3 = crossed_loops4(x, y, z, fs.r2_crossed[2]);
+  const Vec3x4 o4 = loop_field4(x - (-2.994), y, z, Pack4(2.925));
+  const Vec3x4 o5 = four_loops4(x, y, z, fs.r2_outer_loops);
+  auto component = [&](Pack4 Vec3x4::*c) {
+    return -34.105 * (o1.*c) - 2.00019 * (o2.*c) + 628.639 * (o3.*c) + 73.4847 * (o4.*c) + 12.5162 * (o5.*c);
+  };
+  return {component(&Vec3x4::x), component(&Vec3x4::y), component(&Vec3x4::z)};
+}
+
+Vec3x4 region2_sheet4(Pack4 x, Pack4 y, Pack4 z, Pack4 xi) {
+  using namespace tables;
+  const double *nx = region2_sheet_nonlinear_x, *ny = region2_sheet_nonlinear_y, *nz = region2_sheet_nonlinear_z;
+  const SheetXiTerms<Pack4> tx = sheet_xi_terms(xi, Pack4(nx[5]), Pack4(nx[6]), Pack4(nx[7]));
+  const SheetXiTerms<Pack4> ty = sheet_xi_terms(xi, Pack4(ny[5]), Pack4(ny[6]), Pack4(ny[7]));
+  const SheetXiTerms<Pack4> tz = sheet_xi_terms(xi, Pack4(nz[5]), Pack4(nz[6]), Pack4(nz[7]));
+
+  const Pack4 rho = sqrt(x * x + y * y);
+  const Pack4 r = sqrt(rho * rho + z * z);
+  const Pack4 ct = z / r;
+  const Pack4 cp1 = x / rho, sp1 = y / rho;
+  const Pack4 sp2 = 2.0 * sp1 * cp1;
+  const Pack4 cp2 = cp1 * cp1 - sp1 * sp1;
+  const Pack4 sp3 = sp2 * cp1 + cp2 * sp1;
+  const Pack4 cp3 = cp2 * cp1 - sp2 * sp1;
+  const Pack4 sp4 = sp3 * cp1 + cp3 * sp1;
+  const Pack4 wxz[4] = {Pack4(1.0), cp1, cp2, cp3};
+  const Pack4 wy[4] = {sp1, sp2, sp3, sp4};
+
+  const FixedSources& fs = fixed();
+  Pack4 px[5], py[5], pz[5];
+  for (int j = 0; j < 5; ++j) {
+    px[j] = odd_scale(ct, nx[j], fs.odd_x[j]) * vm::exp(odd_exponent(ct, nx[j]));
+    py[j] = odd_scale(ct, ny[j], fs.odd_y[j]) * vm::exp(odd_exponent(ct, ny[j]));
+    pz[j] = vm::exp(even_exponent(ct, nz[j]));
+  }
+  const Pack4 bx = sheet_component([](int i) { return Pack4(region2_sheet_lx[i - 1]); }, tx, wxz, px);
+  const Pack4 by = sheet_component([](int i) { return Pack4(region2_sheet_ly[i - 1]); }, ty, wy, py);
+  const Pack4 bz = sheet_component([](int i) { return Pack4(region2_sheet_lz[i - 1]); }, tz, wxz, pz);
+  return {bx, by, bz};
+}
+
+// region2_field: the representations each evaluated once for the lanes
+// whose band uses it, each lane weighted as its band weights them.
+Vec3x4 region2_4(const Tilt& tilt, Pack4 x, Pack4 y, Pack4 z) {
+  using namespace r2c;
+  const double cps = tilt.cps, sps = tilt.sps;
+  const Pack4 xs = x * cps - z * sps;
+  const Pack4 zs = z * cps + x * sps;
+  const Pack4 xi = region2_xi4(xs, y, zs);
+  const Mask4 outer = xi < -(kDa + kDb);
+  const Mask4 outer_blend = !outer && xi < -kDa + kDb;
+  const Mask4 sheet = !outer && !outer_blend && xi < kDa - kDb;
+  const Mask4 inner_blend = !outer && !outer_blend && !sheet && xi < kDa + kDb;
+  const Mask4 inner = !outer && !outer_blend && !sheet && !inner_blend;
+
+  Vec3x4 o = zero3x4(), s = zero3x4(), in = zero3x4();
+  if (any(outer || outer_blend)) o = region2_outer4(xs, y, zs);
+  if (any(outer_blend || sheet || inner_blend)) s = region2_sheet4(xs, y, zs, xi);
+  if (any(inner_blend || inner)) in = region2_inner4(xs, y, zs);
+
+  Vec3x4 b = kNorm * in;                       // inner
+  b = select(outer, kNorm * o, b);
+  b = select(sheet, kNorm * s, b);
+  if (any(outer_blend)) {
+    const Pack4 ws = kNorm * blend_step4(xi, -kDa, kDb);
+    b = select(outer_blend, (kNorm - ws) * o + ws * s, b);
+  }
+  if (any(inner_blend)) {
+    const Pack4 wi = kNorm * blend_step4(xi, kDa, kDb);
+    b = select(inner_blend, wi * in + (kNorm - wi) * s, b);
+  }
+  const Vec3x4 source{b.x * cps + b.z * sps, b.y, b.z * cps - b.x * sps};
+  return box_sum4(cps, sps, x, y, z, region2_box_lanes) + source;
+}
+
+// ---------------------------------------------------------------------------
 // The driver (driver.cpp)
 // ---------------------------------------------------------------------------
 
@@ -502,19 +888,8 @@ void t96_points_x4(const DriverSetup& s, const float xf[4], const float yf[4], c
     const Tilt& t = s.tilt;
     const Vec3x4 shield = dipole_shield4(t, sx, sy, sz);
     const RingTail4 rt = ring_tail4(t.sps, sx, sy, sz);
-    alignas(32) double lx[4], ly[4], lz[4];
-    sx.store(lx);
-    sy.store(ly);
-    sz.store(lz);
-    alignas(32) double r1[3][4], r2[3][4];
-    for (int i = 0; i < 4; ++i) {
-      const Vec3 a = region1_field(t, lx[i], ly[i], lz[i]);
-      const Vec3 b = region2_field(t, lx[i], ly[i], lz[i]);
-      r1[0][i] = a.x, r1[1][i] = a.y, r1[2][i] = a.z;
-      r2[0][i] = b.x, r2[1][i] = b.y, r2[2][i] = b.z;
-    }
-    const Vec3x4 r1v{Pack4::load(r1[0]), Pack4::load(r1[1]), Pack4::load(r1[2])};
-    const Vec3x4 r2v{Pack4::load(r2[0]), Pack4::load(r2[1]), Pack4::load(r2[2])};
+    const Vec3x4 r1v = region1_4(t, sx, sy, sz);
+    const Vec3x4 r2v = region2_4(t, sx, sy, sz);
     const Vec3x4 im = interconnection4(sx, pys * k, pzs * k);
     const Vec3x4 imf{im.x, im.y * ct + im.z * st, im.z * ct - im.y * st};
     auto sum = [&](Pack4 Vec3x4::*c) {
