@@ -1,4 +1,5 @@
-// The sines and cosines of two angles at once, with SLEEF's 1-ulp functions.
+// The sines and cosines of two angles at once, with SLEEF's 1-ulp functions,
+// and those of an angle turned by a small step.
 //
 // Where a computation needs sin and cos of two independent angles, one
 // two-lane evaluation costs about as much as one C-library sincos.  The
@@ -10,6 +11,8 @@
 // about 0.5 ulp), so they may differ from std::sin and std::cos in the last
 // bit.
 #pragma once
+
+#include <cmath>
 
 #include <sleef.h>
 
@@ -57,6 +60,31 @@ inline SinCos sin_cos(double a) {
   SinCos sa, sb;
   sin_cos2(a, a, sa, sb);
   return sa;
+}
+
+// rotate_small: (s, c) = the sine and cosine of a turned into those of a + d,
+// by the addition theorem with the series of sin d to d^7 and of cos d - 1 to
+// d^8 (truncation below 3e-24 for |d| < 0.01), the small corrections added
+// last.  False, (s, c) unchanged, for a larger step.  It spares a sine-cosine
+// evaluation where an angle moves by a small correction.
+inline bool rotate_small(double d, double& s, double& c) {
+  if (!(std::fabs(d) < 1.0e-2)) return false;
+  constexpr double s3 = -1.0 / 6.0, s5 = 1.0 / 120.0, s7 = -1.0 / 5040.0;
+  constexpr double c2 = -0.5, c4 = 1.0 / 24.0, c6 = -1.0 / 720.0, c8 = 1.0 / 40320.0;
+  const double d2 = d * d;
+  const double sind = d + d * d2 * (s3 + d2 * (s5 + d2 * s7));
+  const double cosd_1 = d2 * (c2 + d2 * (c4 + d2 * (c6 + d2 * c8)));
+  const double s1 = s + (s * cosd_1 + c * sind);
+  c = c + (c * cosd_1 - s * sind);
+  s = s1;
+  return true;
+}
+
+// sin_cos_turned: the sine and cosine of `angle` from sc, those of angle - d:
+// by rotate_small where d is small, else evaluated afresh.
+inline SinCos sin_cos_turned(SinCos sc, double d, double angle) {
+  if (rotate_small(d, sc.s, sc.c)) return sc;
+  return sin_cos(angle);
 }
 
 }  // namespace qeb2g::detail

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/orbit_orientation.hpp"
 #include "common/sin_cos.hpp"
 #include "qeb2g/sgp4.hpp"
 #include "sgp4/constants.hpp"
@@ -13,8 +14,10 @@ using namespace constants;
 
 namespace {
 
+using qeb2g::detail::rotate_small;
 using qeb2g::detail::sin_cos;
 using qeb2g::detail::sin_cos2;
+using qeb2g::detail::sin_cos_turned;
 using qeb2g::detail::SinCos;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -23,24 +26,6 @@ State failed(Error error) { return State{error, {nan, nan, nan}, {nan, nan, nan}
 
 bool finite(const Vec3& v) {
   return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
-}
-
-// rotate_small: (s, c) = the sine and cosine of a turned into those of a + d,
-// by the addition theorem with the series of sin d to d^7 and of cos d - 1 to
-// d^8 (truncation below 3e-24 for |d| < 0.01), the small corrections added
-// last.  False, (s, c) unchanged, for a larger step.  It spares a sine-cosine
-// evaluation where an angle moves by a small correction.
-bool rotate_small(double d, double& s, double& c) {
-  if (!(std::fabs(d) < 1.0e-2)) return false;
-  constexpr double s3 = -1.0 / 6.0, s5 = 1.0 / 120.0, s7 = -1.0 / 5040.0;
-  constexpr double c2 = -0.5, c4 = 1.0 / 24.0, c6 = -1.0 / 720.0, c8 = 1.0 / 40320.0;
-  const double d2 = d * d;
-  const double sind = d + d * d2 * (s3 + d2 * (s5 + d2 * s7));
-  const double cosd_1 = d2 * (c2 + d2 * (c4 + d2 * (c6 + d2 * c8)));
-  const double s1 = s + (s * cosd_1 + c * sind);
-  c = c + (c * cosd_1 - s * sind);
-  s = s1;
-  return true;
 }
 
 }  // namespace
@@ -74,9 +59,8 @@ State Satellite::propagate(double t) const {
     const double temp = delomg + delm;
     mm = xmdf + temp;
     argpm = argpdf - temp;
-    SinCos sc_mm = sc_xmdf;
-    if (!rotate_small(temp, sc_mm.s, sc_mm.c)) sc_mm = sin_cos(mm);
-    if (!rotate_small(-temp, sc_argp.s, sc_argp.c)) sc_argp = sin_cos(argpm);
+    const SinCos sc_mm = sin_cos_turned(sc_xmdf, temp, mm);
+    sc_argp = sin_cos_turned(sc_argp, -temp, argpm);
     const double t3 = t2 * t;
     const double t4 = t3 * t;
     tempa = tempa - m.d2 * t2 - m.d3 * t3 - m.d4 * t4;
@@ -202,26 +186,9 @@ State Satellite::propagate(double t) const {
     sinsu = sc.s;
     cossu = sc.c;
   }
-  double snod = sc_node.s, cnod = sc_node.c;
-  if (!rotate_small(dnode, snod, cnod)) {
-    const SinCos sc = sin_cos(nodep + dnode);
-    snod = sc.s;
-    cnod = sc.c;
-  }
-  double sini = sinip, cosi = cosip;
-  if (!rotate_small(dinc, sini, cosi)) {
-    const SinCos sc = sin_cos(xincp + dinc);
-    sini = sc.s;
-    cosi = sc.c;
-  }
-  const double xmx = -snod * cosi;
-  const double xmy = cnod * cosi;
-  const double ux = xmx * sinsu + cnod * cossu;
-  const double uy = xmy * sinsu + snod * cossu;
-  const double uz = sini * sinsu;
-  const double vx = xmx * cossu - cnod * sinsu;
-  const double vy = xmy * cossu - snod * sinsu;
-  const double vz = sini * cossu;
+  const SinCos sc_xnode = sin_cos_turned(sc_node, dnode, nodep + dnode);
+  const SinCos sc_incl = sin_cos_turned({sinip, cosip}, dinc, xincp + dinc);
+  const auto [ux, uy, uz, vx, vy, vz] = qeb2g::detail::orbit_axes(sc_xnode, sc_incl, {sinsu, cossu});
 
   State s;
   s.position = {mrt * ux * m.radius, mrt * uy * m.radius, mrt * uz * m.radius};
