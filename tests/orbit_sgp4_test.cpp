@@ -1,10 +1,14 @@
 // SGP4 initialisation and propagation: reference orbits of both drag branches,
 // backwards propagation, a slow orbit without deep-space terms, the density
 // branches, B* = 0 and circular orbits.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <random>
 
 #include <gtest/gtest.h>
 
+#include "orbit_sgp4_transcription.hpp"
 #include "qeb2g/orbit.hpp"
 
 namespace qeb2g::orbit {
@@ -181,6 +185,44 @@ TEST(Sgp4, OutsideTheDomainGivesNonFiniteResults) {
     EXPECT_FALSE(std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]) &&
                  std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]));
   }
+}
+
+TEST(Sgp4, AgreesWithThePlainTranscription) {
+  // The propagator's shortcuts (paired and rotated sines and cosines, a cube
+  // for the third power) move results by rounding only: random near-Earth
+  // orbits of both drag branches, prograde and retrograde, circular to
+  // e = 0.7, over +-3 days, against the transcription with the C library.
+  std::mt19937_64 rng(20261221);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  double worst_position = 0, worst_velocity = 0;
+  int simplified = 0;
+  for (int i = 0; i < 4000; ++i) {
+    relem el{0, 0, 0, 0, 0, 0, 0, 0, 0};
+    el.xno = 11.0 + 5.5 * unit(rng);                 // rev/day
+    el.eo = i % 10 == 0 ? 0.0 : 0.7 * unit(rng) * unit(rng);
+    el.xincl = i % 97 == 0 ? 0.0 : 180.0 * unit(rng);
+    el.xnodeo = 360.0 * unit(rng);
+    el.omegao = 360.0 * unit(rng);
+    el.xmo = 360.0 * unit(rng);
+    el.bstar = 2e-4 * (unit(rng) - 0.5);
+    sgp_state state{};
+    Sgp(el, state);
+    if ((state.aodp * (1 - state.eo) - 1) * 6378.145 < 100) continue;  // perigee below 100 km
+    simplified += state.simplified;
+    const double tsince = 8640.0 * (unit(rng) - 0.5);
+    double p[3], v[3], pr[3], vr[3];
+    Nsgp4(tsince, state, p, v);
+    reference::plain_Nsgp4(tsince, state, pr, vr);
+    if (!std::isfinite(pr[0])) continue;
+    for (int k = 0; k < 3; ++k) {
+      worst_position = std::max(worst_position, std::fabs(p[k] - pr[k]));
+      worst_velocity = std::max(worst_velocity, std::fabs(v[k] - vr[k]));
+    }
+  }
+  EXPECT_GT(simplified, 50);
+  std::printf("largest difference: %.2e km, %.2e km/s\n", worst_position, worst_velocity);
+  EXPECT_LT(worst_position, 1e-10);  // km
+  EXPECT_LT(worst_velocity, 1e-13);  // km/s
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "common/sin_cos.hpp"
 #include "sgp4/constants.hpp"
 #include "sgp4/reduce.hpp"
 #include "sgp4/resonance_tables.hpp"
@@ -12,6 +13,27 @@ namespace qeb2g::sgp4::detail {
 using namespace constants;
 
 namespace {
+
+using qeb2g::detail::sin_cos;
+using qeb2g::detail::sin_cos2;
+using qeb2g::detail::SinCos;
+
+// The angle sums a + b and differences a - b by the addition theorem, from
+// the sines and cosines of a and b.
+SinCos sum(SinCos a, SinCos b) { return {a.s * b.c + a.c * b.s, a.c * b.c - a.s * b.s}; }
+SinCos diff(SinCos a, SinCos b) { return {a.s * b.c - a.c * b.s, a.c * b.c + a.s * b.s}; }
+
+// The resonance terms' phases: the sines and cosines of the fitted constant
+// angles, evaluated once, so that each integration step evaluates the
+// sine and cosine of its two angles (mean longitude and perigee) only and
+// composes the ten resonant arguments from them.
+struct ResonancePhases {
+  SinCos fasx2, fasx4_2, fasx6_3;  // of fasx2, 2 fasx4, 3 fasx6
+  SinCos g22, g32, g44, g52, g54;
+};
+const ResonancePhases phases{sin_cos(fasx2), sin_cos(2.0 * fasx4), sin_cos(3.0 * fasx6),
+                             sin_cos(g22),   sin_cos(g32),         sin_cos(g44),
+                             sin_cos(g52),   sin_cos(g54)};
 
 // The lunar and solar coefficients of one body: the Z and S factors of the
 // third-body expansion in the satellite's orbit (dscom's loop body).
@@ -97,16 +119,17 @@ Model::LongPeriod long_period(const Body& b, double ze, double emsq, double zm0)
 }
 
 // The periodics of one body at t: eccentricity, inclination, mean anomaly,
-// perigee and node (zn its mean motion, ze its eccentricity).
+// perigee and node, from the sine and cosine of its true anomaly zf.
 struct Periodics {
   double e, i, l, gh, h;
 };
-Periodics periodics(const Model::LongPeriod& p, double zn, double ze, double t) {
-  const double zm = p.zm0 + zn * t;
-  const double zf = zm + 2.0 * ze * std::sin(zm);
-  const double sinzf = std::sin(zf);
+// zm: the body's mean anomaly at t; zf: its true anomaly to first order in
+// its eccentricity ze, zm + 2 ze sin zm.
+double true_anomaly(double zm, double ze, double sin_zm) { return zm + 2.0 * ze * sin_zm; }
+Periodics periodics(const Model::LongPeriod& p, SinCos zf) {
+  const double sinzf = zf.s;
   const double f2 = 0.5 * sinzf * sinzf - 0.25;
-  const double f3 = -0.5 * sinzf * std::cos(zf);
+  const double f3 = -0.5 * sinzf * zf.c;
   return {p.e2 * f2 + p.e3 * f3, p.i2 * f2 + p.i3 * f3, p.l2 * f2 + p.l3 * f3 + p.l4 * sinzf,
           p.gh2 * f2 + p.gh3 * f3 + p.gh4 * sinzf, p.h2 * f2 + p.h3 * f3};
 }
@@ -281,29 +304,42 @@ void dspace(const Model& m, double t, double& em, double& argpm, double& inclm, 
   double atime = 0.0, xni = m.no, xli = m.xlamo;
   double xndt, xnddt, xldot, ft;
   for (;;) {
+    // The resonant arguments by the addition theorem from the sines and
+    // cosines of xli and of the perigee's angle xomi (one two-lane evaluation
+    // per step); they equal the sines and cosines of the sums to rounding.
     if (m.irez != 2) {
-      xndt = m.del1 * std::sin(xli - fasx2) + m.del2 * std::sin(2.0 * (xli - fasx4)) +
-             m.del3 * std::sin(3.0 * (xli - fasx6));
+      // Synchronous: xli - fasx2, 2 (xli - fasx4), 3 (xli - fasx6).
+      const SinCos l = sin_cos(xli);
+      const SinCos l2{2.0 * l.s * l.c, l.c * l.c - l.s * l.s};
+      const SinCos l3 = sum(l2, l);
+      const SinCos a1 = diff(l, phases.fasx2), a2 = diff(l2, phases.fasx4_2),
+                   a3 = diff(l3, phases.fasx6_3);
+      xndt = m.del1 * a1.s + m.del2 * a2.s + m.del3 * a3.s;
       xldot = xni + m.xfact;
-      xnddt = m.del1 * std::cos(xli - fasx2) + 2.0 * m.del2 * std::cos(2.0 * (xli - fasx4)) +
-              3.0 * m.del3 * std::cos(3.0 * (xli - fasx6));
+      xnddt = m.del1 * a1.c + 2.0 * m.del2 * a2.c + 3.0 * m.del3 * a3.c;
       xnddt = xnddt * xldot;
     } else {
+      // Half-day: the ten combinations of xli, 2 xli, xomi and 2 xomi with
+      // g22 ... g54.
       const double xomi = m.argpo + m.argpdot * atime;
-      const double x2omi = xomi + xomi;
-      const double x2li = xli + xli;
-      xndt = m.d2201 * std::sin(x2omi + xli - g22) + m.d2211 * std::sin(xli - g22) +
-             m.d3210 * std::sin(xomi + xli - g32) + m.d3222 * std::sin(-xomi + xli - g32) +
-             m.d4410 * std::sin(x2omi + x2li - g44) + m.d4422 * std::sin(x2li - g44) +
-             m.d5220 * std::sin(xomi + xli - g52) + m.d5232 * std::sin(-xomi + xli - g52) +
-             m.d5421 * std::sin(xomi + x2li - g54) + m.d5433 * std::sin(-xomi + x2li - g54);
+      SinCos l, w;
+      sin_cos2(xli, xomi, l, w);
+      const SinCos l2{2.0 * l.s * l.c, l.c * l.c - l.s * l.s};
+      const SinCos w2{2.0 * w.s * w.c, w.c * w.c - w.s * w.s};
+      const SinCos wl = sum(w, l), lw = diff(l, w);
+      const SinCos a2201 = diff(sum(w2, l), phases.g22), a2211 = diff(l, phases.g22);
+      const SinCos a3210 = diff(wl, phases.g32), a3222 = diff(lw, phases.g32);
+      const SinCos a4410 = diff(sum(w2, l2), phases.g44), a4422 = diff(l2, phases.g44);
+      const SinCos a5220 = diff(wl, phases.g52), a5232 = diff(lw, phases.g52);
+      const SinCos a5421 = diff(sum(w, l2), phases.g54), a5433 = diff(diff(l2, w), phases.g54);
+      xndt = m.d2201 * a2201.s + m.d2211 * a2211.s + m.d3210 * a3210.s + m.d3222 * a3222.s +
+             m.d4410 * a4410.s + m.d4422 * a4422.s + m.d5220 * a5220.s + m.d5232 * a5232.s +
+             m.d5421 * a5421.s + m.d5433 * a5433.s;
       xldot = xni + m.xfact;
-      xnddt = m.d2201 * std::cos(x2omi + xli - g22) + m.d2211 * std::cos(xli - g22) +
-              m.d3210 * std::cos(xomi + xli - g32) + m.d3222 * std::cos(-xomi + xli - g32) +
-              m.d5220 * std::cos(xomi + xli - g52) + m.d5232 * std::cos(-xomi + xli - g52) +
-              2.0 * (m.d4410 * std::cos(x2omi + x2li - g44) + m.d4422 * std::cos(x2li - g44) +
-                     m.d5421 * std::cos(xomi + x2li - g54) +
-                     m.d5433 * std::cos(-xomi + x2li - g54));
+      xnddt = m.d2201 * a2201.c + m.d2211 * a2211.c + m.d3210 * a3210.c + m.d3222 * a3222.c +
+              m.d5220 * a5220.c + m.d5232 * a5232.c +
+              2.0 * (m.d4410 * a4410.c + m.d4422 * a4422.c + m.d5421 * a5421.c +
+                     m.d5433 * a5433.c);
       xnddt = xnddt * xldot;
     }
     if (std::fabs(t - atime) < stepp) {
@@ -327,8 +363,14 @@ void dspace(const Model& m, double t, double& em, double& argpm, double& inclm, 
 
 void dpper(const Model& m, double t, double& ep, double& inclp, double& nodep, double& argpp,
            double& mp) {
-  const Periodics sun = periodics(m.sun, zns, zes, t);
-  const Periodics moon = periodics(m.moon, znl, zel, t);
+  // The Sun's and the Moon's anomalies, their sines and cosines in pairs.
+  const double zm_sun = m.sun.zm0 + zns * t, zm_moon = m.moon.zm0 + znl * t;
+  SinCos sc_sun, sc_moon;
+  sin_cos2(zm_sun, zm_moon, sc_sun, sc_moon);
+  sin_cos2(true_anomaly(zm_sun, zes, sc_sun.s), true_anomaly(zm_moon, zel, sc_moon.s), sc_sun,
+           sc_moon);
+  const Periodics sun = periodics(m.sun, sc_sun);
+  const Periodics moon = periodics(m.moon, sc_moon);
   const double pe = sun.e + moon.e;
   const double pinc = sun.i + moon.i;
   const double pl = sun.l + moon.l;

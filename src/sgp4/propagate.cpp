@@ -2,6 +2,8 @@
 #include <cmath>
 #include <limits>
 
+#include "common/orbit_orientation.hpp"
+#include "common/sin_cos.hpp"
 #include "qeb2g/sgp4.hpp"
 #include "sgp4/constants.hpp"
 #include "sgp4/deep_space.hpp"
@@ -12,28 +14,18 @@ using namespace constants;
 
 namespace {
 
+using qeb2g::detail::rotate_small;
+using qeb2g::detail::sin_cos;
+using qeb2g::detail::sin_cos2;
+using qeb2g::detail::sin_cos_turned;
+using qeb2g::detail::SinCos;
+
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 State failed(Error error) { return State{error, {nan, nan, nan}, {nan, nan, nan}}; }
 
 bool finite(const Vec3& v) {
   return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
-}
-
-// rotate_small: (s, c) = the sine and cosine of a turned into those of a + d,
-// by the addition theorem with the series of sin d and cos d to d^7 and d^8
-// (truncation below 3e-24 for |d| < 0.01).  False, (s, c) unchanged, for a
-// larger step.  It spares a sine-cosine evaluation where an angle moves by
-// a small correction.
-bool rotate_small(double d, double& s, double& c) {
-  if (!(std::fabs(d) < 1.0e-2)) return false;
-  const double d2 = d * d;
-  const double sind = d * (1.0 - d2 / 6.0 * (1.0 - d2 / 20.0 * (1.0 - d2 / 42.0)));
-  const double cosd = 1.0 - d2 / 2.0 * (1.0 - d2 / 12.0 * (1.0 - d2 / 30.0 * (1.0 - d2 / 56.0)));
-  const double s1 = s * cosd + c * sind;
-  c = c * cosd - s * sind;
-  s = s1;
-  return true;
 }
 
 }  // namespace
@@ -54,18 +46,28 @@ State Satellite::propagate(double t) const {
   double tempa = 1.0 - m.cc1 * t;
   double tempe = m.bstar * m.cc4 * t;
   double templ = m.t2cof * t2;
+  // Near the Earth the sine and cosine of the argument of perigee are taken
+  // here, with those of the mean anomaly the drag terms need (one two-lane
+  // evaluation); the drag corrections then turn them by a small angle.
+  SinCos sc_argp{0.0, 1.0};
   if (!m.isimp) {
+    SinCos sc_xmdf;
+    sin_cos2(xmdf, argpdf, sc_xmdf, sc_argp);
     const double delomg = m.omgcof * t;
-    const double delmtemp = 1.0 + m.eta * std::cos(xmdf);
+    const double delmtemp = 1.0 + m.eta * sc_xmdf.c;
     const double delm = m.xmcof * (delmtemp * delmtemp * delmtemp - m.delmo);
     const double temp = delomg + delm;
     mm = xmdf + temp;
     argpm = argpdf - temp;
+    const SinCos sc_mm = sin_cos_turned(sc_xmdf, temp, mm);
+    sc_argp = sin_cos_turned(sc_argp, -temp, argpm);
     const double t3 = t2 * t;
     const double t4 = t3 * t;
     tempa = tempa - m.d2 * t2 - m.d3 * t3 - m.d4 * t4;
-    tempe = tempe + m.bstar * m.cc5 * (std::sin(mm) - m.sinmao);
+    tempe = tempe + m.bstar * m.cc5 * (sc_mm.s - m.sinmao);
     templ = templ + m.t3cof * t3 + t4 * (m.t4cof + t * m.t5cof);
+  } else if (!m.deep) {
+    sc_argp = sin_cos(argpdf);
   }
 
   double nm = m.no;
@@ -100,8 +102,10 @@ State Satellite::propagate(double t) const {
       argpp = argpp - pi;
     }
     if (!(ep >= 0.0 && ep <= 1.0)) return failed(Error::perturbed_eccentricity);
-    sinip = std::sin(xincp);
-    cosip = std::cos(xincp);
+    SinCos sc_incl;
+    sin_cos2(xincp, argpp, sc_incl, sc_argp);
+    sinip = sc_incl.s;
+    cosip = sc_incl.c;
     // Long-period coefficients of the perturbed inclination.
     aycof = -0.5 * m.j3oj2 * sinip;
     xlcof = -0.25 * m.j3oj2 * sinip * (3.0 + 5.0 * cosip) /
@@ -116,22 +120,27 @@ State Satellite::propagate(double t) const {
   }
 
   // Long-period periodics.
-  const double axnl = ep * std::cos(argpp);
+  const double axnl = ep * sc_argp.c;
   double temp = 1.0 / (am * (1.0 - ep * ep));
-  const double aynl = ep * std::sin(argpp) + temp * aycof;
+  const double aynl = ep * sc_argp.s + temp * aycof;
   const double xl = mp + argpp + nodep + temp * xlcof * axnl;
 
   // Kepler's equation for E + omega by Newton's method, each step at most
   // 0.95 rad, to 1e-12 rad or 10 steps.
+  // The node's sine and cosine are taken with the start value's: the node's
+  // short-period correction below turns them by a small angle.
   const double u = detail::fmod_twopi(xl - nodep);
+  SinCos sc_u, sc_node;
+  sin_cos2(u, nodep, sc_u, sc_node);
   double eo1 = u;
   double tem5 = 9999.9;
-  double sineo1 = 0.0, coseo1 = 0.0;
+  double sineo1 = sc_u.s, coseo1 = sc_u.c;
   for (int ktr = 1; std::fabs(tem5) >= 1.0e-12 && ktr <= 10; ++ktr) {
     // After a small step, the sine and cosine follow from the previous ones.
-    if (!(ktr > 1 && rotate_small(tem5, sineo1, coseo1))) {
-      sineo1 = std::sin(eo1);
-      coseo1 = std::cos(eo1);
+    if (ktr > 1 && !rotate_small(tem5, sineo1, coseo1)) {
+      const SinCos sc = sin_cos(eo1);
+      sineo1 = sc.s;
+      coseo1 = sc.c;
     }
     tem5 = 1.0 - coseo1 * axnl - sineo1 * aynl;
     tem5 = (u - aynl * coseo1 + axnl * sineo1 - eo1) / tem5;
@@ -164,7 +173,7 @@ State Satellite::propagate(double t) const {
   // corrections; the corrections are of order J2 / p^2, so the sines and
   // cosines of the argument and the inclination come from those before them.
   const double dsu = -0.25 * temp2 * x7thm1 * sin2u;
-  const double xnode = nodep + 1.5 * temp2 * cosip * sin2u;
+  const double dnode = 1.5 * temp2 * cosip * sin2u;
   const double dinc = 1.5 * temp2 * cosip * sinip * cos2u;
   const double mvt = rdotl - nm * temp1 * x1mth2 * sin2u / m.xke;
   const double rvdot = rvdotl + nm * temp1 * (x1mth2 * cos2u + 1.5 * con41) / m.xke;
@@ -173,24 +182,13 @@ State Satellite::propagate(double t) const {
   const double rho = std::sqrt(sinu * sinu + cosu * cosu);
   double sinsu = sinu / rho, cossu = cosu / rho;
   if (!rotate_small(dsu, sinsu, cossu)) {
-    const double su = std::atan2(sinu, cosu) + dsu;
-    sinsu = std::sin(su);
-    cossu = std::cos(su);
+    const SinCos sc = sin_cos(std::atan2(sinu, cosu) + dsu);
+    sinsu = sc.s;
+    cossu = sc.c;
   }
-  const double snod = std::sin(xnode), cnod = std::cos(xnode);
-  double sini = sinip, cosi = cosip;
-  if (!rotate_small(dinc, sini, cosi)) {
-    sini = std::sin(xincp + dinc);
-    cosi = std::cos(xincp + dinc);
-  }
-  const double xmx = -snod * cosi;
-  const double xmy = cnod * cosi;
-  const double ux = xmx * sinsu + cnod * cossu;
-  const double uy = xmy * sinsu + snod * cossu;
-  const double uz = sini * sinsu;
-  const double vx = xmx * cossu - cnod * sinsu;
-  const double vy = xmy * cossu - snod * sinsu;
-  const double vz = sini * cossu;
+  const SinCos sc_xnode = sin_cos_turned(sc_node, dnode, nodep + dnode);
+  const SinCos sc_incl = sin_cos_turned({sinip, cosip}, dinc, xincp + dinc);
+  const auto [ux, uy, uz, vx, vy, vz] = qeb2g::detail::orbit_axes(sc_xnode, sc_incl, {sinsu, cossu});
 
   State s;
   s.position = {mrt * ux * m.radius, mrt * uy * m.radius, mrt * uz * m.radius};

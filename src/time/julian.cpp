@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "common/exact_fmod.hpp"
 #include "qeb2g/time.hpp"
 
 namespace qeb2g::time {
@@ -24,24 +25,29 @@ void mjd_jtime(const double jt[2], double& mjd) {
 
 namespace {
 
-// fmod, then one period added to a remainder below zero (a -0.0 remainder
-// stays).  A negative remainder smaller in magnitude than half an ulp of the
-// period rounds to the period itself when the period is added; that is the
-// angle 0, which keeps the result inside [0, period).
-double reduce(double angle, double period) {
-  double r = std::fmod(angle, period);
+// fmod (exactly, without its general loop), then one period added to a
+// remainder below zero (a -0.0 remainder stays).  A negative remainder
+// smaller in magnitude than half an ulp of the period rounds to the period
+// itself when the period is added; that is the angle 0, which keeps the
+// result inside [0, period).
+double reduce(double angle, const detail::ExactFmod& fmod_period) {
+  const double period = fmod_period.period();
+  double r = fmod_period(angle);
   if (r < 0) r = r + period;
   if (r == period) r = 0.0;
   return r;
 }
 
+constexpr detail::ExactFmod fmod_twopi{stored_twopi};
+constexpr detail::ExactFmod fmod_360{360.0};
+
 }  // namespace
 
 double mod2pi(double angle) {
-  return reduce(angle, stored_twopi);
+  return reduce(angle, fmod_twopi);
 }
 
-double mod360(double angle) { return reduce(angle, 360.0); }
+double mod360(double angle) { return reduce(angle, fmod_360); }
 
 double gha(const double jt[2]) {
   const double t = (jt[0] - j2000_jd) / 36525;  // Julian centuries of UT from J2000.0

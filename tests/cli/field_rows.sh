@@ -123,7 +123,10 @@ check $ok "field and trace refuse sat's rows in another frame than GSM"
   [ "$(cut -d, -f6 "$tmp/conv.csv" | tr '\n' ' ')" = "frame gsm " ] &&
   "$qeb2g" field t89 --level 2 --in "$tmp/conv.csv" | sed -n 2p | cut -d, -f6-8 > "$tmp/a" &&
   "$qeb2g" "${sat[@]}" --frame gsm | "$qeb2g" field t89 --level 2 | sed -n 2p | cut -d, -f6-8 > "$tmp/b" &&
-  cmp -s "$tmp/a" "$tmp/b"
+  # The two paths round differently (sat rotates km, convert the printed RE),
+  # so the fields agree to rounding, not to the bit.
+  paste -d, "$tmp/a" "$tmp/b" | awk -F, '{ for (i = 1; i <= 3; ++i) { d = $i - $(i + 3); if (d < 0) d = -d;
+    m = $i < 0 ? -$i : $i; if (d > 1e-12 * (m + 1)) exit 1 } }'
 check $? "sat | convert --from gei --to gsm names the frame gsm and feeds field as sat --frame gsm does"
 "$qeb2g" "${sat[@]}" | "$qeb2g" convert --from geo --to gsm > /dev/null 2> "$tmp/err"
 [ $? -eq 2 ] && grep -q "positions in frame 'gei': convert --from geo takes geo positions" "$tmp/err"
