@@ -34,7 +34,10 @@ Vec3 start_65(const Field& f, double mlt) {
                              r * std::sin(lat)});
 }
 
-// Arg: magnetic local time, h.
+// Arg: magnetic local time, h.  Counters: field evaluations per line, and
+// of them those of the integration (both directions, the start's field once;
+// the stop on r0 is found on the continuous extension) and of the search for
+// the equatorial crossing (the rest).
 void BM_trace_closed_65(benchmark::State& state) {
   const Field f = typical_field();
   const Vec3 start = start_65(f, static_cast<double>(state.range(0)));
@@ -47,6 +50,13 @@ void BM_trace_closed_65(benchmark::State& state) {
   }
   state.counters["evaluations"] =
       benchmark::Counter(static_cast<double>(evaluations), benchmark::Counter::kAvgIterations);
+  long integration = -1;  // the start's field, counted by both directions
+  for (const auto dir : {qeb2g::trace::Direction::along_field,
+                         qeb2g::trace::Direction::against_field})
+    qeb2g::trace::trace(f.fn(), start, dir, opt, nullptr, &integration);
+  const long total = qeb2g::trace::trace_line(f.fn(), start, opt).evaluations;
+  state.counters["integration"] = static_cast<double>(integration);
+  state.counters["crossing"] = static_cast<double>(total - integration);
 }
 BENCHMARK(BM_trace_closed_65)->Arg(0)->Arg(6)->Arg(12)->Arg(18)->Unit(benchmark::kMicrosecond);
 

@@ -124,5 +124,32 @@ TEST(TraceConvergence, DefaultToleranceFootprintsWithinAHundredthOfADegree) {
   }
 }
 
+TEST(TraceConvergence, CrossingSearchStopsAtTheRoundingOfTheField) {
+  // The 1996 model rounds |B| to about 1e-7 of itself, which hides the flat
+  // minimum over 1e-4 to 1e-3 RE: the search that stops there finds the same
+  // least |B|, to that rounding, and a point within that reach of the one a
+  // search to 1e-6 RE finds.
+  Model m;
+  m.external = External::t96;
+  m.t96 = {2.0f, -20.0f, 2.0f, -3.0f};
+  const Field f = field_at(2021, 3, 20, m);
+  trace::FieldFn exact = f.fn();
+  EXPECT_EQ(exact.precision, 1e-7);
+  exact.precision = 0;
+  for (const double lat : {55.0, 60.0, 65.0})
+    for (double mlt = 0; mlt < 24; mlt += 6) {
+      SCOPED_TRACE(testing::Message() << "lat " << lat << " mlt " << mlt);
+      const Vec3 start = sm_point(f, trace::default_r0, lat, mlt);
+      const trace::FieldLine a = trace::trace_line(f.fn(), start, {});
+      const trace::FieldLine b = trace::trace_line(exact, start, {});
+      ASSERT_TRUE(a.has_equator && b.has_equator);
+      EXPECT_NEAR(a.b_equator, b.b_equator, 3e-7 * b.b_equator);
+      double d2 = 0;
+      for (int i = 0; i < 3; ++i) d2 += (a.equator[i] - b.equator[i]) * (a.equator[i] - b.equator[i]);
+      EXPECT_LT(std::sqrt(d2), 3e-3);
+      EXPECT_LT(a.evaluations, b.evaluations);
+    }
+}
+
 }  // namespace
 }  // namespace qeb2g::field

@@ -53,7 +53,8 @@ struct DipoleT96 {
                    static_cast<float>(x[1]), static_cast<float>(x[2]), e[0], e[1], e[2]);
     for (int i = 0; i < 3; ++i) b[i] += e[i];
   }
-  FieldFn fn() const { return {this, field, t96::t96_reset_caches}; }
+  // The 1996 model's single precision: |B| to about 1e-7 of itself.
+  FieldFn fn() const { return {this, field, t96::t96_reset_caches, 1e-7}; }
 };
 
 }  // namespace qeb2g::trace

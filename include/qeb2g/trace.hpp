@@ -35,10 +35,15 @@ using Vec3 = std::array<double, 3>;
 // before every trace: it restores per-thread model state (the field models'
 // coefficient caches) to its load-time values, so that a trace's result
 // depends only on its inputs, whatever the thread has computed before.
+//
+// precision is the relative rounding of |B| the field is computed to (0: that
+// of double precision).  It only bounds the search for the equatorial
+// crossing, which stops where the field's rounding hides the minimum.
 struct FieldFn {
   const void* context = nullptr;
   void (*evaluate)(const void* context, const double x[3], double b[3]) = nullptr;
   void (*prepare)() = nullptr;
+  double precision = 0;
 };
 
 // The radius of the Earth of the field models' coordinates, km.
@@ -129,11 +134,13 @@ struct FieldLine {
 //           end to its north end at that spacing (from the start point), ends
 //           included
 // The equatorial crossing is the interior minimum of |B| along the line,
-// located by Brent's method on the arc length to 1e-6 RE (the position is
-// known to that, |B| to the field's own precision: the minimum is flat, so
-// a field given to relative precision e locates it to about
-// sqrt(e) x the line's curvature scale).  The apex is refined on the
-// continuous extension of the integrator (no further field evaluations).
+// located by Brent's method on the arc length to 1e-6 RE, or, for a field of
+// relative precision e = field.precision > 0, to the reach within which that
+// rounding hides the minimum, sqrt(2 e |B| / B'') with B'' = d2|B|/ds2 (the
+// minimum is flat: with e = 1e-7, 1e-4 to 1e-3 RE; a search below it only
+// follows the rounding).  |B| there is the field's own value, to e.  The apex
+// is refined on the continuous extension of the integrator (no further field
+// evaluations).
 FieldLine trace_line(const FieldFn& field, const Vec3& start, const TraceOptions& opt,
                      std::vector<Vec3>* points = nullptr);
 

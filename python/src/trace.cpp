@@ -91,7 +91,8 @@ py::dict trace_lines(const py::object& start, int model, const py::object& tilt,
   for_rows(n, thread_count(threads), nullptr, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       const Setup& s = setups[per_row ? i : 0];
-      const trace::FieldFn fn{&s, Setup::field, Setup::prepare};
+      // The dipole (and the 1996 model) in single precision: |B| to about 1e-7.
+      const trace::FieldFn fn{&s, Setup::field, Setup::prepare, 1e-7};
       const double* x = p[i];
       lines[i] = trace::trace_line(fn, {x[0], x[1], x[2]}, opt,
                                    shapes.empty() ? nullptr : &shapes[i]);

@@ -93,7 +93,13 @@ Vec3 Field::gsm(const Vec3& x) const {
   return {i[0] + e[0], i[1] + e[1], i[2] + e[2]};
 }
 
-trace::FieldFn Field::fn() const { return {this, evaluate, reset_caches}; }
+trace::FieldFn Field::fn() const {
+  // The 1996 model takes its position and gives its field in single
+  // precision: its part of |B| is rounded to 2^-24 of itself and moves with
+  // the position's rounding to 2^-24 of the distance; near the equatorial
+  // crossing |B| scatters by about 1e-7 of itself.
+  return {this, evaluate, reset_caches, model_.external == External::t96 ? 1e-7 : 0.0};
+}
 
 Footprint footprint(const Field& field, const trace::TraceEnd& end) {
   constexpr double deg = 180.0 / 3.14159265358979323846;

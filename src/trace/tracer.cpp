@@ -444,6 +444,22 @@ double brent_min(const F& f, double lo, double hi, double x0, double f0, double 
   return x;
 }
 
+// The arc length to which the minimum of |B| is sought: 1e-6 RE, or, if
+// longer, the interval over which a field rounded to relative precision eps
+// cannot tell its values apart.  Near the minimum |B| = B_min + B'' u^2 / 2,
+// so values within eps B_min of B_min fill |u| <= sqrt(2 eps B_min / B'');
+// B'' is the second divided difference through the three nodes of the
+// bracket (when both outer ones are known and the three are convex).
+double crossing_tolerance(const Bracket& br, double eps) {
+  constexpr double kFinest = 1e-6;
+  if (!(eps > 0) || !br.left_known || !br.right_known) return kFinest;
+  const double ul = br.left.reach, ur = br.right.reach;
+  const double b2 =
+      2 * ((br.left_value - br.value) / ul + (br.right_value - br.value) / ur) / (ul + ur);
+  if (!(b2 > 0) || !std::isfinite(b2)) return kFinest;
+  return std::max(kFinest, std::min(std::sqrt(2 * eps * br.value / b2), 0.1 * std::min(ul, ur)));
+}
+
 bool escaped(EndReason r) { return r == EndReason::outer_limit || r == EndReason::magnetopause; }
 
 }  // namespace
@@ -508,6 +524,7 @@ FieldLine trace_line(const FieldFn& field, const Vec3& start, const TraceOptions
 
   // Equatorial crossing: minimum of |B|, with field evaluations.
   if (bracket(s.bmin, nh.bmin, false, br)) {
+    const double tol = crossing_tolerance(br, field.precision);
     double bmin;
     const double u = brent_min(
         [&](double uu) {
@@ -518,7 +535,7 @@ FieldLine trace_line(const FieldFn& field, const Vec3& start, const TraceOptions
           const double m = std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
           return std::isfinite(m) ? m : std::numeric_limits<double>::infinity();
         },
-        -br.left.reach, br.right.reach, 0, br.value, 1e-6, bmin,
+        -br.left.reach, br.right.reach, 0, br.value, tol, bmin,
         br.left_known ? br.left_value : NAN, br.right_known ? br.right_value : NAN);
     // A minimum at the bracket's edge is the end of an open line, not a crossing.
     line.has_equator = std::isfinite(bmin) && u > -br.left.reach + 1e-5 &&
