@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "qeb2g/batch.hpp"
+#include "t96/field_x4.hpp"
 
 namespace {
 
@@ -49,6 +50,29 @@ void BM_batch_t96(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kPoints);
 }
 BENCHMARK(BM_batch_t96)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// One thread, per point: the four-lane groups (argument 4, where the CPU has
+// AVX) against the scalar path (argument 1).
+void BM_batch_t96_lanes(benchmark::State& state) {
+  std::vector<Vec3f> pts;
+  for (const auto& p : trace_points(kPoints))
+    pts.push_back({static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])});
+  std::vector<Vec3f> b(kPoints);
+  const qeb2g::t96::T96Params params{2.5f, -30.0f, 2.0f, -3.0f};
+  const bool four = state.range(0) == 4;
+  if (four && !qeb2g::t96::x4_available()) {
+    state.SkipWithError("no AVX");
+    return;
+  }
+  qeb2g::t96::allow_x4(four);
+  for (auto _ : state) {
+    qeb2g::batch::t96_field(pts, 0.2f, params, b, 1);
+    benchmark::DoNotOptimize(b.data());
+  }
+  qeb2g::t96::allow_x4(true);
+  state.SetItemsProcessed(state.iterations() * kPoints);
+}
+BENCHMARK(BM_batch_t96_lanes)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_batch_Nsgp4(benchmark::State& state) {
   const qeb2g::orbit::relem station{0.00002182, 0, -1.1606e-5, 51.6416, 247.4627,

@@ -1,11 +1,14 @@
 // Batch evaluation over the worker pool.
 #include "qeb2g/batch.hpp"
 
+#include <cmath>
 #include <cstddef>
 
 #include "batch/pool.hpp"
 #include "mag/caches.hpp"
 #include "t96/caches.hpp"
+#include "t96/driver.hpp"
+#include "t96/field_x4.hpp"
 #include "qeb2g/t87.hpp"
 #include "qeb2g/t89.hpp"
 
@@ -46,11 +49,42 @@ int t89_field(std::span<const Vec3> pos, double level, double sps, double cps,
 
 int t96_field(std::span<const Vec3f> pos, float tilt, const t96::T96Params& params,
               std::span<Vec3f> b, int threads) {
+  if (!t96::t96_inputs_valid(params, tilt)) {
+    // NaN at every point (t96_call's answer), without a cache touched.
+    return on_pool(pos.size(), threads, nullptr, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i)
+        t96::t96_call(pos[i].data(), tilt, params.pdyn, params.dst, params.by_imf,
+                      params.bz_imf, b[i].data());
+    });
+  }
+  // What t96_call derives from the parameters and the tilt, once; then each
+  // chunk as four-point groups where the CPU has AVX, its remainder (or all
+  // of it) one point at a time: the same bits either way.
+  const t96::DriverSetup setup = t96::driver_setup(params, tilt);
+  const bool four = t96::x4_available();
   return on_pool(pos.size(), threads, t96::t96_reset_caches,
                  [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i)
-      t96::t96_call(pos[i].data(), tilt, params.pdyn, params.dst, params.by_imf,
-                    params.bz_imf, b[i].data());
+    std::size_t i = begin;
+    if (four) {
+      for (; i + 4 <= end; i += 4) {
+        float x[4], y[4], z[4], bx[4], by[4], bz[4];
+        for (int l = 0; l < 4; ++l) {
+          x[l] = pos[i + l][0];
+          y[l] = pos[i + l][1];
+          z[l] = pos[i + l][2];
+        }
+        t96::t96_points_x4(setup, x, y, z, bx, by, bz);
+        for (int l = 0; l < 4; ++l) b[i + l] = {bx[l], by[l], bz[l]};
+      }
+    }
+    for (; i < end; ++i) {
+      const Vec3f& p = pos[i];
+      if (std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2])) {
+        t96::t96_point(setup, p[0], p[1], p[2], b[i][0], b[i][1], b[i][2]);
+      } else {
+        b[i] = {NAN, NAN, NAN};
+      }
+    }
   });
 }
 

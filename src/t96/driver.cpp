@@ -116,10 +116,13 @@ int t96_field(const T96Params& params, float tilt, float x_f, float y_f, float z
     bx = by = bz = NAN;
     return 0;
   }
+  t96_point(driver_setup(params, tilt), x_f, y_f, z_f, bx, by, bz);
+  return 0;
+}
+
+DriverSetup driver_setup(const T96Params& params, float tilt) {
   const double pdyn = params.pdyn, dst = params.dst;
   const double by_imf = params.by_imf, bz_imf = params.bz_imf;
-  const double psi = tilt;
-  const double x = x_f, y = y_f, z = z_f;
 
   const double depr = kDstFactor * dst - kDepressionPdyn * std::sqrt(pdyn);
   const double bt = std::sqrt(by_imf * by_imf + bz_imf * bz_imf);
@@ -127,40 +130,52 @@ int t96_field(const T96Params& params, float tilt, float x_f, float y_f, float z
   // sin and cos of theta in lane 0; sin(theta / 2) in lane 1.
   Pack2 s_theta, c_theta;
   vm::sin_cos(Pack2::of(theta, theta / 2.0), &s_theta, &c_theta);
-  const double st = s_theta.lane0(), ct = c_theta.lane0();
   const double eps = kEpsFactor * std::sqrt(pdyn) * bt * s_theta.lane1();
   const double feps = eps / kE0 - 1.0;
   const double fpd = std::sqrt(pdyn / kP0) - 1.0;
 
-  const double arc = -a1 * depr;
-  const double at2 = a2 + a3 * fpd + a4 * feps;
-  const double at3 = a5 + a6 * fpd;
-  const double ar1 = a7 + a8 * feps;
-  const double ar2 = 20.0 * ar1;
+  DriverSetup s;
+  s.tilt_f = tilt;
+  s.st = s_theta.lane0();
+  s.ct = c_theta.lane0();
+  s.arc = -a1 * depr;
+  s.at2 = a2 + a3 * fpd + a4 * feps;
+  s.at3 = a5 + a6 * fpd;
+  s.ar1 = a7 + a8 * feps;
+  s.ar2 = 20.0 * s.ar1;
   const double rec = a9;
+  s.k = vm::pow(pdyn / kP0, kScaleExp);
+  s.k3 = s.k * s.k * s.k;
+  s.rec_by = rec * by_imf;
+  s.rec_bz = rec * bz_imf;
+  s.aimf = rec * bt;
+  s.tilt = tilt_of(tilt);  // the sources share one sine and cosine of the tilt
+  return s;
+}
 
-  const double k = vm::pow(pdyn / kP0, kScaleExp);
-  const double k3 = k * k * k;
+void t96_point(const DriverSetup& s, float x_f, float y_f, float z_f, float& bx, float& by,
+               float& bz) {
+  const double x = x_f, y = y_f, z = z_f;
+  const double st = s.st, ct = s.ct, k = s.k;
 
   const double ys = y * ct - z * st;
   const double zs = z * ct + y * st;
   const double fimf = vm::exp(x / kLx - (ys / kLy) * (ys / kLy));
-  const Vec3 o{0.0, rec * by_imf * fimf, rec * bz_imf * fimf};
-  const double aimf = rec * bt;
+  const Vec3 o{0.0, s.rec_by * fimf, s.rec_bz * fimf};
 
   const double sigma = magnetopause_sigma(x, y, z, k);
   const MagnetopauseZone zone = magnetopause_zone(sigma);
   if (zone == MagnetopauseZone::outside) {
     float qx, qy, qz;
-    dipole_field(tilt, x_f, y_f, z_f, qx, qy, qz);
+    dipole_field(s.tilt_f, x_f, y_f, z_f, qx, qy, qz);
     bx = static_cast<float>(o.x - qx);
     by = static_cast<float>(o.y - qy);
     bz = static_cast<float>(o.z - qz);
-    return 0;
+    return;
   }
 
   const double sx = x * k, sy = y * k, sz = z * k;
-  const Tilt t = tilt_of(psi);  // the sources share one sine and cosine of the tilt
+  const Tilt& t = s.tilt;
   const Vec3 shield = dipole_shield(t, sx, sy, sz);
   const RingTailField rt = ring_tail_field(t.sps, sx, sy, sz);
   const Vec3 r1 = region1_field(t, sx, sy, sz);
@@ -170,8 +185,8 @@ int t96_field(const T96Params& params, float tilt, float x_f, float y_f, float z
   const Vec3 imf{im.x, im.y * ct + im.z * st, im.z * ct - im.y * st};
 
   auto sum = [&](double Vec3::*c) {
-    return (shield.*c) * k3 + arc * (rt.ring.*c) + at2 * (rt.tail2.*c) + at3 * (rt.tail3.*c) +
-           ar1 * (r1.*c) + ar2 * (r2.*c) + aimf * (imf.*c);
+    return (shield.*c) * s.k3 + s.arc * (rt.ring.*c) + s.at2 * (rt.tail2.*c) + s.at3 * (rt.tail3.*c) +
+           s.ar1 * (r1.*c) + s.ar2 * (r2.*c) + s.aimf * (imf.*c);
   };
   const Vec3 f{sum(&Vec3::x), sum(&Vec3::y), sum(&Vec3::z)};
 
@@ -179,16 +194,19 @@ int t96_field(const T96Params& params, float tilt, float x_f, float y_f, float z
     bx = static_cast<float>(f.x);
     by = static_cast<float>(f.y);
     bz = static_cast<float>(f.z);
-    return 0;
+    return;
   }
 
   const BoundaryWeights w = boundary_weights(sigma);
   float qx, qy, qz;
-  dipole_field(tilt, x_f, y_f, z_f, qx, qy, qz);
+  dipole_field(s.tilt_f, x_f, y_f, z_f, qx, qy, qz);
   bx = static_cast<float>((f.x + qx) * w.fint + o.x * w.fext - qx);
   by = static_cast<float>((f.y + qy) * w.fint + o.y * w.fext - qy);
   bz = static_cast<float>((f.z + qz) * w.fint + o.z * w.fext - qz);
-  return 0;
+}
+
+bool t96_inputs_valid(const T96Params& p, float tilt) {
+  return p.pdyn > 0.0f && all_finite(p, tilt, 0.0f, 0.0f, 0.0f);
 }
 
 void dipole_field(float tilt, float x, float y, float z, float& bx, float& by, float& bz) {

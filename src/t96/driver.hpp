@@ -3,6 +3,9 @@
 // points are in include/qeb2g/t96.hpp.
 #pragma once
 
+#include "qeb2g/t96.hpp"
+#include "t96/tilt.hpp"
+
 namespace qeb2g::t96 {
 
 // imf_clock_angle: clock angle of the transverse interplanetary field.
@@ -42,5 +45,31 @@ struct BoundaryWeights {
 // fext = 0.5 (1 + w).  At sigma = 1.075, fint is 1 and fext 0 up to the last
 // bits.
 BoundaryWeights boundary_weights(double sigma);
+
+// What the driver derives from one parameter set and one tilt, shared by all
+// the points evaluated with them.
+struct DriverSetup {
+  float tilt_f;        // dipole tilt, radians, as given (the dipole field's argument)
+  Tilt tilt;           // the tilt with its sine and cosine
+  double st, ct;       // sine and cosine of the IMF clock angle
+  double k, k3;        // pressure scale factor (pdyn / 2 nPa)^0.14 and its cube
+  double arc;          // ring current amplitude
+  double at2, at3;     // tail mode 2 and 3 amplitudes
+  double ar1, ar2;     // Region 1 and Region 2 amplitudes
+  double aimf;         // interconnection amplitude, 0.785 |B_t|
+  double rec_by, rec_bz;  // 0.785 by_imf and 0.785 bz_imf, nT
+};
+
+// t96_inputs_valid: whether pdyn > 0 and the parameters and tilt are finite
+// (else t96_field gives NaN at every point).
+bool t96_inputs_valid(const T96Params& params, float tilt);
+
+// driver_setup: the shared part of t96_field for valid parameters and tilt.
+DriverSetup driver_setup(const T96Params& params, float tilt);
+
+// t96_point: the rest of t96_field at one finite point (x, y, z GSM, RE):
+//   the same operations, so the same bits, as t96_field for the parameters
+//   and tilt of s.  Uses this thread's model caches as t96_field does.
+void t96_point(const DriverSetup& s, float x, float y, float z, float& bx, float& by, float& bz);
 
 }  // namespace qeb2g::t96

@@ -7,6 +7,7 @@
 #include "t96/elementary.hpp"
 #include "t96/one_based.hpp"
 #include "t96/pack2.hpp"
+#include "t96/region1_terms.hpp"
 #include "t96/vmath.hpp"
 #include "t96/tables/region1.hpp"
 
@@ -19,49 +20,13 @@ constexpr double kHalfPi = 1.5707963;    // hemisphere threshold of the hinged c
 constexpr double kDelta = 0.034906;      // zone half-width, about 2 degrees
 constexpr double kNoonLat = 78.0;        // oval latitude at noon, degrees
 constexpr double kMidnightLat = 70.0;    // oval latitude at midnight, degrees
-constexpr double kHingeDist = 9.0;       // RE
-constexpr double kHingeScale = 4.0;      // RE
 constexpr double kMapExponent = 0.1666666667;  // stored value, slightly above 1/6
 constexpr double kMirror = 1e-10;
 
-// Sine and cosine of the turn of the hinged frame at one distance; for a
-// double, or for two distances at once in the lanes of a Pack2.
-template <class T>
-struct Turn {
-  T s;  // sine of the turn
-  T c;  // cosine of the turn
-};
 using Hinge = Turn<double>;
-
-// The part of the hinged frame's turn that depends on the distance d alone:
-// sqrt((d + 9)^2 + 4^2) - sqrt((d - 9)^2 + 4^2) (hinge distance 9, scale 4).
-double hinge_profile(double d) {
-  const double h2 = kHingeScale * kHingeScale;
-  return std::sqrt((d + kHingeDist) * (d + kHingeDist) + h2) -
-         std::sqrt((d - kHingeDist) * (d - kHingeDist) + h2);
-}
-
-// Its value at d = 1, which normalises the turn.
-double hinge_norm() { return hinge_profile(1.0); }
-
-// The hinged frame at distance d, whose profile f = hinge_profile(d) is
-// given: the turn about y equals the tilt at d = 1 and shrinks farther out,
-//   s = sin(psi) / d * f / qn,  c = sqrt(1 - s^2),  qn = hinge_profile(1).
-// For a double or, two distances at once (one per lane), a Pack2.
-template <class T>
-Turn<T> hinge_turn(double sps, T d, T f, double qn) {
-  using std::sqrt;
-  const T s = T(sps) / d * f / T(qn);
-  return {s, sqrt(T(1.0) - s * s)};
-}
 
 // The hinged frame at distance d.
 Hinge hinge(double sps, double d) { return hinge_turn(sps, d, hinge_profile(d), hinge_norm()); }
-
-double pow6(double s) {
-  const double s2 = s * s;
-  return s2 * s2 * s2;
-}
 
 // A point placed relative to the oval.
 struct Placement {

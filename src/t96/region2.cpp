@@ -9,6 +9,7 @@
 #include "t96/elementary.hpp"
 #include "t96/one_based.hpp"
 #include "t96/pack2.hpp"
+#include "t96/region2_terms.hpp"
 #include "t96/tables/region2.hpp"
 #include "t96/vmath.hpp"
 
@@ -56,46 +57,9 @@ constexpr double kNoonMidnight = 0.09599309;  // 5.5 degrees
 constexpr double kAxis = 1e-5;
 
 constexpr double kE = 2.718281828459;    // stored value of e
-constexpr double kSheet = 3.493856;      // factor of the sheet's t3 terms
 
 Vec3 turn_back(const Vec3& b, double cps, double sps) {
   return {b.x * cps + b.z * sps, b.y, b.z * cps - b.x * sps};
-}
-
-// The three functions of xi of one sheet component, or of two in Pack2
-// lanes: widths n6, n7, n8 (entries 6-8 of the nonlinear tables).
-template <class T>
-struct SheetXiTerms {
-  T t1, t2, t3;
-};
-
-template <class T>
-SheetXiTerms<T> sheet_xi_terms(double xi_, T n6, T n7, T n8) {
-  using std::sqrt;
-  const T xi(xi_);
-  const T xi2 = xi * xi;
-  const T s7 = sqrt(xi2 + n7 * n7);
-  const T s8 = sqrt(xi2 + n8 * n8);
-  return {xi / sqrt(xi2 + n6 * n6), n7 * n7 * n7 / (s7 * s7 * s7),
-          xi / (s8 * s8 * s8 * s8 * s8) * T(kSheet) * (n8 * n8 * n8 * n8)};
-}
-
-// One component of the sheet field (or two in lanes):
-//   sum_j profile_j * sum_m w[m] (l(b+1) + l(b+2) t1 + l(b+3) t2 + l(b+4) t3),
-// b = 16 (j - 1) + 4 m, with the profiles of the component's five exponents
-// given and l(i) the linear coefficient i.
-template <class T, class Coefficient>
-T sheet_component(Coefficient l, const SheetXiTerms<T>& t, const T w[4], const T profile[5]) {
-  T sum(0.0);
-  for (int j = 1; j <= 5; ++j) {
-    T inner(0.0);
-    for (int m = 0; m <= 3; ++m) {
-      const int b = 16 * (j - 1) + 4 * m;
-      inner = inner + w[m] * (l(b + 1) + l(b + 2) * t.t1 + l(b + 3) * t.t2 + l(b + 4) * t.t3);
-    }
-    sum = sum + profile[j - 1] * inner;
-  }
-  return sum;
 }
 
 // The x and y linear tables interleaved for the two lanes: entry i - 1 holds
@@ -116,18 +80,9 @@ constexpr SheetLanes kSheetXY = sheet_lanes();
 // The factor sqrt(-2 a e) of profile_odd for a negative exponent a, or 0.
 double odd_factor(double a) { return a < 0.0 ? std::sqrt(-2.0 * a * kE) : 0.0; }
 
-// profile_odd(s, a) = c s vm::exp(a q) with, for a < 0, c = sqrt(-2 a e) (the
-// factor, given) and q = s^2, otherwise c = 1 and q = s^2 - 1: its exponent
-// a q and its factor c s (or s).
-double odd_exponent(double s, double a) { return a < 0.0 ? a * (s * s) : a * (s * s - 1.0); }
-double odd_scale(double s, double a, double factor) { return a < 0.0 ? factor * s : s; }
 double odd_profile(double s, double a, double factor) {
   return odd_scale(s, a, factor) * vm::exp(odd_exponent(s, a));
 }
-
-// profile_even(s, a) = vm::exp(a q), q = s^2 for a <= 0, s^2 - 1 otherwise: its
-// exponent.
-double even_exponent(double s, double a) { return a <= 0.0 ? a * (s * s) : a * (s * s - 1.0); }
 
 // The odd profiles' factors of the x and y components, evaluated once at
 // load time: entry j - 1 for exponent j.

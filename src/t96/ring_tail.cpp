@@ -9,6 +9,7 @@
 #include "t96/elementary.hpp"
 #include "t96/pack2.hpp"
 #include "t96/ring_tail_coefficients.hpp"
+#include "t96/sheet_terms.hpp"
 #include "t96/vmath.hpp"
 
 namespace qeb2g::t96 {
@@ -75,60 +76,6 @@ SheetGeometry sheet_geometry_at(double sps, double x, double y, double z) {
 
 namespace {
 
-// The sheet variable of one system and its gradient.
-struct SheetVariable {
-  double zt;
-  double dx, dy, dz;
-};
-
-// The contribution of one term (scale bt, amplitude f) of a sheet current
-// system with shifted x `xr`, sheet variable `v`, rho = sqrt(xr^2 + y^2) and
-// its gradient drho, to bx, -by and bz; for a double, or for two terms at
-// once in the lanes of a Pack2 (the same arithmetic in each lane).  The by
-// term's bend_rate factor uses x_bent without the shift in both systems.
-template <class T>
-Components<T> sheet_current_term(const SheetGeometry& g, double x_, double y_, double z_, double xr_,
-                                const SheetVariable& v, double rho_, const double drho[3], T bt, T f) {
-  using std::sqrt;
-  const T x(x_), y(y_), z(z_), xr(xr_), zt(v.zt), rho(rho_);
-  const T s1 = sqrt((zt + bt) * (zt + bt) + (rho + bt) * (rho + bt));
-  const T s2 = sqrt((zt + bt) * (zt + bt) + (rho - bt) * (rho - bt));
-  const T ds1_dzeta = (zt + bt) / s1;
-  const T ds2_dzeta = (zt + bt) / s2;
-  const T ds1_drho = (rho + bt) / s1;
-  const T ds2_drho = (rho - bt) / s2;
-
-  const T drho_dx(drho[0]), drho_dy(drho[1]), drho_dz(drho[2]);
-  const T ds1_dx = ds1_dzeta * T(v.dx) + ds1_drho * drho_dx;
-  const T ds1_dy = ds1_dzeta * T(v.dy) + ds1_drho * drho_dy;
-  const T ds1_dz = ds1_dzeta * T(v.dz) + ds1_drho * drho_dz;
-  const T ds2_dx = ds2_dzeta * T(v.dx) + ds2_drho * drho_dx;
-  const T ds2_dy = ds2_dzeta * T(v.dy) + ds2_drho * drho_dy;
-  const T ds2_dz = ds2_dzeta * T(v.dz) + ds2_drho * drho_dz;
-
-  const T pr = s1 * s2;
-  const T sm = s1 + s2;
-  const T sm2 = sm * sm;
-  const T fac1 = sqrt(sm2 - (T(2.0) * bt) * (T(2.0) * bt));
-  const T as = fac1 / (pr * sm2);
-  const T term1 = T(1.0) / (pr * sm * fac1);
-  const T fac2 = as / sm2;
-  const T das_ds1 = term1 - fac2 / s1 * (s2 * s2 + s1 * (T(3.0) * s1 + T(4.0) * s2));
-  const T das_ds2 = term1 - fac2 / s2 * (s1 * s1 + s2 * (T(3.0) * s2 + T(4.0) * s1));
-
-  const T das_dx = das_ds1 * ds1_dx + das_ds2 * ds2_dx;
-  const T das_dy = das_ds1 * ds1_dy + das_ds2 * ds2_dy;
-  const T das_dz = das_ds1 * ds1_dz + das_ds2 * ds2_dz;
-
-  const T sin_bend(g.sin_bend), cos_bend(g.cos_bend), bend_rate(g.bend_rate);
-  const T x_bent(g.x_bent), z_bent_flat(g.z_bent_flat);
-  return {f * ((T(2.0) * as + y * das_dy) * sin_bend - xr * das_dz +
-               as * bend_rate * (y * y * cos_bend + z * z_bent_flat)),
-          f * y * (as * bend_rate * x_bent + das_dz * cos_bend + das_dx * sin_bend),
-          f * ((T(2.0) * as + y * das_dy) * cos_bend + xr * das_dx -
-               as * bend_rate * (x * z_bent_flat + y * y * sin_bend))};
-}
-
 // Field of a sheet current system of `n` terms (amplitude f, scale beta)
 // with shifted x `xr` and sheet variable `v`; shared by the ring current and
 // tail mode 2.  The terms are evaluated two at a time and added in order.
@@ -164,32 +111,6 @@ Vec3 sheet_current_field(const SheetGeometry& g, double x, double y, double z, d
     add(c.x, c.y, c.z);
   }
   return b;
-}
-
-// The quantities of one of tail mode 3's three sheets (the sheet itself and
-// its two images), from bq = (sheet z)^2 + dd^2 and b = sqrt(bq); for a
-// double, or for the two images at once in Pack2 lanes.
-template <class T>
-struct Mode3Sheet {
-  T xln1, s0, s1, s2, g1, g2;
-};
-
-template <class T>
-Mode3Sheet<T> mode3_sheet(T bq, T b, double xnx_, double xnx2, double xc1_, double xc12, double xc2_,
-                          double xc22, double xr2) {
-  const T xnx(xnx_), xc1(xc1_), xc2(xc2_);
-  const T xa1 = T(xc12) + bq;
-  const T xa2 = T(1.0) / (T(xc22) + bq);
-  const T xna = T(xnx2) + bq;
-  const T ff = bq - T(xc22);
-  const T xln1 = vm::log(T(c::tail3_xn21) / xna);
-  const T xln2 = xln1 + T(c::tail3_adln);
-  const T s0 = (vm::atan(xnx / b) + T(c::tail3_hpi)) / b;
-  const T s1 = (T(0.5) * xln1 + xc1 * s0) / xa1;
-  const T s2 = (xc2 * xa2 * xln2 - T(c::tail3_xnr) - ff * xa2 * s0) * xa2;
-  const T g1 = (bq * s0 - T(0.5) * xc1 * xln1) / xa1;
-  const T g2 = ((T(0.5) * ff * xln2 + T(2.0) * s0 * bq * xc2) * xa2 + T(xr2)) * xa2;
-  return {xln1, s0, s1, s2, g1, g2};
 }
 
 }  // namespace

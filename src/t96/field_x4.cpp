@@ -1,0 +1,949 @@
+// The 1996 model at four points at once: every quantity of the scalar model
+// (driver.cpp and the sources) in one Pack4, lane i belonging to point i.
+//
+// Each formula is the scalar one with the same operations in the same order,
+// so each lane has the scalar bits.  Branches on a point's position are
+// taken by masks: both sides are evaluated where some lane needs each, and
+// every lane keeps its own side (select copies bits, it computes nothing).
+// A lane whose side of a branch would be evaluated with arguments it does
+// not have (a point outside the magnetopause, the asymptotic Bessel form of
+// a small argument) gets harmless arguments there, whose results it drops.
+// Taken lane by lane with the scalar code: a group holding a point that is
+// not finite (all of it); sines and cosines of arguments of 1e13 or more
+// (pack4.hpp).
+//
+// Built with -mavx (and without -mfma, with -ffp-contract=off as all of the
+// core); x4_available() decides whether any of it runs.
+#include "t96/field_x4.hpp"
+
+#if defined(__AVX__) && !defined(QEB2G_T96_LIBM)
+
+// The lane type and its functions first: the formula headers below call
+// vm::cos etc. by qualified name.
+#include "t96/pack4.hpp"
+
+#include "t96/bessel_forms.hpp"
+#include "t96/box_shields.hpp"
+#include "t96/dipole_shield.hpp"
+#include "t96/elementary.hpp"
+#include "t96/interconnection.hpp"
+#include "t96/loop_terms.hpp"
+#include "t96/region1_terms.hpp"
+#include "t96/region2_terms.hpp"
+#include "t96/region1.hpp"
+#include "t96/region2.hpp"
+#include "t96/ring_tail.hpp"
+#include "t96/ring_tail_coefficients.hpp"
+#include "t96/sheet_terms.hpp"
+#include "t96/tables/dipole_shield.hpp"
+#include "t96/tables/interconnection.hpp"
+#include "t96/tables/region1.hpp"
+#include "t96/tables/region2.hpp"
+
+namespace qeb2g::t96 {
+namespace {
+
+// ---------------------------------------------------------------------------
+// Elementary fields (elementary.cpp)
+// ---------------------------------------------------------------------------
+
+// loop_field: both forms of beta where the lanes need both.
+Vec3x4 loop_field4(Pack4 x, Pack4 y, Pack4 z, Pack4 a) {
+  const LoopParts<Pack4> l = loop_parts(x, y, z, a);
+  const Mask4 off_axis = l.rho > kLoopAxis;
+  Pack4 beta = loop_beta(l, z);
+  if (!all(off_axis)) beta = select(off_axis, beta, loop_beta_near_axis(l, z, a));
+  return loop_from_beta(l, beta, x, y, a);
+}
+
+Vec3x4 crossed_loops4(Pack4 x, Pack4 y, Pack4 z, const CrossedLoops& c) {
+  const double ca = c.ca, sa = c.sa;
+  const Pack4 y1 = y * ca - z * sa;
+  const Pack4 z1 = y * sa + z * ca;
+  const Pack4 y2 = y * ca + z * sa;
+  const Pack4 z2 = -y * sa + z * ca;
+  const Pack4 dx = x - c.xc, a(c.a);
+  const Vec3x4 u = loop_field4(dx, y1, z1, a), v = loop_field4(dx, y2, z2, a);
+  return {u.x + v.x, (u.y + v.y) * ca + (u.z - v.z) * sa, -(u.y - v.y) * sa + (u.z + v.z) * ca};
+}
+
+// One loop of four_loops_field in the frame of the first loop (cp, sp with
+// the signs of this loop).
+Vec3x4 tilted_loop4(Pack4 dx, Pack4 dy, Pack4 zs, double a, double ct, double st, double cp, double sp) {
+  const Pack4 xs = dx * cp + dy * sp;
+  const Pack4 ys = dy * cp - dx * sp;
+  const Pack4 xss = xs * ct - zs * st;
+  const Pack4 zss = zs * ct + xs * st;
+  const Vec3x4 g = loop_field4(xss, ys, zss, Pack4(a));
+  const Pack4 gxr = g.x * ct + g.z * st;
+  return {gxr * cp - g.y * sp, gxr * sp + g.y * cp, g.z * ct - g.x * st};
+}
+
+Vec3x4 four_loops4(Pack4 x, Pack4 y, Pack4 z, const FourLoops& f) {
+  const Pack4 dx = x - f.xc;
+  const Vec3x4 l1 = tilted_loop4(dx, y - f.yc, z - f.zc, f.a, f.ct, f.st, f.cp, f.sp);
+  const Vec3x4 l2 = tilted_loop4(dx, y + f.yc, z - f.zc, f.a, f.ct, f.st, f.cp, -f.sp);
+  const Vec3x4 l3 = tilted_loop4(dx, y + f.yc, z + f.zc, f.a, f.ct, f.st, -f.cp, f.sp);
+  const Vec3x4 l4 = tilted_loop4(dx, y - f.yc, z + f.zc, f.a, f.ct, f.st, -f.cp, -f.sp);
+  return l1 + l2 + l3 + l4;
+}
+
+Vec3x4 dipole_line4(Pack4 x, Pack4 y, Pack4 z, int mode) {
+  const Pack4 x2 = x * x;
+  const Pack4 y2 = y * y;
+  const Pack4 rho2 = x2 + y2;
+  const Pack4 rho4 = rho2 * rho2;
+  if (mode == 0) {
+    const Pack4 r2 = rho2 + z * z;
+    const Pack4 r3 = r2 * sqrt(r2);
+    return {z / rho4 * (r2 * (y2 - x2) - rho2 * x2) / r3, -x * y * z / rho4 * (2.0 * r2 + rho2) / r3,
+            x / r3};
+  }
+  return {z / rho4 * (y2 - x2), -2.0 * x * y * z / rho4, x / rho2};
+}
+
+void conical_harmonics4(Pack4 x, Pack4 y, Pack4 z, Vec3x4 cb[5]) {
+  const Pack4 rho = sqrt(x * x + y * y);
+  const Pack4 cf = x / rho;
+  const Pack4 sf = y / rho;
+  const Pack4 r = sqrt(rho * rho + z * z);
+  const Pack4 ct = z / r;
+  const Pack4 st = rho / r;
+  const Pack4 ch = sqrt((1.0 + ct) / 2.0);
+  const Pack4 sh = sqrt((1.0 - ct) / 2.0);
+  const Pack4 tnh = sh / ch;
+  const Pack4 cnh = 1.0 / tnh;
+
+  Pack4 cm1(1.0), sm1(0.0), tm1(1.0), km1(1.0);
+  for (int m = 1; m <= 5; ++m) {
+    const Pack4 cm = cm1 * cf - sm1 * sf;
+    const Pack4 sm = cm1 * sf + sm1 * cf;
+    const Pack4 tm = tm1 * tnh;
+    const Pack4 km = km1 * cnh;
+    const Pack4 bt = static_cast<double>(m) * cm / (r * st) * (tm + km);
+    const Pack4 bf = -0.5 * m * sm / r * (tm1 / (ch * ch) - km1 / (sh * sh));
+    cb[m - 1] = {bt * ct * cf - bf * sf, bt * ct * sf + bf * cf, -bt * st};
+    cm1 = cm;
+    sm1 = sm;
+    tm1 = tm;
+    km1 = km;
+  }
+}
+
+// box_harmonic_sum (elementary.cpp, box_sum) for one table, set 1 then set 2,
+// each term's two amplitudes in turn, as the scalar sum adds them.
+template <int N>
+Vec3x4 box_sum4(double cps, double sps, Pack4 x, Pack4 y, Pack4 z, const BoxShieldLanes<N>& t) {
+  const double s3 = 4.0 * (cps * cps) - 1.0;
+  const double fx[2] = {-1.0, -sps}, fy[2] = {1.0, sps}, fz[2] = {-1.0, sps};
+  const double w[2] = {cps, s3};
+  Vec3x4 b = zero3x4();
+  for (int j = 0; j < 2; ++j) {
+    // Set 1: (sin, cos) of z / r_k in (za, zb); set 2: (cos, sin) of z / s_k.
+    Pack4 cy[N], sy[N], za[N], zb[N];
+    for (int i = 0; i < N; ++i) {
+      vm::sin_cos(y / t.pq[i][j], &sy[i], &cy[i]);
+      Pack4 s, c;
+      vm::sin_cos(z / t.rs[i][j], &s, &c);
+      za[i] = j == 0 ? s : c;
+      zb[i] = j == 0 ? c : s;
+    }
+    for (int i = 0; i < N; ++i) {
+      for (int k = 0; k < N; ++k) {
+        const int m = i * N + k;
+        const Pack4 ek = vm::exp(x * t.g[m][j]);
+        const Pack4 hx = fx[j] * t.g[m][j] * ek * cy[i] * za[k];
+        const Pack4 hy = fy[j] * ek / t.pq[i][j] * sy[i] * za[k];
+        const Pack4 hz = fz[j] * ek / t.rs[k][j] * cy[i] * zb[k];
+        const double a1 = t.a1[m][j], a2 = t.a2[m][j];
+        b.x = b.x + a1 * hx;
+        b.y = b.y + a1 * hy;
+        b.z = b.z + a1 * hz;
+        b.x = b.x + a2 * (w[j] * hx);
+        b.y = b.y + a2 * (w[j] * hy);
+        b.z = b.z + a2 * (w[j] * hz);
+      }
+    }
+  }
+  return b;
+}
+
+// ---------------------------------------------------------------------------
+// Dipole shield (dipole_shield.cpp)
+// ---------------------------------------------------------------------------
+
+struct Cylinder4 {
+  Pack4 rho, sin_phi, cos_phi;
+};
+
+struct Harmonic4 {
+  Pack4 zeta, xi, j0, j1, e;
+};
+
+// J0 and J1 of zeta: the series where |zeta| < 3, the asymptotic form
+// elsewhere; the asymptotic form of a series lane is taken at 3.
+void bessel4(Pack4 zeta, Pack4& j0, Pack4& j1) {
+  const Mask4 series = abs(zeta) < 3.0;
+  const int n = bits(series);
+  if (n != 0) {
+    j0 = j0_series(zeta);
+    j1 = j1_series(zeta);
+  }
+  if (n != 15) {
+    const Pack4 za = select(series, 3.0, zeta);
+    j0 = select(series, j0, j0_asymptotic(za));
+    j1 = select(series, j1, j1_asymptotic(za));
+  }
+}
+
+void harmonics4(const double* a, Pack4 rho, Pack4 x, Harmonic4 h[6]) {
+  for (int i = 0; i < 6; ++i) {
+    const double scale = a[i + 6];
+    h[i].zeta = rho / scale;
+    h[i].xi = x / scale;
+    bessel4(h[i].zeta, h[i].j0, h[i].j1);
+    h[i].e = vm::exp(h[i].xi);
+  }
+}
+
+Vec3x4 perp_sum4(const double* a, Pack4 x, const Cylinder4& c) {
+  const Pack4 sin_phi = c.sin_phi, cos_phi = c.cos_phi;
+  const Pack4 s2 = sin_phi * sin_phi;
+  const Pack4 d2 = s2 - cos_phi * cos_phi;
+  Harmonic4 h[6];
+  harmonics4(a, c.rho, x, h);
+  Vec3x4 b = zero3x4();
+  for (int i = 0; i < 3; ++i) {
+    const auto [zeta, xi, j0, j1, e] = h[i];
+    b.x = b.x - a[i] * j1 * e * sin_phi;
+    b.y = b.y + a[i] * (2.0 * j1 / zeta - j0) * e * sin_phi * cos_phi;
+    b.z = b.z + a[i] * (j1 / zeta * d2 - j0 * s2) * e;
+  }
+  for (int i = 3; i < 6; ++i) {
+    const auto [zeta, xi, j0, j1, e] = h[i];
+    const Pack4 b_rho = (xi * j0 - (zeta * zeta + xi - 1.0) * j1 / zeta) * e * sin_phi;
+    const Pack4 b_phi = (j0 + j1 / zeta * (xi - 1.0)) * e * cos_phi;
+    b.x = b.x + a[i] * (zeta * j0 + xi * j1) * e * sin_phi;
+    b.y = b.y + a[i] * (b_rho * cos_phi - b_phi * sin_phi);
+    b.z = b.z + a[i] * (b_rho * sin_phi + b_phi * cos_phi);
+  }
+  return b;
+}
+
+Vec3x4 par_sum4(const double* a, Pack4 x, const Cylinder4& c) {
+  const Pack4 sin_phi = c.sin_phi, cos_phi = c.cos_phi;
+  Harmonic4 h[6];
+  harmonics4(a, c.rho, x, h);
+  Vec3x4 b = zero3x4();
+  for (int i = 0; i < 3; ++i) {
+    const auto [zeta, xi, j0, j1, e] = h[i];
+    const Pack4 b_rho = j1 * e;
+    b.x = b.x - a[i] * j0 * e;
+    b.y = b.y + a[i] * b_rho * cos_phi;
+    b.z = b.z + a[i] * b_rho * sin_phi;
+  }
+  for (int i = 3; i < 6; ++i) {
+    const auto [zeta, xi, j0, j1, e] = h[i];
+    const Pack4 b_rho = (zeta * j0 + xi * j1) * e;
+    b.x = b.x + a[i] * (zeta * j1 - j0 * (xi + 1.0)) * e;
+    b.y = b.y + a[i] * b_rho * cos_phi;
+    b.z = b.z + a[i] * b_rho * sin_phi;
+  }
+  return b;
+}
+
+Vec3x4 dipole_shield4(const Tilt& tilt, Pack4 x, Pack4 y, Pack4 z) {
+  const Pack4 rho = sqrt(y * y + z * z);
+  // Off the axis one angle for both expansions; on it the substitutes
+  // (shield_par below rho = 1e-10, shield_perp below 1e-8 with rho 1e-8).
+  const Cylinder4 at{rho, z / rho, y / rho};
+  const Mask4 par_axis = rho < 1e-10, perp_axis = rho < 1e-8;
+  const Cylinder4 par{rho, select(par_axis, 1.0, at.sin_phi), select(par_axis, 0.0, at.cos_phi)};
+  const Cylinder4 perp{select(perp_axis, 1e-8, rho), select(perp_axis, 1.0, at.sin_phi),
+                       select(perp_axis, 0.0, at.cos_phi)};
+  const Vec3x4 h = perp_sum4(tables::dipole_shield_perp, x, perp);
+  const Vec3x4 p = par_sum4(tables::dipole_shield_par, x, par);
+  const double ct = tilt.cps, st = tilt.sps;
+  return {h.x * ct + p.x * st, h.y * ct + p.y * st, h.z * ct + p.z * st};
+}
+
+// ---------------------------------------------------------------------------
+// Ring current and tail (ring_tail.cpp)
+// ---------------------------------------------------------------------------
+
+namespace rtc = ring_tail_coefficients;
+
+struct SheetGeometry4 {
+  Pack4 cos_bend, sin_bend, bend_rate, warp_z, sheet_half;
+  Pack4 x_bent, z_bent, dxb_dx, dxb_dy, dxb_dz, dzb_dx, dzb_dy, dzb_dz;
+  Pack4 zeta, dzeta_dx, dzeta_dy, dzeta_dz, z_bent_flat;
+  double mode3_shift;
+};
+
+struct SheetVariable4 {
+  Pack4 zt, dx, dy, dz;
+};
+
+SheetGeometry4 sheet_geometry4(double sps, Pack4 x, Pack4 y, Pack4 z) {
+  constexpr double rh = 9.0, dr = 4.0, g = 10.0, d0 = 2.0, dthick = 10.0;
+  const Pack4 c11 = sqrt(Pack4((1.0 + rh) * (1.0 + rh) + dr * dr));
+  const Pack4 c12 = sqrt(Pack4((1.0 - rh) * (1.0 - rh) + dr * dr));
+  const double c1 = (c11 - c12).lane(0);
+
+  SheetGeometry4 s;
+  s.mode3_shift = (0.5 * (c11 + c12) * sps).lane(0);
+  const Pack4 r = sqrt(x * x + y * y + z * z);
+  const Pack4 rp = r + rh, rm = r - rh;
+  const Pack4 sq1 = sqrt(rp * rp + dr * dr), sq2 = sqrt(rm * rm + dr * dr);
+  const Pack4 cr = sq1 - sq2;
+  const Pack4 cs = rp / sq1 - rm / sq2;
+  s.sin_bend = sps / c1 / r * cr;
+  s.cos_bend = sqrt(1.0 - s.sin_bend * s.sin_bend);
+  s.bend_rate = sps / (r * r) * (cs * r - cr) / sqrt((r * c1) * (r * c1) - (cr * sps) * (cr * sps));
+
+  const Pack4 y2 = y * y;
+  const Pack4 wf = y / (y2 * y2 + 10000.0);
+  const Pack4 w = wf * (y2 * y);
+  const Pack4 ws = 40000.0 * y * (wf * wf);
+  const double gs = g * sps;
+  s.warp_z = gs * w;
+
+  s.x_bent = x * s.cos_bend - z * s.sin_bend;
+  s.z_bent_flat = z * s.cos_bend + x * s.sin_bend;
+  s.z_bent = s.z_bent_flat + s.warp_z;
+
+  s.dxb_dx = s.cos_bend - x * s.z_bent_flat * s.bend_rate;
+  s.dxb_dy = -y * s.z_bent_flat * s.bend_rate;
+  s.dxb_dz = -s.sin_bend - z * s.z_bent_flat * s.bend_rate;
+  s.dzb_dx = s.sin_bend + x * s.x_bent * s.bend_rate;
+  s.dzb_dy = s.x_bent * y * s.bend_rate + gs * ws;
+  s.dzb_dz = s.cos_bend + s.x_bent * z * s.bend_rate;
+
+  s.sheet_half = d0 + dthick * ((y / 20.0) * (y / 20.0));
+  const Pack4 dhy = dthick * y * 0.005;
+
+  s.zeta = sqrt(s.z_bent * s.z_bent + s.sheet_half * s.sheet_half);
+  s.dzeta_dx = s.z_bent * s.dzb_dx / s.zeta;
+  s.dzeta_dy = (s.z_bent * s.dzb_dy + s.sheet_half * dhy) / s.zeta;
+  s.dzeta_dz = s.z_bent * s.dzb_dz / s.zeta;
+  return s;
+}
+
+Vec3x4 sheet_current4(const SheetGeometry4& g, Pack4 x, Pack4 y, Pack4 z, Pack4 xr, const SheetVariable4& v,
+                      const double* f, const double* beta, int n) {
+  const Pack4 rho = sqrt(xr * xr + y * y);
+  // Below rho = 1e-5: d rho = (0, +-1, 0), the sign of y's (sign_transfer).
+  const Mask4 near = rho < 1e-5;
+  Pack4 drho[3] = {xr * g.dxb_dx / rho, (xr * g.dxb_dy + y) / rho, xr * g.dxb_dz / rho};
+  if (any(near)) {
+    drho[0] = select(near, 0.0, drho[0]);
+    drho[1] = select(near, select(y >= 0.0, 1.0, Pack4(-1.0)), drho[1]);
+    drho[2] = select(near, 0.0, drho[2]);
+  }
+  Vec3x4 b = zero3x4();
+  for (int i = 0; i < n; ++i) {
+    const Components<Pack4> c = sheet_current_term(g, x, y, z, xr, v, rho, drho, Pack4(beta[i]), Pack4(f[i]));
+    b.x = b.x + c.x;
+    b.y = b.y - c.y;
+    b.z = b.z + c.z;
+  }
+  return b;
+}
+
+Vec3x4 ring_current4(const SheetGeometry4& g, Pack4 x, Pack4 y, Pack4 z) {
+  const Pack4 zt = sqrt(g.z_bent_flat * g.z_bent_flat + 2.0 * 2.0);
+  const SheetVariable4 v{zt, g.z_bent_flat * g.dzb_dx / zt, g.z_bent_flat * (g.x_bent * y * g.bend_rate) / zt,
+                         g.z_bent_flat * g.dzb_dz / zt};
+  return sheet_current4(g, x, y, z, g.x_bent, v, rtc::ring_f, rtc::ring_beta, rtc::ring_terms);
+}
+
+Vec3x4 tail_mode2_4(const SheetGeometry4& g, Pack4 x, Pack4 y, Pack4 z) {
+  const SheetVariable4 v{g.zeta, g.dzeta_dx, g.dzeta_dy, g.dzeta_dz};
+  return sheet_current4(g, x, y, z, g.x_bent - 4.5, v, rtc::tail2_f, rtc::tail2_beta, rtc::tail2_terms);
+}
+
+void tail_mode3_4(const SheetGeometry4& g, Pack4 x, Pack4 z, Pack4& bx, Pack4& bz) {
+  const Pack4 zs = z - g.mode3_shift + g.warp_z;
+  const Pack4 zp = z - rtc::tail3_rt;
+  const Pack4 zm = z + rtc::tail3_rt;
+  const Pack4 xnx = rtc::tail3_xn - x;
+  const Pack4 xnx2 = xnx * xnx;
+  const Pack4 xc1 = x - rtc::tail3_x1;
+  const Pack4 xc2 = x - rtc::tail3_x2;
+  const Pack4 xc22 = xc2 * xc2;
+  const Pack4 xr2 = xc2 * rtc::tail3_xnr;
+  const Pack4 xc12 = xc1 * xc1;
+  const double d2 = rtc::tail3_dd * rtc::tail3_dd;
+  const Pack4 bq = zs * zs + d2, bqp = zp * zp + d2, bqm = zm * zm + d2;
+  const Mode3Sheet<Pack4> o = mode3_sheet(bq, sqrt(bq), xnx, xnx2, xc1, xc12, xc2, xc22, xr2);
+  const Mode3Sheet<Pack4> p = mode3_sheet(bqp, sqrt(bqp), xnx, xnx2, xc1, xc12, xc2, xc22, xr2);
+  const Mode3Sheet<Pack4> m = mode3_sheet(bqm, sqrt(bqm), xnx, xnx2, xc1, xc12, xc2, xc22, xr2);
+  const Pack4 aln = 0.25 * (p.xln1 + m.xln1 - 2.0 * o.xln1);
+  bx = rtc::tail3_amp0 * (zs * o.s0 - 0.5 * (zp * p.s0 + zm * m.s0)) +
+       rtc::tail3_amp1 * (zs * o.s1 - 0.5 * (zp * p.s1 + zm * m.s1)) +
+       rtc::tail3_amp2 * (zs * o.s2 - 0.5 * (zp * p.s2 + zm * m.s2));
+  bz = rtc::tail3_amp0 * aln + rtc::tail3_amp1 * (o.g1 - 0.5 * (p.g1 + m.g1)) +
+       rtc::tail3_amp2 * (o.g2 - 0.5 * (p.g2 + m.g2));
+}
+
+struct RingTail4 {
+  Vec3x4 ring, tail2, tail3;
+};
+
+RingTail4 ring_tail4(double sps, Pack4 x, Pack4 y, Pack4 z) {
+  const SheetGeometry4 g = sheet_geometry4(sps, x, y, z);
+  const double cps = sqrt(Pack4(1.0 - sps * sps)).lane(0);
+  RingTail4 r;
+  r.ring = box_sum4(cps, sps, x, y, z, ring_box_lanes) + ring_current4(g, x, y, z);
+  r.tail2 = box_sum4(cps, sps, x, y, z, tail2_box_lanes) + tail_mode2_4(g, x, y, z);
+  const Vec3x4 w3 = box_sum4(cps, sps, x, y, z, tail3_box_lanes);
+  Pack4 hx, hz;
+  tail_mode3_4(g, x, z, hx, hz);
+  r.tail3 = {w3.x + hx, w3.y, w3.z + hz};
+  return r;
+}
+
+// ---------------------------------------------------------------------------
+// Interconnection field (interconnection.cpp)
+// ---------------------------------------------------------------------------
+
+Vec3x4 interconnection4(Pack4 x, Pack4 y, Pack4 z) {
+  const double* A = tables::interconnection;  // A(l) = A[l - 1]
+  double rp[3], rr[3];
+  for (int m = 0; m < 3; ++m) {
+    rp[m] = (1.0 / Pack4(A[9 + m])).lane(0);
+    rr[m] = (1.0 / Pack4(A[12 + m])).lane(0);
+  }
+  Pack4 sy[3], cy[3], sz[3], cz[3];
+  for (int m = 0; m < 3; ++m) {
+    vm::sin_cos(y * rp[m], &sy[m], &cy[m]);
+    vm::sin_cos(z * rr[m], &sz[m], &cz[m]);
+  }
+  Vec3x4 b = zero3x4();
+  int l = 0;
+  for (int i = 0; i < 3; ++i) {
+    for (int k = 0; k < 3; ++k) {
+      const Pack4 sq = sqrt(Pack4(rp[i] * rp[i] + rr[k] * rr[k]));
+      const Pack4 e = vm::exp(x * sq);
+      const Pack4 hx = -sq * e * cy[i] * sz[k];
+      const Pack4 hy = rp[i] * e * sy[i] * sz[k];
+      const Pack4 hz = -rr[k] * e * cy[i] * cz[k];
+      const double al = A[l++];
+      b.x = b.x + al * hx;
+      b.y = b.y + al * hy;
+      b.z = b.z + al * hz;
+    }
+  }
+  return b;
+}
+
+// ---------------------------------------------------------------------------
+// Region 1 (region1.cpp)
+// ---------------------------------------------------------------------------
+
+namespace r1c {
+constexpr double kDegree = 0.01745329;
+constexpr double kPi = 3.141592654;
+constexpr double kHalfPi = 1.5707963;
+constexpr double kDelta = 0.034906;
+constexpr double kNoonLat = 78.0, kMidnightLat = 70.0;
+constexpr double kMapExponent = 0.1666666667;
+constexpr double kMirror = 1e-10;
+constexpr int kSiteA[12] = {-11, -7, -7, -3, -3, 1, 1, 1, 5, 5, 9, 9};
+constexpr int kSiteB[12] = {2, 0, 4, 2, 6, 0, 4, 8, 2, 6, 0, 4};
+constexpr double kSiteScaleA = 1.12541, kSiteScaleB = 0.945719;
+constexpr double kCrossedXc = 2.28397, kCrossedA = 1.86106, kCrossedAlpha = 1.00891;
+constexpr double kLoopXc = -5.60831, kLoopA = 7.83281;
+constexpr double kGroupX[9] = {-10, -7, -4, -4, 0, 4, 4, 7, 10};
+constexpr double kGroupY[9] = {3, 6, 3, 9, 6, 3, 9, 6, 3};
+constexpr double kGroupZ[9] = {20, 20, 4, 20, 4, 4, 20, 20, 20};
+constexpr double kGroupScale[9] = {0.4, 0.4, 0.08, 0.4, 0.08, 0.08, 0.4, 0.4, 0.4};
+constexpr double kAxisHeight[5] = {2, 3, 4.5, 7, 10};
+constexpr double kConeShift = 0.16;
+}  // namespace r1c
+
+// The fixed parts of both Region expansions: the dipole sites and their
+// hinge profiles, the loops with their angles' cosines and sines, as the
+// scalar sources evaluate them at load time (the same functions, or the same
+// operations); made on first use, on a CPU with AVX.
+struct FixedSources {
+  double xd0[12], yd[12], d[12], f[12];
+  double crossed_f, loop_f, qn;
+  CrossedLoops r1_crossed;
+  FourLoops r2_inner_loops, r2_outer_loops;
+  CrossedLoops r2_crossed[3];
+  double odd_x[5], odd_y[5];  // the Region-2 sheet's odd profile factors
+};
+
+double lane0_profile(double d) { return hinge_profile(Pack4(d)).lane(0); }
+
+FixedSources fixed_sources() {
+  using namespace r1c;
+  FixedSources s{};
+  for (int i = 0; i < 12; ++i) {
+    s.xd0[i] = kSiteA[i] * kSiteScaleA;
+    s.yd[i] = kSiteB[i] * kSiteScaleB;
+    s.d[i] = sqrt(Pack4(s.xd0[i] * s.xd0[i] + s.yd[i] * s.yd[i])).lane(0);
+    s.f[i] = lane0_profile(s.d[i]);
+  }
+  s.crossed_f = lane0_profile(kCrossedXc + kCrossedA);
+  s.loop_f = lane0_profile(kLoopA - kLoopXc);
+  s.qn = lane0_profile(1.0);
+  s.r1_crossed = crossed_loops(kCrossedXc, kCrossedA, kCrossedAlpha);
+  s.r2_inner_loops = four_loops(-8.1902, 6.5239, 5.504, 7.7815, 0.8573, 3.0986);
+  s.r2_crossed[0] = crossed_loops(0.55, 0.694, 0.0031);
+  s.r2_crossed[1] = crossed_loops(1.55, 2.8, 0.1375);
+  s.r2_crossed[2] = crossed_loops(-0.7, 0.2, 0.9625);
+  s.r2_outer_loops = four_loops(-1.775, 4.3, -0.275, 2.7, 0.4312, 1.55);
+  constexpr double e = 2.718281828459;  // stored value of e
+  for (int j = 0; j < 5; ++j) {
+    const double ax = tables::region2_sheet_nonlinear_x[j], ay = tables::region2_sheet_nonlinear_y[j];
+    s.odd_x[j] = ax < 0.0 ? sqrt(Pack4(-2.0 * ax * e)).lane(0) : 0.0;
+    s.odd_y[j] = ay < 0.0 ? sqrt(Pack4(-2.0 * ay * e)).lane(0) : 0.0;
+  }
+  return s;
+}
+
+const FixedSources& fixed() {
+  static const FixedSources s = fixed_sources();
+  return s;
+}
+
+// sum of c[i - 1] B(i), i = 1..n, in index order.
+Vec3x4 expand4(const double* c, const Vec3x4* basis, int n) {
+  Vec3x4 sum = zero3x4();
+  for (int i = 0; i < n; ++i) sum = sum + c[i] * basis[i];
+  return sum;
+}
+
+Vec3x4 hinge_back(const Vec3x4& w, Pack4 c, Pack4 s) {
+  return {w.x * c + w.z * s, w.y, -w.x * s + w.z * c};
+}
+
+Vec3x4 high_latitude4(Pack4 x, Pack4 y, Pack4 z, double sps) {
+  using namespace r1c;
+  const FixedSources& fs = fixed();
+  Vec3x4 L[26];
+  for (int n = 0; n < 12; ++n) {
+    const Turn<Pack4> h = hinge_turn(sps, Pack4(fs.d[n]), Pack4(fs.f[n]), fs.qn);
+    const double xd0 = fs.xd0[n], yd = fs.yd[n];
+    const Pack4 dx = x - xd0 * h.c, dz = z - -xd0 * h.s;
+    const DipoleComponents<Pack4> u = dipole_components(dx, y - yd, dz);
+    Vec3x4 uz{u.bzx, u.bzy, u.bzz}, ux{u.bxx, u.byx, u.bzx}, vz = zero3x4(), vx = zero3x4();
+    if (__builtin_fabs(yd) > kMirror) {  // else a site on the y = 0 line carries one dipole
+      const DipoleComponents<Pack4> v = dipole_components(dx, y - -yd, dz);
+      vz = {v.bzx, v.bzy, v.bzz};
+      vx = {v.bxx, v.byx, v.bzx};
+    }
+    L[n] = uz + vz;
+    L[n + 12] = sps * (ux + vx);
+  }
+  {
+    const Turn<Pack4> h = hinge_turn(sps, Pack4(kCrossedXc + kCrossedA), Pack4(fs.crossed_f), fs.qn);
+    L[24] = hinge_back(crossed_loops4(x * h.c - z * h.s, y, x * h.s + z * h.c, fs.r1_crossed), h.c, h.s);
+  }
+  {
+    const Turn<Pack4> h = hinge_turn(sps, Pack4(kLoopA - kLoopXc), Pack4(fs.loop_f), fs.qn);
+    L[25] = hinge_back(loop_field4(x * h.c - z * h.s - kLoopXc, y, x * h.s + z * h.c, Pack4(kLoopA)), h.c, h.s);
+  }
+  return expand4(tables::region1_c1, L, 26);
+}
+
+// The dipole triple fields as the expansion combines them.
+Vec3x4 x_dipole4(const DipoleComponents<Pack4>& u) { return {u.bxx, u.byx, u.bzx}; }
+Vec3x4 y_dipole4(const DipoleComponents<Pack4>& u) { return {u.byx, u.byy, u.bzy}; }
+Vec3x4 z_dipole4(const DipoleComponents<Pack4>& u) { return {u.bzx, u.bzy, u.bzz}; }
+
+Vec3x4 plasma_sheet4(Pack4 x, Pack4 y, Pack4 z, const Tilt& tilt) {
+  using namespace r1c;
+  const double sps = tilt.sps, cps = tilt.cps;
+  auto R = [cps, sps](const Vec3x4& v) -> Vec3x4 { return {v.x * cps + v.z * sps, v.y, v.z * cps - v.x * sps}; };
+  const Pack4 xs = x * cps - z * sps;
+  const Pack4 zs = z * cps + x * sps;
+  Vec3x4 K[79];
+  Vec3x4 h[5];
+  conical_harmonics4(xs + kConeShift, y, zs, h);
+  for (int m = 0; m < 5; ++m) K[m] = R(h[m]);
+  for (int g = 0; g < 9; ++g) {
+    const double xd = kGroupX[g] * kGroupScale[g], yd = kGroupY[g] * kGroupScale[g], zd = kGroupZ[g];
+    const Pack4 dx = xs - xd;
+    const DipoleComponents<Pack4> u1 = dipole_components(dx, y - yd, zs - zd);
+    const DipoleComponents<Pack4> u2 = dipole_components(dx, y + yd, zs - zd);
+    const DipoleComponents<Pack4> u3 = dipole_components(dx, y - yd, zs + zd);
+    const DipoleComponents<Pack4> u4 = dipole_components(dx, y + yd, zs + zd);
+    const int j = 3 * (g + 1) + 3 - 1;  // 0-based index of field j
+    K[j] = R(x_dipole4(u1) + x_dipole4(u2) - x_dipole4(u3) - x_dipole4(u4));
+    K[j + 1] = R(y_dipole4(u1) - y_dipole4(u2) - y_dipole4(u3) + y_dipole4(u4));
+    K[j + 2] = R(z_dipole4(u1) + z_dipole4(u2) + z_dipole4(u3) + z_dipole4(u4));
+    K[j + 27] = sps * R(x_dipole4(u1) + x_dipole4(u2) + x_dipole4(u3) + x_dipole4(u4));
+    K[j + 28] = sps * R(y_dipole4(u1) - y_dipole4(u2) + y_dipole4(u3) - y_dipole4(u4));
+    K[j + 29] = sps * R(z_dipole4(u1) + z_dipole4(u2) - z_dipole4(u3) - z_dipole4(u4));
+  }
+  for (int i = 0; i < 5; ++i) {
+    const double zd = kAxisHeight[i];
+    const DipoleComponents<Pack4> u1 = dipole_components(xs, y, zs - zd);
+    const DipoleComponents<Pack4> u2 = dipole_components(xs, y, zs + zd);
+    const int j = 58 + 2 * (i + 1) - 1;
+    K[j] = R(x_dipole4(u1) - x_dipole4(u2));
+    K[j + 1] = R(z_dipole4(u1) + z_dipole4(u2));
+    K[j + 10] = sps * R(x_dipole4(u1) + x_dipole4(u2));
+    K[j + 11] = sps * R(z_dipole4(u1) - z_dipole4(u2));
+  }
+  return expand4(tables::region1_c2, K, 79);
+}
+
+// Where each point lies relative to the oval (region1.cpp, place).
+struct Placement4 {
+  Mask4 high, sheet, north, south;  // the four regions
+  Pack4 r, r3, phia, hs, hc, theta_n, theta_s;
+};
+
+Placement4 place4(const Tilt& tilt, Pack4 x, Pack4 y, Pack4 z) {
+  using namespace r1c;
+  Placement4 p;
+  const Pack4 r2 = x * x + y * y + z * z;
+  p.r = sqrt(r2);
+  p.r3 = p.r * r2;
+  const Turn<Pack4> h = hinge_turn(tilt.sps, p.r, hinge_profile(p.r), fixed().qn);
+  p.hs = h.s;
+  p.hc = h.c;
+  const Pack4 xa = x * h.c - z * h.s;
+  const Pack4 za = x * h.s + z * h.c;
+  const Pack4 phi = vm::atan2(y, xa);
+  const Pack4 thetaa = vm::atan2(sqrt(xa * xa + y * y), za);
+  p.phia = select(xa == Pack4(0.0) && y == Pack4(0.0), 0.0, phi);
+  const Pack4 st = vm::sin(thetaa);
+  const Pack4 sp = vm::sin(p.phia / 2.0);
+  const Pack4 f = st / vm::pow(p.r3 + pow6(st) * (1.0 - p.r3), Pack4(kMapExponent));
+  Pack4 theta0 = vm::asin(f);
+  theta0 = select(thetaa > kHalfPi, kPi - theta0, theta0);
+  const double tn = (90.0 - kNoonLat) * kDegree;
+  const double ts = kPi - tn;
+  const double dt = (kNoonLat - kMidnightLat) * kDegree;
+  const Pack4 shift = dt * (sp * sp);
+  p.theta_n = tn + shift;
+  p.theta_s = ts - shift;
+  p.high = theta0 < p.theta_n - kDelta || theta0 > p.theta_s + kDelta;
+  p.sheet = !p.high && (p.theta_n + kDelta < theta0 && theta0 < p.theta_s - kDelta);
+  p.north = !p.high && !p.sheet && (p.theta_n - kDelta <= theta0 && theta0 <= p.theta_n + kDelta);
+  p.south = !p.high && !p.sheet && !p.north;
+  return p;
+}
+
+Vec3x4 edge_point4(const Placement4& p, Pack4 t, Mask4 north) {
+  using namespace r1c;
+  const Pack4 se = sqrt(p.r) / vm::pow(p.r3 + 1.0 / pow6(vm::sin(t)) - 1.0, Pack4(kMapExponent));
+  const Pack4 root = sqrt(1.0 - se * se);
+  const Pack4 ce = select(north, root, -root);
+  Pack4 sp, cp;
+  vm::sin_cos(p.phia, &sp, &cp);
+  const Pack4 xa = p.r * se * cp;
+  const Pack4 ya = p.r * se * sp;
+  const Pack4 za = p.r * ce;
+  return {xa * p.hc + za * p.hs, ya, -xa * p.hs + za * p.hc};
+}
+
+Pack4 distance4(const Vec3x4& a, const Vec3x4& b) {
+  const Pack4 dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+  return sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// region1_field: each expansion evaluated once for the lanes that need it,
+// at the point itself or, in the zones, at the zone's edge point on its side.
+Vec3x4 region1_4(const Tilt& tilt, Pack4 x, Pack4 y, Pack4 z) {
+  using namespace r1c;
+  const Placement4 p = place4(tilt, x, y, z);
+  const Mask4 zone = p.north || p.south;
+  const Vec3x4 pt{x, y, z};
+  Vec3x4 at_high = pt, at_sheet = pt, p1 = pt, p2 = pt;
+  if (any(zone)) {
+    const Pack4 theta_o = select(p.north, p.theta_n, p.theta_s);
+    p1 = edge_point4(p, theta_o - kDelta, p.north);
+    p2 = edge_point4(p, theta_o + kDelta, p.north);
+    at_high = select(p.north, p1, select(p.south, p2, pt));
+    at_sheet = select(p.north, p2, select(p.south, p1, pt));
+  }
+  Vec3x4 bh = zero3x4(), bs = zero3x4();
+  if (any(p.high || zone)) bh = high_latitude4(at_high.x, at_high.y, at_high.z, tilt.sps);
+  if (any(p.sheet || zone)) bs = plasma_sheet4(at_sheet.x, at_sheet.y, at_sheet.z, tilt);
+  Vec3x4 b = select(p.high, bh, bs);
+  if (any(zone)) {
+    const Vec3x4 b1 = select(p.north, bh, bs), b2 = select(p.north, bs, bh);
+    const Pack4 frac = distance4(pt, p1) / distance4(p2, p1);
+    b = select(zone, (1.0 - frac) * b1 + frac * b2, b);
+  }
+  return b + box_sum4(tilt.cps, tilt.sps, x, y, z, region1_box_lanes);
+}
+
+// ---------------------------------------------------------------------------
+// Region 2 (region2.cpp)
+// ---------------------------------------------------------------------------
+
+namespace r2c {
+constexpr double kNorm = -0.02, kDa = 0.03, kDb = 0.015;
+constexpr double kFc = 0.305662, kFx = -0.383593, kFxx = 0.2677733, kFyy = -0.097656, kFzz = -0.636034;
+constexpr double kGy = -0.359862, kGxy = 0.424706, kHz = -0.126366, kHxz = 0.292578;
+constexpr double kR0 = 1.21563, kDr = 7.50937;
+constexpr double kNoonColat = 0.3665191, kNoonMidnight = 0.09599309;
+constexpr double kAxis = 1e-5;
+// blend_step's constant, 2 d^3, fixed by a thread's first call; the model
+// always passes d = 0.015.
+constexpr double kBlendK = 2.0 * (kDb * kDb * kDb);
+}  // namespace r2c
+
+Pack4 region2_xi4(Pack4 x, Pack4 y, Pack4 z) {
+  using namespace r2c;
+  const Pack4 r = sqrt(x * x + y * y + z * z);
+  const Pack4 xr = x / r, yr = y / r, zr = z / r;
+  const Pack4 p = select(r < kR0, 0.0, sqrt((r - kR0) * (r - kR0) + kDr * kDr) - kDr);
+  const Pack4 f = x + p * (kFc + kFx * xr + kFxx * (xr * xr) + kFyy * (yr * yr) + kFzz * (zr * zr));
+  const Pack4 g = y + p * (kGy * yr + kGxy * xr * yr);
+  const Pack4 h = z + p * (kHz * zr + kHxz * xr * zr);
+  const Pack4 s2 = f * f + g * g;
+  const Mask4 axis = s2 < kAxis;
+  // Near the z axis xi = -1; the lane's other quantities from s2 = 1.
+  const Pack4 s2a = select(axis, 1.0, s2);
+  const Pack4 c = sqrt(s2a + h * h);
+  const Pack4 alpha = s2a / (c * c * c);
+  const Pack4 theta = kNoonColat + 0.5 * kNoonMidnight * (1.0 - f / sqrt(s2a));
+  const Pack4 st = vm::sin(theta);
+  return select(axis, -1.0, alpha - st * st);
+}
+
+Pack4 blend_step4(Pack4 xi, double xi0, double d) {
+  const Pack4 dx = xi - xi0;
+  Pack4 t = select(dx < 0.0, 0.0, Pack4(1.0));
+  const Mask4 below = Pack4(xi0 - d) <= xi && xi < Pack4(xi0);
+  const Mask4 above = Pack4(xi0) <= xi && xi < Pack4(xi0 + d);
+  if (any(below)) {
+    const Pack4 e = xi - xi0 + d;
+    const Pack4 u = e * e * e;
+    t = select(below, 1.5 * u / (r2c::kBlendK + u), t);
+  }
+  if (any(above)) {
+    const Pack4 e = xi - xi0 - d;
+    const Pack4 u = e * e * e;
+    t = select(above, 1.0 + 1.5 * u / (r2c::kBlendK - u), t);
+  }
+  return t;
+}
+
+Vec3x4 region2_inner4(Pack4 x, Pack4 y, Pack4 z) {
+  Vec3x4 h[5];
+  conical_harmonics4(x, y, z, h);
+  const Vec3x4 l = four_loops4(x, y, z, fixed().r2_inner_loops);
+  const Vec3x4 d0 = dipole_line4(x - 0.0774, y, z, 0);
+  const Vec3x4 d1 = dipole_line4(x - (-0.038), y, z, 1);
+  auto component = [&](Pack4 Vec3x4::*c) {
+    return 154.185 * (h[0].*c) - 2.12446 * (h[1].*c) + 0.0601735 * (h[2].*c) - 0.00153954 * (h[3].*c) +
+           3.55077e-05 * (h[4].*c) + 29.9996 * (d0.*c) + 262.886 * (d1.*c) + 99.9132 * (l.*c);
+  };
+  return {component(&Vec3x4::x), component(&Vec3x4::y), component(&Vec3x4::z)};
+}
+
+Vec3x4 region2_outer4(Pack4 x, Pack4 y, Pack4 z) {
+  const FixedSources& fs = fixed();
+  const Vec3x4 o1 = crossed_loops4(x, y, z, fs.r2_crossed[0]);
+  const Vec3x4 o2 = crossed_loops4(x, y, z, fs.r2_crossed[1]);
+  const Vec3x4 o3 = crossed_loops4(x, y, z, fs.r2_crossed[2]);
+  const Vec3x4 o4 = loop_field4(x - (-2.994), y, z, Pack4(2.925));
+  const Vec3x4 o5 = four_loops4(x, y, z, fs.r2_outer_loops);
+  auto component = [&](Pack4 Vec3x4::*c) {
+    return -34.105 * (o1.*c) - 2.00019 * (o2.*c) + 628.639 * (o3.*c) + 73.4847 * (o4.*c) + 12.5162 * (o5.*c);
+  };
+  return {component(&Vec3x4::x), component(&Vec3x4::y), component(&Vec3x4::z)};
+}
+
+Vec3x4 region2_sheet4(Pack4 x, Pack4 y, Pack4 z, Pack4 xi) {
+  using namespace tables;
+  const double *nx = region2_sheet_nonlinear_x, *ny = region2_sheet_nonlinear_y, *nz = region2_sheet_nonlinear_z;
+  const SheetXiTerms<Pack4> tx = sheet_xi_terms(xi, Pack4(nx[5]), Pack4(nx[6]), Pack4(nx[7]));
+  const SheetXiTerms<Pack4> ty = sheet_xi_terms(xi, Pack4(ny[5]), Pack4(ny[6]), Pack4(ny[7]));
+  const SheetXiTerms<Pack4> tz = sheet_xi_terms(xi, Pack4(nz[5]), Pack4(nz[6]), Pack4(nz[7]));
+
+  const Pack4 rho = sqrt(x * x + y * y);
+  const Pack4 r = sqrt(rho * rho + z * z);
+  const Pack4 ct = z / r;
+  const Pack4 cp1 = x / rho, sp1 = y / rho;
+  const Pack4 sp2 = 2.0 * sp1 * cp1;
+  const Pack4 cp2 = cp1 * cp1 - sp1 * sp1;
+  const Pack4 sp3 = sp2 * cp1 + cp2 * sp1;
+  const Pack4 cp3 = cp2 * cp1 - sp2 * sp1;
+  const Pack4 sp4 = sp3 * cp1 + cp3 * sp1;
+  const Pack4 wxz[4] = {Pack4(1.0), cp1, cp2, cp3};
+  const Pack4 wy[4] = {sp1, sp2, sp3, sp4};
+
+  const FixedSources& fs = fixed();
+  Pack4 px[5], py[5], pz[5];
+  for (int j = 0; j < 5; ++j) {
+    px[j] = odd_scale(ct, nx[j], fs.odd_x[j]) * vm::exp(odd_exponent(ct, nx[j]));
+    py[j] = odd_scale(ct, ny[j], fs.odd_y[j]) * vm::exp(odd_exponent(ct, ny[j]));
+    pz[j] = vm::exp(even_exponent(ct, nz[j]));
+  }
+  const Pack4 bx = sheet_component([](int i) { return Pack4(region2_sheet_lx[i - 1]); }, tx, wxz, px);
+  const Pack4 by = sheet_component([](int i) { return Pack4(region2_sheet_ly[i - 1]); }, ty, wy, py);
+  const Pack4 bz = sheet_component([](int i) { return Pack4(region2_sheet_lz[i - 1]); }, tz, wxz, pz);
+  return {bx, by, bz};
+}
+
+// region2_field: the representations each evaluated once for the lanes
+// whose band uses it, each lane weighted as its band weights them.
+Vec3x4 region2_4(const Tilt& tilt, Pack4 x, Pack4 y, Pack4 z) {
+  using namespace r2c;
+  const double cps = tilt.cps, sps = tilt.sps;
+  const Pack4 xs = x * cps - z * sps;
+  const Pack4 zs = z * cps + x * sps;
+  const Pack4 xi = region2_xi4(xs, y, zs);
+  const Mask4 outer = xi < -(kDa + kDb);
+  const Mask4 outer_blend = !outer && xi < -kDa + kDb;
+  const Mask4 sheet = !outer && !outer_blend && xi < kDa - kDb;
+  const Mask4 inner_blend = !outer && !outer_blend && !sheet && xi < kDa + kDb;
+  const Mask4 inner = !outer && !outer_blend && !sheet && !inner_blend;
+
+  Vec3x4 o = zero3x4(), s = zero3x4(), in = zero3x4();
+  if (any(outer || outer_blend)) o = region2_outer4(xs, y, zs);
+  if (any(outer_blend || sheet || inner_blend)) s = region2_sheet4(xs, y, zs, xi);
+  if (any(inner_blend || inner)) in = region2_inner4(xs, y, zs);
+
+  Vec3x4 b = kNorm * in;                       // inner
+  b = select(outer, kNorm * o, b);
+  b = select(sheet, kNorm * s, b);
+  if (any(outer_blend)) {
+    const Pack4 ws = kNorm * blend_step4(xi, -kDa, kDb);
+    b = select(outer_blend, (kNorm - ws) * o + ws * s, b);
+  }
+  if (any(inner_blend)) {
+    const Pack4 wi = kNorm * blend_step4(xi, kDa, kDb);
+    b = select(inner_blend, wi * in + (kNorm - wi) * s, b);
+  }
+  const Vec3x4 source{b.x * cps + b.z * sps, b.y, b.z * cps - b.x * sps};
+  return box_sum4(cps, sps, x, y, z, region2_box_lanes) + source;
+}
+
+// ---------------------------------------------------------------------------
+// The driver (driver.cpp)
+// ---------------------------------------------------------------------------
+
+constexpr double kM0 = 70.0, kX0 = 5.48;  // magnetopause size and focus at p0, RE
+constexpr double kSigmaIn = 1.075, kSigmaOut = 1.085;
+constexpr double kLx = 20.0, kLy = 10.0;
+
+Pack4 magnetopause_sigma4(Pack4 x, Pack4 y, Pack4 z, double k) {
+  const double xm = kX0 / k;
+  const double am = kM0 / k;
+  const Pack4 rho2 = y * y + z * z;
+  const double asq = am * am;
+  Pack4 d = am + x - xm;
+  d = select(d < 0.0, 0.0, d);
+  const Pack4 axx = d * d;
+  const Pack4 aro = asq + rho2;
+  const Pack4 s = aro + axx;
+  return sqrt((s + sqrt(s * s - 4.0 * asq * axx)) / (2.0 * asq));
+}
+
+// A point well inside the magnetosphere, off every axis of the sources,
+// standing in for lanes outside the magnetopause.
+constexpr double kStandIn[3] = {-6.1, 2.3, 1.7};
+
+void by_lane(const DriverSetup& s, const float x[4], const float y[4], const float z[4], float bx[4],
+             float by[4], float bz[4]) {
+  for (int i = 0; i < 4; ++i) {
+    if (__builtin_isfinite(x[i]) && __builtin_isfinite(y[i]) && __builtin_isfinite(z[i])) {
+      t96_point(s, x[i], y[i], z[i], bx[i], by[i], bz[i]);
+    } else {
+      bx[i] = by[i] = bz[i] = __builtin_nanf("");
+    }
+  }
+}
+
+}  // namespace
+
+void t96_points_x4(const DriverSetup& s, const float xf[4], const float yf[4], const float zf[4],
+                   float bx[4], float by[4], float bz[4]) {
+  const Pack4 x = Pack4::of_floats(xf), y = Pack4::of_floats(yf), z = Pack4::of_floats(zf);
+  // A float is finite where its double is below infinity in magnitude.
+  const Mask4 finite = abs(x) < __builtin_inf() && abs(y) < __builtin_inf() && abs(z) < __builtin_inf();
+  if (!all(finite)) {
+    by_lane(s, xf, yf, zf, bx, by, bz);
+    return;
+  }
+  const double st = s.st, ct = s.ct, k = s.k;
+  const Pack4 ys = y * ct - z * st;
+  const Pack4 zs = z * ct + y * st;
+  const Pack4 fimf = vm::exp(x / kLx - (ys / kLy) * (ys / kLy));
+  const Pack4 oy = s.rec_by * fimf, oz = s.rec_bz * fimf;
+  const Pack4 sigma = magnetopause_sigma4(x, y, z, k);
+  const Mask4 outside = !(sigma < kSigmaOut);
+
+  alignas(32) double f[3][4] = {}, o[2][4], sig[4];
+  oy.store(o[0]);
+  oz.store(o[1]);
+  sigma.store(sig);
+  if (!all(outside)) {
+    const Pack4 px = select(outside, kStandIn[0], x), py = select(outside, kStandIn[1], y),
+                pz = select(outside, kStandIn[2], z);
+    const Pack4 pys = select(outside, kStandIn[1] * ct - kStandIn[2] * st, ys);
+    const Pack4 pzs = select(outside, kStandIn[2] * ct + kStandIn[1] * st, zs);
+    const Pack4 sx = px * k, sy = py * k, sz = pz * k;
+    const Tilt& t = s.tilt;
+    const Vec3x4 shield = dipole_shield4(t, sx, sy, sz);
+    const RingTail4 rt = ring_tail4(t.sps, sx, sy, sz);
+    const Vec3x4 r1v = region1_4(t, sx, sy, sz);
+    const Vec3x4 r2v = region2_4(t, sx, sy, sz);
+    const Vec3x4 im = interconnection4(sx, pys * k, pzs * k);
+    const Vec3x4 imf{im.x, im.y * ct + im.z * st, im.z * ct - im.y * st};
+    auto sum = [&](Pack4 Vec3x4::*c) {
+      return (shield.*c) * s.k3 + s.arc * (rt.ring.*c) + s.at2 * (rt.tail2.*c) + s.at3 * (rt.tail3.*c) +
+             s.ar1 * (r1v.*c) + s.ar2 * (r2v.*c) + s.aimf * (imf.*c);
+    };
+    sum(&Vec3x4::x).store(f[0]);
+    sum(&Vec3x4::y).store(f[1]);
+    sum(&Vec3x4::z).store(f[2]);
+  }
+
+  // Each point by its zone, as t96_point ends.
+  for (int i = 0; i < 4; ++i) {
+    if (sig[i] < kSigmaIn) {
+      bx[i] = static_cast<float>(f[0][i]);
+      by[i] = static_cast<float>(f[1][i]);
+      bz[i] = static_cast<float>(f[2][i]);
+      continue;
+    }
+    float qx, qy, qz;
+    dipole_field(s.tilt_f, xf[i], yf[i], zf[i], qx, qy, qz);
+    if (!(sig[i] < kSigmaOut)) {
+      bx[i] = static_cast<float>(0.0 - qx);
+      by[i] = static_cast<float>(o[0][i] - qy);
+      bz[i] = static_cast<float>(o[1][i] - qz);
+      continue;
+    }
+    const BoundaryWeights w = boundary_weights(sig[i]);
+    bx[i] = static_cast<float>((f[0][i] + qx) * w.fint + 0.0 * w.fext - qx);
+    by[i] = static_cast<float>((f[1][i] + qy) * w.fint + o[0][i] * w.fext - qy);
+    bz[i] = static_cast<float>((f[2][i] + qz) * w.fint + o[1][i] * w.fext - qz);
+  }
+}
+
+}  // namespace qeb2g::t96
+
+#else
+
+#include <cmath>
+
+namespace qeb2g::t96 {
+
+// Never called (x4_available() is false in such a build); the scalar code.
+void t96_points_x4(const DriverSetup& s, const float x[4], const float y[4], const float z[4],
+                   float bx[4], float by[4], float bz[4]) {
+  for (int i = 0; i < 4; ++i) {
+    if (std::isfinite(x[i]) && std::isfinite(y[i]) && std::isfinite(z[i])) {
+      t96_point(s, x[i], y[i], z[i], bx[i], by[i], bz[i]);
+    } else {
+      bx[i] = by[i] = bz[i] = NAN;
+    }
+  }
+}
+
+}  // namespace qeb2g::t96
+
+#endif

@@ -1,0 +1,30 @@
+// The 1996 model at four points at once (field_x4.cpp, built for AVX): each
+// AVX register holds one quantity of four points, every formula of the
+// scalar model applied lane by lane with the same IEEE operations, so every
+// point gets the bits of t96_point (and of t96_field) at that point.
+#pragma once
+
+#include "t96/driver.hpp"
+
+namespace qeb2g::t96 {
+
+// x4_available: true when this build has the four-lane evaluation and the
+// CPU and operating system support AVX; decided once.  Nothing of
+// t96_points_x4 may run where it is false.
+bool x4_available();
+
+// allow_x4: with false, x4_available() answers false from then on (true
+// restores it): for tests of the scalar path on a machine with AVX.
+void allow_x4(bool allowed);
+
+// t96_points_x4: t96_point at the four points (x[i], y[i], z[i]), GSM, RE,
+//   into (bx[i], by[i], bz[i]), nT; s from driver_setup.  A point that is not
+//   finite gives NaN, as t96_field.  Uses this thread's model caches as four
+//   calls of t96_point in turn do (the dipole field's through dipole_field).
+// Notes: lanes on different sides of a branch are evaluated on both sides
+//   and blended; the few rare branches taken lane by lane with the scalar
+//   code are listed in field_x4.cpp.
+void t96_points_x4(const DriverSetup& s, const float x[4], const float y[4], const float z[4],
+                   float bx[4], float by[4], float bz[4]);
+
+}  // namespace qeb2g::t96

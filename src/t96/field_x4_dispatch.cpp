@@ -1,0 +1,41 @@
+// The choice of the four-lane evaluation, made by CPU at run time.  Built for
+// baseline x86-64 (not with field_x4.cpp's -mavx): the probe must run on any
+// CPU.
+#include <atomic>
+
+#include "t96/field_x4.hpp"
+
+namespace qeb2g::t96 {
+namespace {
+
+// Whether field_x4.cpp is built for AVX: on x86-64 the build gives it -mavx,
+// except in the plain C-library transcription, which has no four-lane form.
+#if (defined(__x86_64__) || defined(_M_X64)) && !defined(QEB2G_T96_LIBM)
+constexpr bool kBuilt = true;
+#else
+constexpr bool kBuilt = false;
+#endif
+
+// The compiler's CPU probe also checks that the operating system saves the
+// AVX registers; initialised here because this may run before the probe's
+// own constructor in a library loaded early.
+bool cpu_has_avx() {
+  if constexpr (kBuilt) {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx");
+  }
+  return false;
+}
+
+std::atomic<bool> x4_allowed{true};
+
+}  // namespace
+
+bool x4_available() {
+  static const bool avx = cpu_has_avx();
+  return avx && x4_allowed.load(std::memory_order_relaxed);
+}
+
+void allow_x4(bool allowed) { x4_allowed.store(allowed, std::memory_order_relaxed); }
+
+}  // namespace qeb2g::t96

@@ -1,0 +1,82 @@
+// The parts of a circular current loop's field (elementary.hpp, loop_field)
+// for a double or for a lane type (Pack2, Pack4), the same operations in
+// every lane.  A lane type's sqrt and vm::log must be declared before this
+// header is included.
+#pragma once
+
+#include <cmath>
+
+#include "t96/pack2.hpp"
+#include "t96/vmath.hpp"
+
+namespace qeb2g::t96 {
+
+// Complete elliptic integrals of the first and second kind as functions of
+// the complementary parameter m1 = 1 - m, A&S 17.3.34 and 17.3.36 (published
+// coefficients, |error| <= 2e-8), in Horner form; for a double or two loops
+// in Pack2 lanes.
+template <class T>
+struct EllipticKE {
+  T k;
+  T e;
+};
+
+template <class T>
+EllipticKE<T> elliptic_ke(T m1) {
+  const T lg = vm::log(T(1.0) / m1);
+  const T p4 = T(1.38629436112) +
+      m1 * (T(0.09666344259) + m1 * (T(0.03590092383) + m1 * (T(0.03742563713) + m1 * T(0.01451196212))));
+  const T q4 = T(0.5) +
+      m1 * (T(0.12498593597) + m1 * (T(0.06880248576) + m1 * (T(0.03328355346) + m1 * T(0.00441787012))));
+  const T r3 = T(0.44325141463) + m1 * (T(0.06260601220) + m1 * (T(0.04757383546) + m1 * T(0.01736506451)));
+  const T s3 = T(0.24998368310) + m1 * (T(0.09200180037) + m1 * (T(0.04069697526) + m1 * T(0.00526449639)));
+  return {p4 + lg * q4, (T(1.0) + m1 * r3) + lg * m1 * s3};
+}
+
+// Stored value of pi for the near-axis branch (not the full-precision pi).
+constexpr double kLoopPi = 3.141592654;
+constexpr double kLoopAxis = 1e-6;  // RE
+
+// The quantities of loop_field before its branch on rho.
+template <class T>
+struct LoopParts {
+  T rho2, rho, q, p2, w;
+  EllipticKE<T> ke;
+};
+
+template <class T>
+LoopParts<T> loop_parts(T x, T y, T z, T a) {
+  using std::sqrt;
+  const T rho2 = x * x + y * y;
+  const T rho = sqrt(rho2);
+  const T q2 = z * z + (rho + a) * (rho + a);
+  const T q = sqrt(q2);
+  const T p2 = q2 - T(4.0) * rho * a;
+  const T w = (p2 + q2) / T(2.0);
+  const T m = T(1.0) - p2 / q2;
+  const T m1 = T(1.0) - m;
+  return {rho2, rho, q, p2, w, elliptic_ke(m1)};
+}
+
+// The radial factor beta off the axis (rho > 1e-6).
+template <class T>
+T loop_beta(const LoopParts<T>& l, T z) {
+  return z / (l.rho2 * l.q) * (l.w / l.p2 * l.ke.e - l.ke.k);
+}
+
+// The model's near-axis form of beta (rho <= 1e-6); its limit pi a^2 z / q^5
+// is 2/3 of the general form's limit 3 pi a^2 z / (2 q^5).  Kept as the
+// model has it: it only scales bx, by, which are below 1e-6 of the field
+// there.
+template <class T>
+T loop_beta_near_axis(const LoopParts<T>& l, T z, T a) {
+  return T(kLoopPi) * a / l.q * (a - l.rho) / l.p2 * z / (l.w - l.rho2);
+}
+
+// The field from the radial factor beta.
+template <class T>
+Components<T> loop_from_beta(const LoopParts<T>& l, T beta, T x, T y, T a) {
+  return {beta * x, beta * y, (l.ke.k - l.ke.e * (l.w - T(2.0) * (a * a)) / l.p2) / l.q};
+}
+
+}  // namespace qeb2g::t96
