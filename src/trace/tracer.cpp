@@ -149,6 +149,19 @@ void emit(std::vector<Vec3>* points, const Dense& d, double s0, double spacing, 
   }
 }
 
+// The longest step toward r0 from x (distance r, direction k): 1.1 times the
+// arc to where the tangent meets the sphere, at least r / 1000 (infinity if
+// the tangent misses it).  The step that ends a line then reaches only a
+// little below r0: the error estimate of a step that runs deep below it, where
+// the internal field's higher degrees grow as (1 / r)^(n + 2), reads the
+// error there low, and the footprint is taken from that step.
+double landing_step(const Vec3& x, double r, const Vec3& k, double r0) {
+  const double xk = dot(x, k);
+  const double disc = xk * xk - (r - r0) * (r + r0);
+  if (!(xk < 0) || !(disc >= 0)) return std::numeric_limits<double>::infinity();
+  return std::max(1.1 * (-xk - std::sqrt(disc)), 1e-3 * r);
+}
+
 // The field direction at a line's start, evaluated once for both directions.
 struct StartField {
   bool known = false;
@@ -232,6 +245,7 @@ HalfResult trace_half(const FieldFn& field, const Vec3& start, Direction dir,
     if (tries >= opt.max_steps) return finish(EndReason::step_limit, x, s);
     if (s >= opt.max_length) return finish(EndReason::length_limit, x, s);
     h = std::min({h, h_max(r), opt.max_length - s});
+    if (inner_armed) h = std::min(h, landing_step(x, r, k[1], opt.r0));
     if (!(h > 1e-10 * std::max(1.0, r))) return finish(EndReason::step_limit, x, s);
 
     // The stages.
