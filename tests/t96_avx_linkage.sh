@@ -1,24 +1,21 @@
 #!/bin/sh
-# The files built with -mavx (given as object files) define no weak or
-# unique code: an inline function or template instance compiled for AVX
-# would be one the linker may keep for every caller, baseline code included,
-# and then run AVX instructions on a CPU without them.  Their own functions
-# are strong (T) or local (t); 'u' (unique data of inline variables) is
-# allowed when it lies in a data section, and so is the weak data word that
-# refers to the C++ exception personality routine (the same in every object).
+# The files built with -mavx (among the object files given) define no weak
+# or unique function: an inline function or template instance compiled for
+# AVX would be one the linker may keep for every caller, baseline code
+# included, and then run AVX instructions on a CPU without them.  Their own
+# functions must be strong or local; weak data (inline variables, type
+# information) holds no instructions and is allowed.
 status=0
+checked=0
 for o in "$@"; do
   case "$o" in *field_x4.cpp.o|*vmath_avx.cpp.o) ;; *) continue ;; esac
-  bad=$(nm -C --defined-only "$o" | awk '$2 ~ /^[WVvwi]$/ && $3 != "DW.ref.__gxx_personality_v0"')
+  symbols=$(readelf -sW "$o") || { echo "cannot read $o"; exit 1; }
+  bad=$(printf '%s\n' "$symbols" |
+        awk '($4 == "FUNC" || $4 == "IFUNC") && ($5 == "WEAK" || $5 == "UNIQUE") && $7 != "UND" {print $8}')
   if [ -n "$bad" ]; then
-    echo "$o defines weak code:"; echo "$bad"; status=1
+    echo "$o defines weak functions:"; printf '%s\n' "$bad" | c++filt; status=1
   fi
-  # Unique symbols must be data (.rodata/.data/.bss), never text.
-  code=$(objdump -t "$o" | grep ' u ' | grep '\.text')
-  if [ -n "$code" ]; then
-    echo "$o defines unique code:"; echo "$code"; status=1
-  fi
-  checked=1
+  checked=$((checked + 1))
 done
-[ -n "$checked" ] || { echo "no AVX object given"; exit 1; }
+[ "$checked" -ge 2 ] || { echo "expected the objects of field_x4.cpp and vmath_avx.cpp, got $checked"; exit 1; }
 exit $status

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "t96/bessel_forms.hpp"
+#include "t96/dipole_shield_terms.hpp"
 #include "t96/one_based.hpp"
 #include "t96/pack2.hpp"
 #include "t96/tables/dipole_shield.hpp"
@@ -88,51 +88,15 @@ Cylinder par_cylinder(double rho, double y, double z) {
 }
 
 Vec3 perp_sum(const OneBased a, double x, const Cylinder& c) {
-  const double sin_phi = c.sin_phi, cos_phi = c.cos_phi;
-  const double s2 = sin_phi * sin_phi;
-  const double d2 = s2 - cos_phi * cos_phi;
   Harmonic h[6];
   harmonics(a, c.rho, x, h);
-
-  Vec3 b;
-  for (int i = 1; i <= 3; ++i) {
-    const auto [zeta, xi, j0, j1, e] = h[i - 1];  // e = vm::exp(x / scale)
-    b.x = b.x - a(i) * j1 * e * sin_phi;
-    b.y = b.y + a(i) * (2.0 * j1 / zeta - j0) * e * sin_phi * cos_phi;
-    b.z = b.z + a(i) * (j1 / zeta * d2 - j0 * s2) * e;
-  }
-  for (int i = 4; i <= 6; ++i) {
-    const auto [zeta, xi, j0, j1, e] = h[i - 1];
-    const double b_rho = (xi * j0 - (zeta * zeta + xi - 1.0) * j1 / zeta) * e * sin_phi;
-    const double b_phi = (j0 + j1 / zeta * (xi - 1.0)) * e * cos_phi;
-    b.x = b.x + a(i) * (zeta * j0 + xi * j1) * e * sin_phi;
-    b.y = b.y + a(i) * (b_rho * cos_phi - b_phi * sin_phi);
-    b.z = b.z + a(i) * (b_rho * sin_phi + b_phi * cos_phi);
-  }
-  return b;
+  return perp_terms<double, Vec3>(a, h, c.sin_phi, c.cos_phi);
 }
 
 Vec3 par_sum(const OneBased a, double x, const Cylinder& c) {
-  const double sin_phi = c.sin_phi, cos_phi = c.cos_phi;
   Harmonic h[6];
   harmonics(a, c.rho, x, h);
-
-  Vec3 b;
-  for (int i = 1; i <= 3; ++i) {
-    const auto [zeta, xi, j0, j1, e] = h[i - 1];
-    const double b_rho = j1 * e;
-    b.x = b.x - a(i) * j0 * e;
-    b.y = b.y + a(i) * b_rho * cos_phi;
-    b.z = b.z + a(i) * b_rho * sin_phi;
-  }
-  for (int i = 4; i <= 6; ++i) {
-    const auto [zeta, xi, j0, j1, e] = h[i - 1];
-    const double b_rho = (zeta * j0 + xi * j1) * e;
-    b.x = b.x + a(i) * (zeta * j1 - j0 * (xi + 1.0)) * e;
-    b.y = b.y + a(i) * b_rho * cos_phi;
-    b.z = b.z + a(i) * b_rho * sin_phi;
-  }
-  return b;
+  return par_terms<double, Vec3>(a, h, c.sin_phi, c.cos_phi);
 }
 
 }  // namespace

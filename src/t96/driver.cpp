@@ -47,14 +47,6 @@ constexpr float kDstFactor = 0.8f;  // single precision: 0.800000011920929
 constexpr double kP0 = 2.0;           // reference dynamic pressure, nPa
 constexpr double kE0 = 3630.7;        // reference solar-wind coupling term
 constexpr double kScaleExp = 0.14;    // exponent of the pressure scale factor
-constexpr double kM0 = 70.0;          // magnetopause size at p0, RE
-constexpr double kS0 = 1.08;          // magnetopause sigma
-constexpr double kX0 = 5.48;          // magnetopause focus parameter at p0, RE
-constexpr double kDs = 0.005;         // half-width of the boundary layer in sigma
-constexpr double kSigmaIn = 1.075;    // s0 - ds as stored (1.08 - 0.005 rounds above it)
-constexpr double kSigmaOut = 1.085;   // s0 + ds
-constexpr double kLx = 20.0;          // x scale of the outside-field damping, RE
-constexpr double kLy = 10.0;          // y scale of the outside-field damping, RE
 constexpr double kClockOffset = 6.2831853;  // stored value, 7.2e-9 below 2 pi
 
 constexpr double kDepressionPdyn = 13.0;
@@ -76,25 +68,18 @@ double imf_clock_angle(double by_imf, double bz_imf) {
 }
 
 double magnetopause_sigma(double x, double y, double z, double k) {
-  const double xm = kX0 / k;
-  const double am = kM0 / k;
-  const double rho2 = y * y + z * z;
-  const double asq = am * am;
-  double d = am + x - xm;
-  if (d < 0.0) d = 0.0;
-  const double axx = d * d;
-  const double aro = asq + rho2;
-  const double s = aro + axx;
-  return std::sqrt((s + std::sqrt(s * s - 4.0 * asq * axx)) / (2.0 * asq));
+  return magnetopause_sigma_of(x, y, z, k);
 }
 
 MagnetopauseZone magnetopause_zone(double sigma) {
+  using namespace magnetopause;
   if (sigma < kSigmaIn) return MagnetopauseZone::inside;
   if (sigma < kSigmaOut) return MagnetopauseZone::boundary_layer;
   return MagnetopauseZone::outside;
 }
 
 BoundaryWeights boundary_weights(double sigma) {
+  using namespace magnetopause;
   const double w = (sigma - kS0) / kDs;
   return {0.5 * (1.0 - w), 0.5 * (1.0 + w)};
 }
@@ -160,17 +145,12 @@ void t96_point(const DriverSetup& s, float x_f, float y_f, float z_f, float& bx,
 
   const double ys = y * ct - z * st;
   const double zs = z * ct + y * st;
-  const double fimf = vm::exp(x / kLx - (ys / kLy) * (ys / kLy));
+  const double fimf = vm::exp(outside_damping_exponent(x, ys));
   const Vec3 o{0.0, s.rec_by * fimf, s.rec_bz * fimf};
 
   const double sigma = magnetopause_sigma(x, y, z, k);
-  const MagnetopauseZone zone = magnetopause_zone(sigma);
-  if (zone == MagnetopauseZone::outside) {
-    float qx, qy, qz;
-    dipole_field(s.tilt_f, x_f, y_f, z_f, qx, qy, qz);
-    bx = static_cast<float>(o.x - qx);
-    by = static_cast<float>(o.y - qy);
-    bz = static_cast<float>(o.z - qz);
+  if (magnetopause_zone(sigma) == MagnetopauseZone::outside) {
+    t96_point_end(s, sigma, Vec3{}, o, x_f, y_f, z_f, bx, by, bz);
     return;
   }
 
@@ -188,18 +168,27 @@ void t96_point(const DriverSetup& s, float x_f, float y_f, float z_f, float& bx,
     return (shield.*c) * s.k3 + s.arc * (rt.ring.*c) + s.at2 * (rt.tail2.*c) + s.at3 * (rt.tail3.*c) +
            s.ar1 * (r1.*c) + s.ar2 * (r2.*c) + s.aimf * (imf.*c);
   };
-  const Vec3 f{sum(&Vec3::x), sum(&Vec3::y), sum(&Vec3::z)};
+  t96_point_end(s, sigma, Vec3{sum(&Vec3::x), sum(&Vec3::y), sum(&Vec3::z)}, o, x_f, y_f, z_f, bx, by, bz);
+}
 
+void t96_point_end(const DriverSetup& s, double sigma, const Vec3& f, const Vec3& o, float x_f, float y_f,
+                   float z_f, float& bx, float& by, float& bz) {
+  const MagnetopauseZone zone = magnetopause_zone(sigma);
   if (zone == MagnetopauseZone::inside) {
     bx = static_cast<float>(f.x);
     by = static_cast<float>(f.y);
     bz = static_cast<float>(f.z);
     return;
   }
-
-  const BoundaryWeights w = boundary_weights(sigma);
   float qx, qy, qz;
   dipole_field(s.tilt_f, x_f, y_f, z_f, qx, qy, qz);
+  if (zone == MagnetopauseZone::outside) {
+    bx = static_cast<float>(o.x - qx);
+    by = static_cast<float>(o.y - qy);
+    bz = static_cast<float>(o.z - qz);
+    return;
+  }
+  const BoundaryWeights w = boundary_weights(sigma);
   bx = static_cast<float>((f.x + qx) * w.fint + o.x * w.fext - qx);
   by = static_cast<float>((f.y + qy) * w.fint + o.y * w.fext - qy);
   bz = static_cast<float>((f.z + qz) * w.fint + o.z * w.fext - qz);

@@ -3,8 +3,12 @@
 // points are in include/qeb2g/t96.hpp.
 #pragma once
 
+#include <cmath>
+
 #include "qeb2g/t96.hpp"
+#include "t96/pack2.hpp"
 #include "t96/tilt.hpp"
+#include "t96/vec.hpp"
 
 namespace qeb2g::t96 {
 
@@ -26,6 +30,45 @@ double imf_clock_angle(double by_imf, double bz_imf);
 // Notes: focus position 5.48 / k and size 70 / k; tailward of x = xm - am the
 //   surface becomes a cylinder (d clamped at 0).
 double magnetopause_sigma(double x, double y, double z, double k);
+
+// The model magnetopause and its boundary layer.
+namespace magnetopause {
+inline constexpr double kM0 = 70.0;          // magnetopause size at p0, RE
+inline constexpr double kS0 = 1.08;          // magnetopause sigma
+inline constexpr double kX0 = 5.48;          // magnetopause focus parameter at p0, RE
+inline constexpr double kDs = 0.005;         // half-width of the boundary layer in sigma
+inline constexpr double kSigmaIn = 1.075;    // s0 - ds as stored (1.08 - 0.005 rounds above it)
+inline constexpr double kSigmaOut = 1.085;   // s0 + ds
+inline constexpr double kLx = 20.0;          // x scale of the outside-field damping, RE
+inline constexpr double kLy = 10.0;          // y scale of the outside-field damping, RE
+}  // namespace magnetopause
+
+// The exponent of the outside (penetrated IMF) field's damping,
+// x / 20 - (ys / 10)^2, for a double or a lane type: x GSM, ys the y of the
+// IMF-rotated frame, RE.
+template <class T>
+T outside_damping_exponent(T x, T ys) {
+  using namespace magnetopause;
+  return x / kLx - (ys / kLy) * (ys / kLy);
+}
+
+// magnetopause_sigma for a double or a lane type (the same operations in
+// every lane; a lane type's sqrt and select declared before use).
+template <class T>
+T magnetopause_sigma_of(T x, T y, T z, double k) {
+  using namespace magnetopause;
+  using std::sqrt;
+  const double xm = kX0 / k;
+  const double am = kM0 / k;
+  const T rho2 = y * y + z * z;
+  const double asq = am * am;
+  const T d0 = am + x - xm;
+  const T d = select(d0 < 0.0, T(0.0), d0);  // tailward of xm - am, a cylinder
+  const T axx = d * d;
+  const T aro = asq + rho2;
+  const T s = aro + axx;
+  return sqrt((s + sqrt(s * s - 4.0 * asq * axx)) / (2.0 * asq));
+}
 
 // Where a point lies relative to the magnetopause.
 enum class MagnetopauseZone { inside, boundary_layer, outside };
@@ -71,5 +114,13 @@ DriverSetup driver_setup(const T96Params& params, float tilt);
 //   the same operations, so the same bits, as t96_field for the parameters
 //   and tilt of s.  Uses this thread's model caches as t96_field does.
 void t96_point(const DriverSetup& s, float x, float y, float z, float& bx, float& by, float& bz);
+
+// t96_point_end: how t96_point ends at a point of magnetopause coordinate
+//   sigma, from the internal sum f (nT; not read outside the magnetopause)
+//   and the outside field o (nT): f inside, o minus the dipole field
+//   outside, the blend of the two across the boundary layer.
+//   x, y, z   the point (GSM, RE), as given to t96_point
+void t96_point_end(const DriverSetup& s, double sigma, const Vec3& f, const Vec3& o, float x, float y, float z,
+                   float& bx, float& by, float& bz);
 
 }  // namespace qeb2g::t96

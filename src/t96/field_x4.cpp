@@ -22,7 +22,7 @@
 // vm::cos etc. by qualified name.
 #include "t96/pack4.hpp"
 
-#include "t96/bessel_forms.hpp"
+#include "t96/dipole_shield_terms.hpp"
 #include "t96/box_shields.hpp"
 #include "t96/dipole_shield.hpp"
 #include "t96/elementary.hpp"
@@ -174,49 +174,15 @@ void harmonics4(const double* a, Pack4 rho, Pack4 x, Harmonic4 h[6]) {
 }
 
 Vec3x4 perp_sum4(const double* a, Pack4 x, const Cylinder4& c) {
-  const Pack4 sin_phi = c.sin_phi, cos_phi = c.cos_phi;
-  const Pack4 s2 = sin_phi * sin_phi;
-  const Pack4 d2 = s2 - cos_phi * cos_phi;
   Harmonic4 h[6];
   harmonics4(a, c.rho, x, h);
-  Vec3x4 b = zero3x4();
-  for (int i = 0; i < 3; ++i) {
-    const auto [zeta, xi, j0, j1, e] = h[i];
-    b.x = b.x - a[i] * j1 * e * sin_phi;
-    b.y = b.y + a[i] * (2.0 * j1 / zeta - j0) * e * sin_phi * cos_phi;
-    b.z = b.z + a[i] * (j1 / zeta * d2 - j0 * s2) * e;
-  }
-  for (int i = 3; i < 6; ++i) {
-    const auto [zeta, xi, j0, j1, e] = h[i];
-    const Pack4 b_rho = (xi * j0 - (zeta * zeta + xi - 1.0) * j1 / zeta) * e * sin_phi;
-    const Pack4 b_phi = (j0 + j1 / zeta * (xi - 1.0)) * e * cos_phi;
-    b.x = b.x + a[i] * (zeta * j0 + xi * j1) * e * sin_phi;
-    b.y = b.y + a[i] * (b_rho * cos_phi - b_phi * sin_phi);
-    b.z = b.z + a[i] * (b_rho * sin_phi + b_phi * cos_phi);
-  }
-  return b;
+  return perp_terms<Pack4, Vec3x4>(OneBased(a), h, c.sin_phi, c.cos_phi);
 }
 
 Vec3x4 par_sum4(const double* a, Pack4 x, const Cylinder4& c) {
-  const Pack4 sin_phi = c.sin_phi, cos_phi = c.cos_phi;
   Harmonic4 h[6];
   harmonics4(a, c.rho, x, h);
-  Vec3x4 b = zero3x4();
-  for (int i = 0; i < 3; ++i) {
-    const auto [zeta, xi, j0, j1, e] = h[i];
-    const Pack4 b_rho = j1 * e;
-    b.x = b.x - a[i] * j0 * e;
-    b.y = b.y + a[i] * b_rho * cos_phi;
-    b.z = b.z + a[i] * b_rho * sin_phi;
-  }
-  for (int i = 3; i < 6; ++i) {
-    const auto [zeta, xi, j0, j1, e] = h[i];
-    const Pack4 b_rho = (zeta * j0 + xi * j1) * e;
-    b.x = b.x + a[i] * (zeta * j1 - j0 * (xi + 1.0)) * e;
-    b.y = b.y + a[i] * b_rho * cos_phi;
-    b.z = b.z + a[i] * b_rho * sin_phi;
-  }
-  return b;
+  return par_terms<Pack4, Vec3x4>(OneBased(a), h, c.sin_phi, c.cos_phi);
 }
 
 Vec3x4 dipole_shield4(const Tilt& tilt, Pack4 x, Pack4 y, Pack4 z) {
@@ -791,23 +757,6 @@ Vec3x4 region2_4(const Tilt& tilt, Pack4 x, Pack4 y, Pack4 z) {
 // The driver (driver.cpp)
 // ---------------------------------------------------------------------------
 
-constexpr double kM0 = 70.0, kX0 = 5.48;  // magnetopause size and focus at p0, RE
-constexpr double kSigmaIn = 1.075, kSigmaOut = 1.085;
-constexpr double kLx = 20.0, kLy = 10.0;
-
-Pack4 magnetopause_sigma4(Pack4 x, Pack4 y, Pack4 z, double k) {
-  const double xm = kX0 / k;
-  const double am = kM0 / k;
-  const Pack4 rho2 = y * y + z * z;
-  const double asq = am * am;
-  Pack4 d = am + x - xm;
-  d = select(d < 0.0, 0.0, d);
-  const Pack4 axx = d * d;
-  const Pack4 aro = asq + rho2;
-  const Pack4 s = aro + axx;
-  return sqrt((s + sqrt(s * s - 4.0 * asq * axx)) / (2.0 * asq));
-}
-
 // A point well inside the magnetosphere, off every axis of the sources,
 // standing in for lanes outside the magnetopause.
 constexpr double kStandIn[3] = {-6.1, 2.3, 1.7};
@@ -837,10 +786,10 @@ void t96_points_x4(const DriverSetup& s, const float xf[4], const float yf[4], c
   const double st = s.st, ct = s.ct, k = s.k;
   const Pack4 ys = y * ct - z * st;
   const Pack4 zs = z * ct + y * st;
-  const Pack4 fimf = vm::exp(x / kLx - (ys / kLy) * (ys / kLy));
+  const Pack4 fimf = vm::exp(outside_damping_exponent(x, ys));
   const Pack4 oy = s.rec_by * fimf, oz = s.rec_bz * fimf;
-  const Pack4 sigma = magnetopause_sigma4(x, y, z, k);
-  const Mask4 outside = !(sigma < kSigmaOut);
+  const Pack4 sigma = magnetopause_sigma_of(x, y, z, k);
+  const Mask4 outside = !(sigma < magnetopause::kSigmaOut);
 
   alignas(32) double f[3][4] = {}, o[2][4], sig[4];
   oy.store(o[0]);
@@ -870,24 +819,8 @@ void t96_points_x4(const DriverSetup& s, const float xf[4], const float yf[4], c
 
   // Each point by its zone, as t96_point ends.
   for (int i = 0; i < 4; ++i) {
-    if (sig[i] < kSigmaIn) {
-      bx[i] = static_cast<float>(f[0][i]);
-      by[i] = static_cast<float>(f[1][i]);
-      bz[i] = static_cast<float>(f[2][i]);
-      continue;
-    }
-    float qx, qy, qz;
-    dipole_field(s.tilt_f, xf[i], yf[i], zf[i], qx, qy, qz);
-    if (!(sig[i] < kSigmaOut)) {
-      bx[i] = static_cast<float>(0.0 - qx);
-      by[i] = static_cast<float>(o[0][i] - qy);
-      bz[i] = static_cast<float>(o[1][i] - qz);
-      continue;
-    }
-    const BoundaryWeights w = boundary_weights(sig[i]);
-    bx[i] = static_cast<float>((f[0][i] + qx) * w.fint + 0.0 * w.fext - qx);
-    by[i] = static_cast<float>((f[1][i] + qy) * w.fint + o[0][i] * w.fext - qy);
-    bz[i] = static_cast<float>((f[2][i] + qz) * w.fint + o[1][i] * w.fext - qz);
+    t96_point_end(s, sig[i], Vec3{f[0][i], f[1][i], f[2][i]}, Vec3{0.0, o[0][i], o[1][i]}, xf[i], yf[i], zf[i],
+                  bx[i], by[i], bz[i]);
   }
 }
 
