@@ -374,73 +374,7 @@ Vec3x4 interconnection4(Pack4 x, Pack4 y, Pack4 z) {
 // Region 1 (region1.cpp)
 // ---------------------------------------------------------------------------
 
-namespace r1c {
-constexpr double kDegree = 0.01745329;
-constexpr double kPi = 3.141592654;
-constexpr double kHalfPi = 1.5707963;
-constexpr double kDelta = 0.034906;
-constexpr double kNoonLat = 78.0, kMidnightLat = 70.0;
-constexpr double kMapExponent = 0.1666666667;
-constexpr double kMirror = 1e-10;
-constexpr int kSiteA[12] = {-11, -7, -7, -3, -3, 1, 1, 1, 5, 5, 9, 9};
-constexpr int kSiteB[12] = {2, 0, 4, 2, 6, 0, 4, 8, 2, 6, 0, 4};
-constexpr double kSiteScaleA = 1.12541, kSiteScaleB = 0.945719;
-constexpr double kCrossedXc = 2.28397, kCrossedA = 1.86106, kCrossedAlpha = 1.00891;
-constexpr double kLoopXc = -5.60831, kLoopA = 7.83281;
-constexpr double kGroupX[9] = {-10, -7, -4, -4, 0, 4, 4, 7, 10};
-constexpr double kGroupY[9] = {3, 6, 3, 9, 6, 3, 9, 6, 3};
-constexpr double kGroupZ[9] = {20, 20, 4, 20, 4, 4, 20, 20, 20};
-constexpr double kGroupScale[9] = {0.4, 0.4, 0.08, 0.4, 0.08, 0.08, 0.4, 0.4, 0.4};
-constexpr double kAxisHeight[5] = {2, 3, 4.5, 7, 10};
-constexpr double kConeShift = 0.16;
-}  // namespace r1c
-
-// The fixed parts of both Region expansions: the dipole sites and their
-// hinge profiles, the loops with their angles' cosines and sines, as the
-// scalar sources evaluate them at load time (the same functions, or the same
-// operations); made on first use, on a CPU with AVX.
-struct FixedSources {
-  double xd0[12], yd[12], d[12], f[12];
-  double crossed_f, loop_f, qn;
-  CrossedLoops r1_crossed;
-  FourLoops r2_inner_loops, r2_outer_loops;
-  CrossedLoops r2_crossed[3];
-  double odd_x[5], odd_y[5];  // the Region-2 sheet's odd profile factors
-};
-
-double lane0_profile(double d) { return hinge_profile(Pack4(d)).lane(0); }
-
-FixedSources fixed_sources() {
-  using namespace r1c;
-  FixedSources s{};
-  for (int i = 0; i < 12; ++i) {
-    s.xd0[i] = kSiteA[i] * kSiteScaleA;
-    s.yd[i] = kSiteB[i] * kSiteScaleB;
-    s.d[i] = sqrt(Pack4(s.xd0[i] * s.xd0[i] + s.yd[i] * s.yd[i])).lane(0);
-    s.f[i] = lane0_profile(s.d[i]);
-  }
-  s.crossed_f = lane0_profile(kCrossedXc + kCrossedA);
-  s.loop_f = lane0_profile(kLoopA - kLoopXc);
-  s.qn = lane0_profile(1.0);
-  s.r1_crossed = crossed_loops(kCrossedXc, kCrossedA, kCrossedAlpha);
-  s.r2_inner_loops = four_loops(-8.1902, 6.5239, 5.504, 7.7815, 0.8573, 3.0986);
-  s.r2_crossed[0] = crossed_loops(0.55, 0.694, 0.0031);
-  s.r2_crossed[1] = crossed_loops(1.55, 2.8, 0.1375);
-  s.r2_crossed[2] = crossed_loops(-0.7, 0.2, 0.9625);
-  s.r2_outer_loops = four_loops(-1.775, 4.3, -0.275, 2.7, 0.4312, 1.55);
-  constexpr double e = 2.718281828459;  // stored value of e
-  for (int j = 0; j < 5; ++j) {
-    const double ax = tables::region2_sheet_nonlinear_x[j], ay = tables::region2_sheet_nonlinear_y[j];
-    s.odd_x[j] = ax < 0.0 ? sqrt(Pack4(-2.0 * ax * e)).lane(0) : 0.0;
-    s.odd_y[j] = ay < 0.0 ? sqrt(Pack4(-2.0 * ay * e)).lane(0) : 0.0;
-  }
-  return s;
-}
-
-const FixedSources& fixed() {
-  static const FixedSources s = fixed_sources();
-  return s;
-}
+namespace r1c = region1_constants;
 
 // sum of c[i - 1] B(i), i = 1..n, in index order.
 Vec3x4 expand4(const double* c, const Vec3x4* basis, int n) {
@@ -455,7 +389,7 @@ Vec3x4 hinge_back(const Vec3x4& w, Pack4 c, Pack4 s) {
 
 Vec3x4 high_latitude4(Pack4 x, Pack4 y, Pack4 z, double sps) {
   using namespace r1c;
-  const FixedSources& fs = fixed();
+  const Region1LoopSites& fs = region1_loop_sites();
   Vec3x4 L[26];
   for (int n = 0; n < 12; ++n) {
     const Turn<Pack4> h = hinge_turn(sps, Pack4(fs.d[n]), Pack4(fs.f[n]), fs.qn);
@@ -473,7 +407,7 @@ Vec3x4 high_latitude4(Pack4 x, Pack4 y, Pack4 z, double sps) {
   }
   {
     const Turn<Pack4> h = hinge_turn(sps, Pack4(kCrossedXc + kCrossedA), Pack4(fs.crossed_f), fs.qn);
-    L[24] = hinge_back(crossed_loops4(x * h.c - z * h.s, y, x * h.s + z * h.c, fs.r1_crossed), h.c, h.s);
+    L[24] = hinge_back(crossed_loops4(x * h.c - z * h.s, y, x * h.s + z * h.c, fs.crossed), h.c, h.s);
   }
   {
     const Turn<Pack4> h = hinge_turn(sps, Pack4(kLoopA - kLoopXc), Pack4(fs.loop_f), fs.qn);
@@ -537,7 +471,7 @@ Placement4 place4(const Tilt& tilt, Pack4 x, Pack4 y, Pack4 z) {
   const Pack4 r2 = x * x + y * y + z * z;
   p.r = sqrt(r2);
   p.r3 = p.r * r2;
-  const Turn<Pack4> h = hinge_turn(tilt.sps, p.r, hinge_profile(p.r), fixed().qn);
+  const Turn<Pack4> h = hinge_turn(tilt.sps, p.r, hinge_profile(p.r), region1_loop_sites().qn);
   p.hs = h.s;
   p.hc = h.c;
   const Pack4 xa = x * h.c - z * h.s;
@@ -612,59 +546,15 @@ Vec3x4 region1_4(const Tilt& tilt, Pack4 x, Pack4 y, Pack4 z) {
 // Region 2 (region2.cpp)
 // ---------------------------------------------------------------------------
 
-namespace r2c {
-constexpr double kNorm = -0.02, kDa = 0.03, kDb = 0.015;
-constexpr double kFc = 0.305662, kFx = -0.383593, kFxx = 0.2677733, kFyy = -0.097656, kFzz = -0.636034;
-constexpr double kGy = -0.359862, kGxy = 0.424706, kHz = -0.126366, kHxz = 0.292578;
-constexpr double kR0 = 1.21563, kDr = 7.50937;
-constexpr double kNoonColat = 0.3665191, kNoonMidnight = 0.09599309;
-constexpr double kAxis = 1e-5;
+namespace r2c = region2_constants;
 // blend_step's constant, 2 d^3, fixed by a thread's first call; the model
 // always passes d = 0.015.
-constexpr double kBlendK = 2.0 * (kDb * kDb * kDb);
-}  // namespace r2c
-
-Pack4 region2_xi4(Pack4 x, Pack4 y, Pack4 z) {
-  using namespace r2c;
-  const Pack4 r = sqrt(x * x + y * y + z * z);
-  const Pack4 xr = x / r, yr = y / r, zr = z / r;
-  const Pack4 p = select(r < kR0, 0.0, sqrt((r - kR0) * (r - kR0) + kDr * kDr) - kDr);
-  const Pack4 f = x + p * (kFc + kFx * xr + kFxx * (xr * xr) + kFyy * (yr * yr) + kFzz * (zr * zr));
-  const Pack4 g = y + p * (kGy * yr + kGxy * xr * yr);
-  const Pack4 h = z + p * (kHz * zr + kHxz * xr * zr);
-  const Pack4 s2 = f * f + g * g;
-  const Mask4 axis = s2 < kAxis;
-  // Near the z axis xi = -1; the lane's other quantities from s2 = 1.
-  const Pack4 s2a = select(axis, 1.0, s2);
-  const Pack4 c = sqrt(s2a + h * h);
-  const Pack4 alpha = s2a / (c * c * c);
-  const Pack4 theta = kNoonColat + 0.5 * kNoonMidnight * (1.0 - f / sqrt(s2a));
-  const Pack4 st = vm::sin(theta);
-  return select(axis, -1.0, alpha - st * st);
-}
-
-Pack4 blend_step4(Pack4 xi, double xi0, double d) {
-  const Pack4 dx = xi - xi0;
-  Pack4 t = select(dx < 0.0, 0.0, Pack4(1.0));
-  const Mask4 below = Pack4(xi0 - d) <= xi && xi < Pack4(xi0);
-  const Mask4 above = Pack4(xi0) <= xi && xi < Pack4(xi0 + d);
-  if (any(below)) {
-    const Pack4 e = xi - xi0 + d;
-    const Pack4 u = e * e * e;
-    t = select(below, 1.5 * u / (r2c::kBlendK + u), t);
-  }
-  if (any(above)) {
-    const Pack4 e = xi - xi0 - d;
-    const Pack4 u = e * e * e;
-    t = select(above, 1.0 + 1.5 * u / (r2c::kBlendK - u), t);
-  }
-  return t;
-}
+constexpr double kBlendK = 2.0 * (r2c::kDb * r2c::kDb * r2c::kDb);
 
 Vec3x4 region2_inner4(Pack4 x, Pack4 y, Pack4 z) {
   Vec3x4 h[5];
   conical_harmonics4(x, y, z, h);
-  const Vec3x4 l = four_loops4(x, y, z, fixed().r2_inner_loops);
+  const Vec3x4 l = four_loops4(x, y, z, region2_fixed().inner_loops);
   const Vec3x4 d0 = dipole_line4(x - 0.0774, y, z, 0);
   const Vec3x4 d1 = dipole_line4(x - (-0.038), y, z, 1);
   auto component = [&](Pack4 Vec3x4::*c) {
@@ -675,12 +565,12 @@ Vec3x4 region2_inner4(Pack4 x, Pack4 y, Pack4 z) {
 }
 
 Vec3x4 region2_outer4(Pack4 x, Pack4 y, Pack4 z) {
-  const FixedSources& fs = fixed();
-  const Vec3x4 o1 = crossed_loops4(x, y, z, fs.r2_crossed[0]);
-  const Vec3x4 o2 = crossed_loops4(x, y, z, fs.r2_crossed[1]);
-  const Vec3x4 o3 = crossed_loops4(x, y, z, fs.r2_crossed[2]);
+  const Region2Fixed& fs = region2_fixed();
+  const Vec3x4 o1 = crossed_loops4(x, y, z, fs.outer_crossed[0]);
+  const Vec3x4 o2 = crossed_loops4(x, y, z, fs.outer_crossed[1]);
+  const Vec3x4 o3 = crossed_loops4(x, y, z, fs.outer_crossed[2]);
   const Vec3x4 o4 = loop_field4(x - (-2.994), y, z, Pack4(2.925));
-  const Vec3x4 o5 = four_loops4(x, y, z, fs.r2_outer_loops);
+  const Vec3x4 o5 = four_loops4(x, y, z, fs.outer_loops);
   auto component = [&](Pack4 Vec3x4::*c) {
     return -34.105 * (o1.*c) - 2.00019 * (o2.*c) + 628.639 * (o3.*c) + 73.4847 * (o4.*c) + 12.5162 * (o5.*c);
   };
@@ -706,7 +596,7 @@ Vec3x4 region2_sheet4(Pack4 x, Pack4 y, Pack4 z, Pack4 xi) {
   const Pack4 wxz[4] = {Pack4(1.0), cp1, cp2, cp3};
   const Pack4 wy[4] = {sp1, sp2, sp3, sp4};
 
-  const FixedSources& fs = fixed();
+  const Region2Fixed& fs = region2_fixed();
   Pack4 px[5], py[5], pz[5];
   for (int j = 0; j < 5; ++j) {
     px[j] = odd_scale(ct, nx[j], fs.odd_x[j]) * vm::exp(odd_exponent(ct, nx[j]));
@@ -726,7 +616,7 @@ Vec3x4 region2_4(const Tilt& tilt, Pack4 x, Pack4 y, Pack4 z) {
   const double cps = tilt.cps, sps = tilt.sps;
   const Pack4 xs = x * cps - z * sps;
   const Pack4 zs = z * cps + x * sps;
-  const Pack4 xi = region2_xi4(xs, y, zs);
+  const Pack4 xi = region2_xi_of(xs, y, zs);
   const Mask4 outer = xi < -(kDa + kDb);
   const Mask4 outer_blend = !outer && xi < -kDa + kDb;
   const Mask4 sheet = !outer && !outer_blend && xi < kDa - kDb;
@@ -742,11 +632,11 @@ Vec3x4 region2_4(const Tilt& tilt, Pack4 x, Pack4 y, Pack4 z) {
   b = select(outer, kNorm * o, b);
   b = select(sheet, kNorm * s, b);
   if (any(outer_blend)) {
-    const Pack4 ws = kNorm * blend_step4(xi, -kDa, kDb);
+    const Pack4 ws = kNorm * blend_step_of(xi, -kDa, kDb, kBlendK);
     b = select(outer_blend, (kNorm - ws) * o + ws * s, b);
   }
   if (any(inner_blend)) {
-    const Pack4 wi = kNorm * blend_step4(xi, kDa, kDb);
+    const Pack4 wi = kNorm * blend_step_of(xi, kDa, kDb, kBlendK);
     b = select(inner_blend, wi * in + (kNorm - wi) * s, b);
   }
   const Vec3x4 source{b.x * cps + b.z * sps, b.y, b.z * cps - b.x * sps};

@@ -14,14 +14,7 @@
 namespace qeb2g::t96 {
 namespace {
 
-constexpr double kDegree = 0.01745329;   // degree factor as stored, not pi / 180
-constexpr double kPi = 3.141592654;      // stored value
-constexpr double kHalfPi = 1.5707963;    // hemisphere threshold of the hinged colatitude
-constexpr double kDelta = 0.034906;      // zone half-width, about 2 degrees
-constexpr double kNoonLat = 78.0;        // oval latitude at noon, degrees
-constexpr double kMidnightLat = 70.0;    // oval latitude at midnight, degrees
-constexpr double kMapExponent = 0.1666666667;  // stored value, slightly above 1/6
-constexpr double kMirror = 1e-10;
+using namespace region1_constants;
 
 using Hinge = Turn<double>;
 
@@ -116,28 +109,10 @@ Vec3 zone_field(const Placement& p, double x, double y, double z, const Tilt& ti
   return (1.0 - frac) * b1 + frac * b2;
 }
 
-// Dipole sites of the high-latitude expansion, (ai * 1.12541, bi * 0.945719).
-constexpr int kSiteA[12] = {-11, -7, -7, -3, -3, 1, 1, 1, 5, 5, 9, 9};
-constexpr int kSiteB[12] = {2, 0, 4, 2, 6, 0, 4, 8, 2, 6, 0, 4};
-constexpr double kSiteScaleA = 1.12541;
-constexpr double kSiteScaleB = 0.945719;
-// Crossed loops and loop of the high-latitude expansion.
-constexpr double kCrossedXc = 2.28397, kCrossedA = 1.86106, kCrossedAlpha = 1.00891;
-constexpr double kLoopXc = -5.60831, kLoopA = 7.83281;
-// The crossed loops with the cosine and sine of their inclination, evaluated
-// once, when the library is loaded.
-const CrossedLoops crossed = crossed_loops(kCrossedXc, kCrossedA, kCrossedAlpha);
-
 // The sites of the high-latitude expansion with the distance parts of their
-// hinged frames, evaluated once at load time (square roots of constants,
-// the bits of any evaluation); lane pairs of sites, the last pair completed
-// by site 12 again.
-struct LoopSites {
-  double xd0[12], yd[12], d[12], f[12];
-  double crossed_f, loop_f, qn;
-};
-LoopSites loop_sites() {
-  LoopSites s{};
+// hinged frames, and its crossed loops, evaluated once at load time.
+Region1LoopSites loop_sites() {
+  Region1LoopSites s{};
   for (int i = 1; i <= 12; ++i) {
     s.xd0[i - 1] = kSiteA[i - 1] * kSiteScaleA;
     s.yd[i - 1] = kSiteB[i - 1] * kSiteScaleB;
@@ -147,20 +122,13 @@ LoopSites loop_sites() {
   s.crossed_f = hinge_profile(kCrossedXc + kCrossedA);
   s.loop_f = hinge_profile(kLoopA - kLoopXc);
   s.qn = hinge_norm();
+  s.crossed = crossed_loops(kCrossedXc, kCrossedA, kCrossedAlpha);
   return s;
 }
-const LoopSites sites = loop_sites();
+const Region1LoopSites sites = loop_sites();
 
 // The hinged frame at a fixed distance d whose profile f is known.
 Hinge site_hinge(double sps, double d, double f) { return hinge_turn(sps, d, f, sites.qn); }
-
-// Off-axis dipole groups and axis dipole pairs of the plasma-sheet expansion.
-constexpr double kGroupX[9] = {-10, -7, -4, -4, 0, 4, 4, 7, 10};
-constexpr double kGroupY[9] = {3, 6, 3, 9, 6, 3, 9, 6, 3};
-constexpr double kGroupZ[9] = {20, 20, 4, 20, 4, 4, 20, 20, 20};
-constexpr double kGroupScale[9] = {0.4, 0.4, 0.08, 0.4, 0.08, 0.08, 0.4, 0.4, 0.4};
-constexpr double kAxisHeight[5] = {2, 3, 4.5, 7, 10};
-constexpr double kConeShift = 0.16;
 
 // The group positions (Xi scale, Yi scale, Zi) laid out for two groups per
 // pack: entry i - 1 for group i, and a tenth entry repeating group 9, whose
@@ -248,7 +216,7 @@ void loop_basis(double x, double y, double z, const Tilt& tilt, Basis<26>& L) {
   }
   {
     const Hinge h = site_hinge(sps, kCrossedXc + kCrossedA, sites.crossed_f);
-    const Vec3 w = crossed_loops_field(x * h.c - z * h.s, y, x * h.s + z * h.c, crossed);
+    const Vec3 w = crossed_loops_field(x * h.c - z * h.s, y, x * h.s + z * h.c, sites.crossed);
     L.set(25, Vec3{w.x * h.c + w.z * h.s, w.y, -w.x * h.s + w.z * h.c});
   }
   {
@@ -432,6 +400,8 @@ void region1_conical_basis(double x, double y, double z, double psi, Vec3 k[79])
 Vec3 region1_shield(double psi, double x, double y, double z) {
   return region1_shield(tilt_of(psi), x, y, z);
 }
+
+const Region1LoopSites& region1_loop_sites() { return sites; }
 
 Vec3 region1_shield(const Tilt& tilt, double x, double y, double z) {
   return box_harmonic_sum(tilt.cps, tilt.sps, x, y, z, region1_box_lanes);

@@ -14,6 +14,7 @@
 // 27187 (1996).
 #pragma once
 
+#include "t96/elementary.hpp"
 #include "t96/tilt.hpp"
 #include "t96/vec.hpp"
 
@@ -66,5 +67,17 @@ Vec3 region1_plasma_sheet(double x, double y, double z, double psi);
 //   psi  tilt, radians;  x, y, z  GSM position (scaled), Earth radii
 Vec3 region1_shield(double psi, double x, double y, double z);
 Vec3 region1_shield(const Tilt& tilt, double x, double y, double z);
+
+// The fixed parts of the high-latitude expansion, evaluated once at load
+// time: the dipole sites (xd0, yd) = (ai 1.12541, bi 0.945719), their
+// distances d and hinge profiles f, the profiles of the crossed loops' and
+// the loop's distances, the profile at distance 1 (qn), and the crossed loops
+// with the cosine and sine of their inclination.
+struct Region1LoopSites {
+  double xd0[12], yd[12], d[12], f[12];
+  double crossed_f, loop_f, qn;
+  CrossedLoops crossed;
+};
+const Region1LoopSites& region1_loop_sites();
 
 }  // namespace qeb2g::t96

@@ -36,27 +36,7 @@ struct BlendStepInit {
 thread_local BlendStepInit blend_step_init;
 
 constexpr double kTiltTolerance = 1e-10;
-constexpr double kNorm = -0.02;  // normalisation of the source field
-constexpr double kDa = 0.03;     // centres of the blend bands at -da and +da
-constexpr double kDb = 0.015;    // half-width of the blend bands
-
-// Shell coordinate.
-constexpr double kFc = 0.305662;
-constexpr double kFx = -0.383593;
-constexpr double kFxx = 0.2677733;
-constexpr double kFyy = -0.097656;
-constexpr double kFzz = -0.636034;
-constexpr double kGy = -0.359862;
-constexpr double kGxy = 0.424706;
-constexpr double kHz = -0.126366;
-constexpr double kHxz = 0.292578;
-constexpr double kR0 = 1.21563;
-constexpr double kDr = 7.50937;
-constexpr double kNoonColat = 0.3665191;   // 21 degrees
-constexpr double kNoonMidnight = 0.09599309;  // 5.5 degrees
-constexpr double kAxis = 1e-5;
-
-constexpr double kE = 2.718281828459;    // stored value of e
+using namespace region2_constants;
 
 Vec3 turn_back(const Vec3& b, double cps, double sps) {
   return {b.x * cps + b.z * sps, b.y, b.z * cps - b.x * sps};
@@ -170,22 +150,7 @@ Vec3 region2_source(double x, double y, double z, const Tilt& tilt) {
   return turn_back(b, cps, sps);
 }
 
-double region2_xi(double x, double y, double z) {
-  const double r = std::sqrt(x * x + y * y + z * z);
-  const double xr = x / r, yr = y / r, zr = z / r;
-  const double p = (r < kR0) ? 0.0 : std::sqrt((r - kR0) * (r - kR0) + kDr * kDr) - kDr;
-  const double f =
-      x + p * (kFc + kFx * xr + kFxx * (xr * xr) + kFyy * (yr * yr) + kFzz * (zr * zr));
-  const double g = y + p * (kGy * yr + kGxy * xr * yr);
-  const double h = z + p * (kHz * zr + kHxz * xr * zr);
-  const double s2 = f * f + g * g;
-  if (s2 < kAxis) return -1.0;
-  const double c = std::sqrt(s2 + h * h);
-  const double alpha = s2 / (c * c * c);
-  const double theta = kNoonColat + 0.5 * kNoonMidnight * (1.0 - f / std::sqrt(s2));
-  const double st = vm::sin(theta);
-  return alpha - st * st;
-}
+double region2_xi(double x, double y, double z) { return region2_xi_of(x, y, z); }
 
 namespace {
 
@@ -196,6 +161,16 @@ const CrossedLoops outer_crossed1 = crossed_loops(0.55, 0.694, 0.0031);
 const CrossedLoops outer_crossed2 = crossed_loops(1.55, 2.8, 0.1375);
 const CrossedLoops outer_crossed3 = crossed_loops(-0.7, 0.2, 0.9625);
 const FourLoops outer_loops = four_loops(-1.775, 4.3, -0.275, 2.7, 0.4312, 1.55);
+
+Region2Fixed fixed_parts() {
+  Region2Fixed f{inner_loops, outer_loops, {outer_crossed1, outer_crossed2, outer_crossed3}, {}, {}};
+  for (int j = 0; j < 5; ++j) {
+    f.odd_x[j] = kOddFactors.x[j];
+    f.odd_y[j] = kOddFactors.y[j];
+  }
+  return f;
+}
+const Region2Fixed fixed = fixed_parts();
 
 }  // namespace
 
@@ -283,21 +258,10 @@ double blend_step(double xi, double xi0, double d) {
     init.k = 2.0 * (d * d * d);
     init.flag = 1;
   }
-  const double k = init.k;
-  const double dx = xi - xi0;
-  // Beyond the band: 0 below (xi - xi0 < -d), 1 above (xi - xi0 >= d).
-  double t = (dx < 0.0) ? 0.0 : 1.0;
-  if (xi0 - d <= xi && xi < xi0) {
-    const double e = xi - xi0 + d;
-    const double u = e * e * e;
-    t = 1.5 * u / (k + u);
-  } else if (xi0 <= xi && xi < xi0 + d) {
-    const double e = xi - xi0 - d;
-    const double u = e * e * e;
-    t = 1.0 + 1.5 * u / (k - u);
-  }
-  return t;
+  return blend_step_of(xi, xi0, d, init.k);
 }
+
+const Region2Fixed& region2_fixed() { return fixed; }
 
 void reset_region2_state() {
   region2_tilt_cache = Region2TiltCache{};

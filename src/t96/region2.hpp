@@ -11,6 +11,7 @@
 // 27187 (1996).
 #pragma once
 
+#include "t96/elementary.hpp"
 #include "t96/tilt.hpp"
 #include "t96/vec.hpp"
 
@@ -103,5 +104,16 @@ double profile_even(double s, double a);
 //   (blend_step_init) and kept whatever d later calls pass; the model always
 //   passes d = 0.015 (k = 6.75e-6).
 double blend_step(double xi, double xi0, double d);
+
+// The fixed parts of the Region-2 representations, evaluated once at load
+// time: the inner and outer four-loop systems, the outer crossed loops, and
+// the factors sqrt(-2 a e) of the sheet's odd profiles (x and y, exponent j
+// at j - 1; 0 for a >= 0).
+struct Region2Fixed {
+  FourLoops inner_loops, outer_loops;
+  CrossedLoops outer_crossed[3];
+  double odd_x[5], odd_y[5];
+};
+const Region2Fixed& region2_fixed();
 
 }  // namespace qeb2g::t96

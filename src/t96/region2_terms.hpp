@@ -6,7 +6,81 @@
 
 #include <cmath>
 
+#include "t96/pack2.hpp"
+#include "t96/vmath.hpp"
+
 namespace qeb2g::t96 {
+
+// The stored constants of the Region-2 source.
+namespace region2_constants {
+inline constexpr double kNorm = -0.02;  // normalisation of the source field
+inline constexpr double kDa = 0.03;     // centres of the blend bands at -da and +da
+inline constexpr double kDb = 0.015;    // half-width of the blend bands
+
+// Shell coordinate.
+inline constexpr double kFc = 0.305662;
+inline constexpr double kFx = -0.383593;
+inline constexpr double kFxx = 0.2677733;
+inline constexpr double kFyy = -0.097656;
+inline constexpr double kFzz = -0.636034;
+inline constexpr double kGy = -0.359862;
+inline constexpr double kGxy = 0.424706;
+inline constexpr double kHz = -0.126366;
+inline constexpr double kHxz = 0.292578;
+inline constexpr double kR0 = 1.21563;
+inline constexpr double kDr = 7.50937;
+inline constexpr double kNoonColat = 0.3665191;   // 21 degrees
+inline constexpr double kNoonMidnight = 0.09599309;  // 5.5 degrees
+inline constexpr double kAxis = 1e-5;
+
+inline constexpr double kE = 2.718281828459;    // stored value of e
+}  // namespace region2_constants
+
+// region2_xi (region2.hpp) for a double or a lane type: near the z axis
+// (f^2 + g^2 < 1e-5) xi = -1, the lane's other quantities then taken with
+// f^2 + g^2 = 1 (their results dropped).  A lane type's select, vm::sin
+// declared before this header is included.
+template <class T>
+T region2_xi_of(T x, T y, T z) {
+  using namespace region2_constants;
+  using std::sqrt;
+  const T r = sqrt(x * x + y * y + z * z);
+  const T xr = x / r, yr = y / r, zr = z / r;
+  const T p = select(r < kR0, T(0.0), sqrt((r - kR0) * (r - kR0) + kDr * kDr) - kDr);
+  const T f = x + p * (kFc + kFx * xr + kFxx * (xr * xr) + kFyy * (yr * yr) + kFzz * (zr * zr));
+  const T g = y + p * (kGy * yr + kGxy * xr * yr);
+  const T h = z + p * (kHz * zr + kHxz * xr * zr);
+  const T s2_ = f * f + g * g;
+  const auto axis = s2_ < kAxis;
+  const T s2 = select(axis, T(1.0), s2_);
+  const T c = sqrt(s2 + h * h);
+  const T alpha = s2 / (c * c * c);
+  const T theta = kNoonColat + 0.5 * kNoonMidnight * (1.0 - f / sqrt(s2));
+  const T st = vm::sin(theta);
+  return select(axis, T(-1.0), alpha - st * st);
+}
+
+// blend_step (region2.hpp) for a double or a lane type, with its constant
+// k = 2 d^3 given.
+template <class T>
+T blend_step_of(T xi, double xi0, double d, double k) {
+  const T dx = xi - xi0;
+  // Beyond the band: 0 below (xi - xi0 < -d), 1 above (xi - xi0 >= d).
+  T t = select(dx < 0.0, T(0.0), T(1.0));
+  const auto below = T(xi0 - d) <= xi && xi < T(xi0);
+  const auto above = T(xi0) <= xi && xi < T(xi0 + d);
+  if (any(below)) {
+    const T e = xi - xi0 + d;
+    const T u = e * e * e;
+    t = select(below, 1.5 * u / (k + u), t);
+  }
+  if (any(above)) {
+    const T e = xi - xi0 - d;
+    const T u = e * e * e;
+    t = select(above, 1.0 + 1.5 * u / (k - u), t);
+  }
+  return t;
+}
 
 // The three functions of xi of one sheet component, or of two in Pack2
 // lanes (xi a double), or of one at four points (xi a Pack4): widths n6, n7,
