@@ -41,7 +41,8 @@ int t89_field(std::span<const Vec3> pos, double level, double sps, double cps,
 
 // t96_call at every point: GSM positions (RE, single precision) in, external
 // field (nT, GSM, single precision) out, for one tilt (radians) and one set
-// of driving parameters.  b.size() must equal pos.size().
+// of driving parameters.  b.size() must equal pos.size().  Where the CPU has
+// AVX, four points at a time, with the bits of one t96_call per point.
 int t96_field(std::span<const Vec3f> pos, float tilt, const t96::T96Params& params,
               std::span<Vec3f> b, int threads);
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "t96/field_terms.hpp"
 #include "t96/loop_terms.hpp"
 #include "t96/one_based.hpp"
 #include "t96/pack2.hpp"
@@ -113,50 +114,10 @@ Vec3 four_loops_field(double x, double y, double z, const FourLoops& f) {
 }
 
 Vec3 dipole_line_field(double x, double y, double z, int mode) {
-  const double x2 = x * x;
-  const double y2 = y * y;
-  const double rho2 = x2 + y2;
-  const double rho4 = rho2 * rho2;
-  if (mode == 0) {
-    const double r2 = rho2 + z * z;
-    const double r3 = r2 * std::sqrt(r2);
-    return {z / rho4 * (r2 * (y2 - x2) - rho2 * x2) / r3,
-            -x * y * z / rho4 * (2.0 * r2 + rho2) / r3,
-            x / r3};
-  }
-  return {z / rho4 * (y2 - x2), -2.0 * x * y * z / rho4, x / rho2};
+  return dipole_line_terms<double, Vec3>(x, y, z, mode);
 }
 
-void conical_harmonics(double x, double y, double z, int n, Vec3 cb[]) {
-  const double rho = std::sqrt(x * x + y * y);
-  const double cf = x / rho;
-  const double sf = y / rho;
-  const double r = std::sqrt(rho * rho + z * z);
-  const double ct = z / r;
-  const double st = rho / r;
-  const double ch = std::sqrt((1.0 + ct) / 2.0);
-  const double sh = std::sqrt((1.0 - ct) / 2.0);
-  const double tnh = sh / ch;
-  const double cnh = 1.0 / tnh;
-
-  double cm1 = 1.0;  // cos((m-1) phi)
-  double sm1 = 0.0;  // sin((m-1) phi)
-  double tm1 = 1.0;  // tan(theta/2)^(m-1)
-  double km1 = 1.0;  // cot(theta/2)^(m-1)
-  for (int m = 1; m <= n; ++m) {
-    const double cm = cm1 * cf - sm1 * sf;
-    const double sm = cm1 * sf + sm1 * cf;
-    const double tm = tm1 * tnh;
-    const double km = km1 * cnh;
-    const double bt = m * cm / (r * st) * (tm + km);
-    const double bf = -0.5 * m * sm / r * (tm1 / (ch * ch) - km1 / (sh * sh));
-    cb[m - 1] = {bt * ct * cf - bf * sf, bt * ct * sf + bf * cf, -bt * st};
-    cm1 = cm;
-    sm1 = sm;
-    tm1 = tm;
-    km1 = km;
-  }
-}
+void conical_harmonics(double x, double y, double z, int n, Vec3 cb[]) { conical_harmonic_terms(x, y, z, n, cb); }
 
 namespace {
 

@@ -26,6 +26,7 @@
 #include "t96/box_shields.hpp"
 #include "t96/dipole_shield.hpp"
 #include "t96/elementary.hpp"
+#include "t96/field_terms.hpp"
 #include "t96/interconnection.hpp"
 #include "t96/loop_terms.hpp"
 #include "t96/region1_terms.hpp"
@@ -88,73 +89,39 @@ Vec3x4 four_loops4(Pack4 x, Pack4 y, Pack4 z, const FourLoops& f) {
   return l1 + l2 + l3 + l4;
 }
 
-Vec3x4 dipole_line4(Pack4 x, Pack4 y, Pack4 z, int mode) {
-  const Pack4 x2 = x * x;
-  const Pack4 y2 = y * y;
-  const Pack4 rho2 = x2 + y2;
-  const Pack4 rho4 = rho2 * rho2;
-  if (mode == 0) {
-    const Pack4 r2 = rho2 + z * z;
-    const Pack4 r3 = r2 * sqrt(r2);
-    return {z / rho4 * (r2 * (y2 - x2) - rho2 * x2) / r3, -x * y * z / rho4 * (2.0 * r2 + rho2) / r3,
-            x / r3};
-  }
-  return {z / rho4 * (y2 - x2), -2.0 * x * y * z / rho4, x / rho2};
-}
+Vec3x4 dipole_line4(Pack4 x, Pack4 y, Pack4 z, int mode) { return dipole_line_terms<Pack4, Vec3x4>(x, y, z, mode); }
 
-void conical_harmonics4(Pack4 x, Pack4 y, Pack4 z, Vec3x4 cb[5]) {
-  const Pack4 rho = sqrt(x * x + y * y);
-  const Pack4 cf = x / rho;
-  const Pack4 sf = y / rho;
-  const Pack4 r = sqrt(rho * rho + z * z);
-  const Pack4 ct = z / r;
-  const Pack4 st = rho / r;
-  const Pack4 ch = sqrt((1.0 + ct) / 2.0);
-  const Pack4 sh = sqrt((1.0 - ct) / 2.0);
-  const Pack4 tnh = sh / ch;
-  const Pack4 cnh = 1.0 / tnh;
-
-  Pack4 cm1(1.0), sm1(0.0), tm1(1.0), km1(1.0);
-  for (int m = 1; m <= 5; ++m) {
-    const Pack4 cm = cm1 * cf - sm1 * sf;
-    const Pack4 sm = cm1 * sf + sm1 * cf;
-    const Pack4 tm = tm1 * tnh;
-    const Pack4 km = km1 * cnh;
-    const Pack4 bt = static_cast<double>(m) * cm / (r * st) * (tm + km);
-    const Pack4 bf = -0.5 * m * sm / r * (tm1 / (ch * ch) - km1 / (sh * sh));
-    cb[m - 1] = {bt * ct * cf - bf * sf, bt * ct * sf + bf * cf, -bt * st};
-    cm1 = cm;
-    sm1 = sm;
-    tm1 = tm;
-    km1 = km;
-  }
-}
+void conical_harmonics4(Pack4 x, Pack4 y, Pack4 z, Vec3x4 cb[5]) { conical_harmonic_terms(x, y, z, 5, cb); }
 
 // box_harmonic_sum (elementary.cpp, box_sum) for one table, set 1 then set 2,
-// each term's two amplitudes in turn, as the scalar sum adds them.
+// each term's two amplitudes in turn, as the scalar sum adds them.  As there,
+// every sine, cosine and exponential first, then the terms: the arithmetic
+// runs without calls between (a call clobbers every AVX register).
 template <int N>
 Vec3x4 box_sum4(double cps, double sps, Pack4 x, Pack4 y, Pack4 z, const BoxShieldLanes<N>& t) {
+  constexpr int M = N * N;
+  // Set j: cy, sy of y / pq[i][j]; (za, zb) = (sin, cos) of z / r_k for set
+  // 1, (cos, sin) of z / s_k for set 2; e = exp(x g[m][j]).
+  Pack4 cy[2][N], sy[2][N], za[2][N], zb[2][N], e[2][M];
+  for (int j = 0; j < 2; ++j) {
+    for (int i = 0; i < N; ++i) {
+      vm::sin_cos(y / t.pq[i][j], &sy[j][i], &cy[j][i]);
+      vm::sin_cos(z / t.rs[i][j], j == 0 ? &za[j][i] : &zb[j][i], j == 0 ? &zb[j][i] : &za[j][i]);
+    }
+    for (int m = 0; m < M; ++m) e[j][m] = vm::exp(x * t.g[m][j]);
+  }
   const double s3 = 4.0 * (cps * cps) - 1.0;
   const double fx[2] = {-1.0, -sps}, fy[2] = {1.0, sps}, fz[2] = {-1.0, sps};
   const double w[2] = {cps, s3};
   Vec3x4 b = zero3x4();
   for (int j = 0; j < 2; ++j) {
-    // Set 1: (sin, cos) of z / r_k in (za, zb); set 2: (cos, sin) of z / s_k.
-    Pack4 cy[N], sy[N], za[N], zb[N];
-    for (int i = 0; i < N; ++i) {
-      vm::sin_cos(y / t.pq[i][j], &sy[i], &cy[i]);
-      Pack4 s, c;
-      vm::sin_cos(z / t.rs[i][j], &s, &c);
-      za[i] = j == 0 ? s : c;
-      zb[i] = j == 0 ? c : s;
-    }
     for (int i = 0; i < N; ++i) {
       for (int k = 0; k < N; ++k) {
         const int m = i * N + k;
-        const Pack4 ek = vm::exp(x * t.g[m][j]);
-        const Pack4 hx = fx[j] * t.g[m][j] * ek * cy[i] * za[k];
-        const Pack4 hy = fy[j] * ek / t.pq[i][j] * sy[i] * za[k];
-        const Pack4 hz = fz[j] * ek / t.rs[k][j] * cy[i] * zb[k];
+        const Pack4 ek = e[j][m];
+        const Pack4 hx = fx[j] * t.g[m][j] * ek * cy[j][i] * za[j][k];
+        const Pack4 hy = fy[j] * ek / t.pq[i][j] * sy[j][i] * za[j][k];
+        const Pack4 hz = fz[j] * ek / t.rs[k][j] * cy[j][i] * zb[j][k];
         const double a1 = t.a1[m][j], a2 = t.a2[m][j];
         b.x = b.x + a1 * hx;
         b.y = b.y + a1 * hy;
