@@ -7,6 +7,7 @@
 #include "qeb2g/field.hpp"
 #include "qeb2g/geodesy.hpp"
 #include "qeb2g/time.hpp"
+#include "qeb2g/t96.hpp"
 #include "qeb2g/trace.hpp"
 
 namespace qeb2g::field {
@@ -47,6 +48,35 @@ TEST(Field, DipoleOfTheTimeIsTheIgrfFirstDegreeInGsm) {
       const Vec3 d = f.gsm(x);
       const double mag = std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
       for (int i = 0; i < 3; ++i) EXPECT_NEAR(d[i], b[i], 1e-12 * mag) << year;
+    }
+  }
+}
+
+TEST(Field, ExternalPartIsThe1996ModelBitForBit) {
+  // The parameters' and tilt's part, computed once per Field, gives the bits
+  // of t96_field at every point; outside the model's domain NaN, as it does.
+  Model m;
+  m.external = External::t96;
+  for (const t96::T96Params p : {t96::T96Params{2.0f, -20.0f, 2.0f, -3.0f},
+                                 t96::T96Params{8.5f, -120.0f, -6.0f, 9.0f},
+                                 t96::T96Params{0.0f, -20.0f, 2.0f, -3.0f}}) {
+    m.t96 = p;
+    const Field f = field_at(2021, 6, 21, m);
+    const float tilt = static_cast<float>(f.tilt().angle);
+    for (const Vec3& x : {Vec3{-6, 1, 0.5}, Vec3{1.1, 0.2, -0.4}, Vec3{-30, 5, 3}, Vec3{12, 0, 0},
+                          Vec3{NAN, 0, 0}, Vec3{1e300, 0, 0}}) {
+      SCOPED_TRACE(testing::Message() << "pdyn " << p.pdyn << " x " << x[0]);
+      float e[3];
+      t96::t96_field(p, tilt, static_cast<float>(x[0]), static_cast<float>(x[1]),
+                     static_cast<float>(x[2]), e[0], e[1], e[2]);
+      const Vec3 b = f.external_gsm(x);
+      for (int i = 0; i < 3; ++i) {
+        if (std::isnan(e[i])) {
+          EXPECT_TRUE(std::isnan(b[i]));
+        } else {
+          EXPECT_EQ(b[i], static_cast<double>(e[i]));
+        }
+      }
     }
   }
 }

@@ -14,7 +14,8 @@
 // qeb2g/frames.hpp at the time, rotated from GEO for the IGRF.
 //
 // A Field is built once per time and parameter set (the IGRF interpolated,
-// the frames and the tilt computed) and is then immutable: gsm() is const and
+// the frames and the tilt computed, and the 1996 model's part that depends on
+// its parameters and the tilt alone) and is then immutable: gsm() is const and
 // allocates nothing.  The external models keep per-thread coefficient caches
 // by design (qeb2g/t87.hpp, t89.hpp, t96.hpp), so the same call may answer
 // from coefficients of a nearby level or tilt computed before on that thread;
@@ -23,11 +24,16 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include "qeb2g/frames.hpp"
 #include "qeb2g/igrf.hpp"
 #include "qeb2g/t96.hpp"
 #include "qeb2g/trace.hpp"
+
+namespace qeb2g::t96 {
+struct DriverSetup;
+}
 
 namespace qeb2g::field {
 
@@ -76,6 +82,9 @@ class Field {
   igrf::Igrf igrf_;
   frames::Matrix gsm_to_geo_{}, geo_to_gsm_{};
   double b0_ = 0;  // dipole strength, nT
+  // The 1996 model's part shared by every point of the parameters and tilt
+  // (null when it is not the external model, or its inputs are not valid).
+  std::shared_ptr<const t96::DriverSetup> t96_;
 };
 
 // Where a traced line meets the Earth (or wherever it ended), in the frames

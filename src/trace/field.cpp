@@ -8,6 +8,7 @@
 #include "qeb2g/t87.hpp"
 #include "qeb2g/t89.hpp"
 #include "t96/caches.hpp"
+#include "t96/driver.hpp"
 
 namespace qeb2g::field {
 namespace {
@@ -42,6 +43,9 @@ Field::Field(const Model& model, const double jt[2])
   gsm_to_geo_ = frames_.rotation(frames::Frame::gsm, frames::Frame::geo);
   geo_to_gsm_ = frames_.rotation(frames::Frame::geo, frames::Frame::gsm);
   b0_ = igrf_.dipole_strength();
+  const float tilt = static_cast<float>(frames_.tilt().angle);
+  if (model_.external == External::t96 && t96::t96_inputs_valid(model_.t96, tilt))
+    t96_ = std::make_shared<const t96::DriverSetup>(t96::driver_setup(model_.t96, tilt));
 }
 
 Field Field::at_mjd(const Model& model, double mjd) {
@@ -75,10 +79,17 @@ Vec3 Field::external_gsm(const Vec3& x) const {
     case External::t87: mag::t87_field(x.data(), model_.level, t.sin, t.cos, b.data()); break;
     case External::t89: mag::t89_field(x.data(), model_.level, t.sin, t.cos, b.data()); break;
     case External::t96: {
-      // The model's interface is single precision.
+      // The model's interface is single precision.  t96_field at the point:
+      // NaN outside its domain, else its point part with the shared part of
+      // the parameters and tilt computed once.
+      const float xf = static_cast<float>(x[0]), yf = static_cast<float>(x[1]),
+                  zf = static_cast<float>(x[2]);
+      if (!t96_ || !std::isfinite(xf) || !std::isfinite(yf) || !std::isfinite(zf)) {
+        b = {NAN, NAN, NAN};
+        break;
+      }
       float e[3];
-      t96::t96_field(model_.t96, static_cast<float>(t.angle), static_cast<float>(x[0]),
-                     static_cast<float>(x[1]), static_cast<float>(x[2]), e[0], e[1], e[2]);
+      t96::t96_point(*t96_, xf, yf, zf, e[0], e[1], e[2]);
       b = {e[0], e[1], e[2]};
       break;
     }
