@@ -1,7 +1,6 @@
 // Batch evaluation over the worker pool.
 #include "qeb2g/batch.hpp"
 
-#include <cmath>
 #include <cstddef>
 
 #include "batch/pool.hpp"
@@ -77,14 +76,7 @@ int t96_field(std::span<const Vec3f> pos, float tilt, const t96::T96Params& para
         for (int l = 0; l < 4; ++l) b[i + l] = {bx[l], by[l], bz[l]};
       }
     }
-    for (; i < end; ++i) {
-      const Vec3f& p = pos[i];
-      if (std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2])) {
-        t96::t96_point(setup, p[0], p[1], p[2], b[i][0], b[i][1], b[i][2]);
-      } else {
-        b[i] = {NAN, NAN, NAN};
-      }
-    }
+    for (; i < end; ++i) t96::t96_point_checked(setup, pos[i][0], pos[i][1], pos[i][2], b[i][0], b[i][1], b[i][2]);
   });
 }
 

@@ -7,7 +7,6 @@
 
 #include <cmath>
 
-#include "t96/one_based.hpp"
 #include "t96/vmath.hpp"
 
 namespace qeb2g::t96 {
@@ -50,12 +49,13 @@ T j1_asymptotic(T x) {
 }
 
 
-// The sums of the two expansions of one table a (amplitudes a(1..6)) over
+// The sums of the two expansions of one table a (amplitudes a(1..6); A a
+// one-based view such as OneBased) over
 // its six harmonics h[i - 1] (zeta = rho / scale, xi = x / scale, J0(zeta),
 // J1(zeta), exp(xi); H has those members in that order) at the angle
 // (sin_phi, cos_phi) about the x axis; V the three components of T.
-template <class T, class V, class H>
-V perp_terms(const OneBased a, const H h[6], T sin_phi, T cos_phi) {
+template <class T, class V, class A, class H>
+V perp_terms(const A a, const H h[6], T sin_phi, T cos_phi) {
   const T s2 = sin_phi * sin_phi;
   const T d2 = s2 - cos_phi * cos_phi;
   V b{T(0.0), T(0.0), T(0.0)};
@@ -76,8 +76,8 @@ V perp_terms(const OneBased a, const H h[6], T sin_phi, T cos_phi) {
   return b;
 }
 
-template <class T, class V, class H>
-V par_terms(const OneBased a, const H h[6], T sin_phi, T cos_phi) {
+template <class T, class V, class A, class H>
+V par_terms(const A a, const H h[6], T sin_phi, T cos_phi) {
   V b{T(0.0), T(0.0), T(0.0)};
   for (int i = 1; i <= 3; ++i) {
     const auto [zeta, xi, j0, j1, e] = h[i - 1];

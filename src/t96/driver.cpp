@@ -171,6 +171,14 @@ void t96_point(const DriverSetup& s, float x_f, float y_f, float z_f, float& bx,
   t96_point_end(s, sigma, Vec3{sum(&Vec3::x), sum(&Vec3::y), sum(&Vec3::z)}, o, x_f, y_f, z_f, bx, by, bz);
 }
 
+void t96_point_checked(const DriverSetup& s, float x, float y, float z, float& bx, float& by, float& bz) {
+  if (std::isfinite(x) && std::isfinite(y) && std::isfinite(z)) {
+    t96_point(s, x, y, z, bx, by, bz);
+  } else {
+    bx = by = bz = NAN;
+  }
+}
+
 void t96_point_end(const DriverSetup& s, double sigma, const Vec3& f, const Vec3& o, float x_f, float y_f,
                    float z_f, float& bx, float& by, float& bz) {
   const MagnetopauseZone zone = magnetopause_zone(sigma);

@@ -115,6 +115,10 @@ DriverSetup driver_setup(const T96Params& params, float tilt);
 //   and tilt of s.  Uses this thread's model caches as t96_field does.
 void t96_point(const DriverSetup& s, float x, float y, float z, float& bx, float& by, float& bz);
 
+// t96_point_checked: t96_point where x, y and z are finite, NaN elsewhere
+//   (t96_field's answer there).
+void t96_point_checked(const DriverSetup& s, float x, float y, float z, float& bx, float& by, float& bz);
+
 // t96_point_end: how t96_point ends at a point of magnetopause coordinate
 //   sigma, from the internal sum f (nT; not read outside the magnetopause)
 //   and the outside field o (nT): f inside, o minus the dipole field

@@ -117,7 +117,9 @@ Vec3 dipole_line_field(double x, double y, double z, int mode) {
   return dipole_line_terms<double, Vec3>(x, y, z, mode);
 }
 
-void conical_harmonics(double x, double y, double z, int n, Vec3 cb[]) { conical_harmonic_terms(x, y, z, n, cb); }
+void conical_harmonics(double x, double y, double z, int n, Vec3 cb[]) {
+  conical_harmonic_terms(x, y, z, n, cb);
+}
 
 namespace {
 

@@ -22,17 +22,17 @@
 // vm::cos etc. by qualified name.
 #include "t96/pack4.hpp"
 
-#include "t96/dipole_shield_terms.hpp"
 #include "t96/box_shields.hpp"
 #include "t96/dipole_shield.hpp"
+#include "t96/dipole_shield_terms.hpp"
 #include "t96/elementary.hpp"
 #include "t96/field_terms.hpp"
 #include "t96/interconnection.hpp"
 #include "t96/loop_terms.hpp"
-#include "t96/region1_terms.hpp"
-#include "t96/region2_terms.hpp"
 #include "t96/region1.hpp"
+#include "t96/region1_terms.hpp"
 #include "t96/region2.hpp"
+#include "t96/region2_terms.hpp"
 #include "t96/ring_tail.hpp"
 #include "t96/ring_tail_coefficients.hpp"
 #include "t96/sheet_terms.hpp"
@@ -89,7 +89,9 @@ Vec3x4 four_loops4(Pack4 x, Pack4 y, Pack4 z, const FourLoops& f) {
   return l1 + l2 + l3 + l4;
 }
 
-Vec3x4 dipole_line4(Pack4 x, Pack4 y, Pack4 z, int mode) { return dipole_line_terms<Pack4, Vec3x4>(x, y, z, mode); }
+Vec3x4 dipole_line4(Pack4 x, Pack4 y, Pack4 z, int mode) {
+  return dipole_line_terms<Pack4, Vec3x4>(x, y, z, mode);
+}
 
 void conical_harmonics4(Pack4 x, Pack4 y, Pack4 z, Vec3x4 cb[5]) { conical_harmonic_terms(x, y, z, 5, cb); }
 
@@ -139,6 +141,13 @@ Vec3x4 box_sum4(double cps, double sps, Pack4 x, Pack4 y, Pack4 z, const BoxShie
 // Dipole shield (dipole_shield.cpp)
 // ---------------------------------------------------------------------------
 
+// Entry i, i = 1, 2, ..., of a table (OneBased's indexing; its own copy here,
+// as an inline function of the baseline build may not be compiled for AVX).
+struct Table1 {
+  const double* first;
+  double operator()(int i) const { return first[i - 1]; }
+};
+
 struct Cylinder4 {
   Pack4 rho, sin_phi, cos_phi;
 };
@@ -176,13 +185,13 @@ void harmonics4(const double* a, Pack4 rho, Pack4 x, Harmonic4 h[6]) {
 Vec3x4 perp_sum4(const double* a, Pack4 x, const Cylinder4& c) {
   Harmonic4 h[6];
   harmonics4(a, c.rho, x, h);
-  return perp_terms<Pack4, Vec3x4>(OneBased(a), h, c.sin_phi, c.cos_phi);
+  return perp_terms<Pack4, Vec3x4>(Table1{a}, h, c.sin_phi, c.cos_phi);
 }
 
 Vec3x4 par_sum4(const double* a, Pack4 x, const Cylinder4& c) {
   Harmonic4 h[6];
   harmonics4(a, c.rho, x, h);
-  return par_terms<Pack4, Vec3x4>(OneBased(a), h, c.sin_phi, c.cos_phi);
+  return par_terms<Pack4, Vec3x4>(Table1{a}, h, c.sin_phi, c.cos_phi);
 }
 
 Vec3x4 dipole_shield4(const Tilt& tilt, Pack4 x, Pack4 y, Pack4 z) {
@@ -424,7 +433,9 @@ Vec3x4 z_dipole4(const DipoleComponents<Pack4>& u) { return {u.bzx, u.bzy, u.bzz
 Vec3x4 plasma_sheet4(Pack4 x, Pack4 y, Pack4 z, const Tilt& tilt) {
   using namespace r1c;
   const double sps = tilt.sps, cps = tilt.cps;
-  auto R = [cps, sps](const Vec3x4& v) -> Vec3x4 { return {v.x * cps + v.z * sps, v.y, v.z * cps - v.x * sps}; };
+  auto R = [cps, sps](const Vec3x4& v) -> Vec3x4 {
+    return {v.x * cps + v.z * sps, v.y, v.z * cps - v.x * sps};
+  };
   const Pack4 xs = x * cps - z * sps;
   const Pack4 zs = z * cps + x * sps;
   Vec3x4 K[79];
@@ -579,7 +590,9 @@ Vec3x4 region2_outer4(Pack4 x, Pack4 y, Pack4 z) {
 
 Vec3x4 region2_sheet4(Pack4 x, Pack4 y, Pack4 z, Pack4 xi) {
   using namespace tables;
-  const double *nx = region2_sheet_nonlinear_x, *ny = region2_sheet_nonlinear_y, *nz = region2_sheet_nonlinear_z;
+  const double* nx = region2_sheet_nonlinear_x;
+  const double* ny = region2_sheet_nonlinear_y;
+  const double* nz = region2_sheet_nonlinear_z;
   const SheetXiTerms<Pack4> tx = sheet_xi_terms(xi, Pack4(nx[5]), Pack4(nx[6]), Pack4(nx[7]));
   const SheetXiTerms<Pack4> ty = sheet_xi_terms(xi, Pack4(ny[5]), Pack4(ny[6]), Pack4(ny[7]));
   const SheetXiTerms<Pack4> tz = sheet_xi_terms(xi, Pack4(nz[5]), Pack4(nz[6]), Pack4(nz[7]));
@@ -651,17 +664,6 @@ Vec3x4 region2_4(const Tilt& tilt, Pack4 x, Pack4 y, Pack4 z) {
 // standing in for lanes outside the magnetopause.
 constexpr double kStandIn[3] = {-6.1, 2.3, 1.7};
 
-void by_lane(const DriverSetup& s, const float x[4], const float y[4], const float z[4], float bx[4],
-             float by[4], float bz[4]) {
-  for (int i = 0; i < 4; ++i) {
-    if (__builtin_isfinite(x[i]) && __builtin_isfinite(y[i]) && __builtin_isfinite(z[i])) {
-      t96_point(s, x[i], y[i], z[i], bx[i], by[i], bz[i]);
-    } else {
-      bx[i] = by[i] = bz[i] = __builtin_nanf("");
-    }
-  }
-}
-
 }  // namespace
 
 void t96_points_x4(const DriverSetup& s, const float xf[4], const float yf[4], const float zf[4],
@@ -670,7 +672,7 @@ void t96_points_x4(const DriverSetup& s, const float xf[4], const float yf[4], c
   // A float is finite where its double is below infinity in magnitude.
   const Mask4 finite = abs(x) < __builtin_inf() && abs(y) < __builtin_inf() && abs(z) < __builtin_inf();
   if (!all(finite)) {
-    by_lane(s, xf, yf, zf, bx, by, bz);
+    for (int i = 0; i < 4; ++i) t96_point_checked(s, xf[i], yf[i], zf[i], bx[i], by[i], bz[i]);
     return;
   }
   const double st = s.st, ct = s.ct, k = s.k;
@@ -718,20 +720,12 @@ void t96_points_x4(const DriverSetup& s, const float xf[4], const float yf[4], c
 
 #else
 
-#include <cmath>
-
 namespace qeb2g::t96 {
 
 // Never called (x4_available() is false in such a build); the scalar code.
 void t96_points_x4(const DriverSetup& s, const float x[4], const float y[4], const float z[4],
                    float bx[4], float by[4], float bz[4]) {
-  for (int i = 0; i < 4; ++i) {
-    if (std::isfinite(x[i]) && std::isfinite(y[i]) && std::isfinite(z[i])) {
-      t96_point(s, x[i], y[i], z[i], bx[i], by[i], bz[i]);
-    } else {
-      bx[i] = by[i] = bz[i] = NAN;
-    }
-  }
+  for (int i = 0; i < 4; ++i) t96_point_checked(s, x[i], y[i], z[i], bx[i], by[i], bz[i]);
 }
 
 }  // namespace qeb2g::t96
