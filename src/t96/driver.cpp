@@ -3,7 +3,9 @@
 #include "t96/caches.hpp"
 #include "t96/driver.hpp"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "qeb2g/t96.hpp"
 #include "t96/dipole_shield.hpp"
@@ -30,6 +32,34 @@ struct DipoleCache {
   float cps = 0.0f;
 };
 thread_local DipoleCache dipole_cache;
+
+// The setup of the last parameter set and tilt this thread evaluated.  The
+// host calls the model at many points with the same parameters and tilt, and
+// the setup (a power, a sine-cosine pair, an arc tangent, square roots) is a
+// pure function of them, so reusing it gives the same bits as computing it
+// again.  The key is the inputs' bit patterns.
+struct SetupCache {
+  bool valid = false;
+  std::uint32_t key[5] = {};
+  DriverSetup setup{};
+};
+thread_local SetupCache setup_cache;
+
+const DriverSetup& cached_setup(const T96Params& p, float tilt) {
+  const std::uint32_t key[5] = {std::bit_cast<std::uint32_t>(p.pdyn),
+                                std::bit_cast<std::uint32_t>(p.dst),
+                                std::bit_cast<std::uint32_t>(p.by_imf),
+                                std::bit_cast<std::uint32_t>(p.bz_imf),
+                                std::bit_cast<std::uint32_t>(tilt)};
+  SetupCache& c = setup_cache;
+  if (!c.valid || key[0] != c.key[0] || key[1] != c.key[1] || key[2] != c.key[2] ||
+      key[3] != c.key[3] || key[4] != c.key[4]) {
+    c.setup = driver_setup(p, tilt);
+    for (int i = 0; i < 5; ++i) c.key[i] = key[i];
+    c.valid = true;
+  }
+  return c.setup;
+}
 
 // Amplitude coefficients, held in single precision (1.162 enters the
 // arithmetic as 1.16199994, 0.785 as 0.785000026).
@@ -101,7 +131,7 @@ int t96_field(const T96Params& params, float tilt, float x_f, float y_f, float z
     bx = by = bz = NAN;
     return 0;
   }
-  t96_point(driver_setup(params, tilt), x_f, y_f, z_f, bx, by, bz);
+  t96_point(cached_setup(params, tilt), x_f, y_f, z_f, bx, by, bz);
   return 0;
 }
 
@@ -233,6 +263,7 @@ void dipole_field(float tilt, float x, float y, float z, float& bx, float& by, f
 void reset_driver_state() {
   t96_params = T96Params{};
   dipole_cache = DipoleCache{};
+  setup_cache = SetupCache{};
 }
 
 }  // namespace qeb2g::t96
