@@ -2,7 +2,8 @@
 // SLEEF's SSE2 variants (what the library calls on x86-64), its portable
 // scalar variants (what it calls elsewhere) and its AVX variants (on a CPU
 // that has AVX) agree bit for bit, and the library's functions of one
-// argument are those.  Arguments: the ranges the model uses and beyond,
+// argument and of the four-lane type of the batch's AVX path (large sine and
+// cosine arguments included) are those.  Arguments: the ranges the model uses and beyond,
 // from a fixed generator.
 #include <cmath>
 #include <cstdint>
@@ -29,6 +30,10 @@ const char* const kNames[kFns] = {"exp", "log", "sin", "cos", "atan", "asin", "a
 // Function f of the four lanes a (and b) by SLEEF's AVX variant
 // (tests/t96_vmath_avx.cpp, built for AVX; call only on a CPU with AVX).
 void t96_vmath_avx4(int f, const double* a, const double* b, double* out);
+// The same by the model's four-lane type (t96/pack4.hpp), large sine and
+// cosine arguments included, and its sin_cos.
+void t96_vmath_pack4(int f, const double* a, const double* b, double* out);
+void t96_vmath_pack4_sin_cos(const double* a, double* s, double* c);
 
 namespace {
 
@@ -99,7 +104,7 @@ TEST(T96Vmath, EveryVariantAndTheLibraryGiveTheSameBits) {
         b[i] = second_argument(g, fn);
         want[i] = purec(fn, a[i], b[i]);
       }
-      double got2[4], got1[4], got4[4];
+      double got2[4], got1[4], got4[4], gotp[4] = {}, s4[4] = {}, c4[4] = {};
       library(fn, Pack2::load(a), Pack2::load(b)).store(got2);
       library(fn, Pack2::load(a + 2), Pack2::load(b + 2)).store(got2 + 2);
       for (int i = 0; i < 4; ++i) got1[i] = library(fn, a[i], b[i]);
@@ -110,11 +115,18 @@ TEST(T96Vmath, EveryVariantAndTheLibraryGiveTheSameBits) {
       for (double v : a) coupled |= (fn == kSin || fn == kCos) && !(std::fabs(v) < 1e13);
       const bool with_avx = avx && !coupled;
       if (with_avx) t96_vmath_avx4(fn, a, b, got4);
+      if (avx) t96_vmath_pack4(fn, a, b, gotp);
+      if (avx && (fn == kSin || fn == kCos)) t96_vmath_pack4_sin_cos(a, s4, c4);
       for (int i = 0; i < 4; ++i) {
-        const bool ok = same(got2[i], want[i]) && same(got1[i], want[i]) && (!with_avx || same(got4[i], want[i]));
+        const Sleef_double_2 sc = Sleef_sincosd1_u10purec(a[i]);
+        const bool pack4_ok = !avx || (same(gotp[i], want[i]) &&
+                                       (!(fn == kSin || fn == kCos) || (same(s4[i], sc.x) && same(c4[i], sc.y))));
+        const bool ok = same(got2[i], want[i]) && same(got1[i], want[i]) && (!with_avx || same(got4[i], want[i])) &&
+                        pack4_ok;
         if (!ok && ++failures <= 5) {
           ADD_FAILURE() << kNames[f] << "(" << a[i] << ", " << b[i] << "): purec " << want[i] << ", two lanes "
-                        << got2[i] << ", one argument " << got1[i] << ", avx " << (with_avx ? got4[i] : NAN);
+                        << got2[i] << ", one argument " << got1[i] << ", avx " << (with_avx ? got4[i] : NAN)
+                        << ", Pack4 " << gotp[i];
         }
       }
     }
