@@ -4,7 +4,8 @@
 # AVX would be one the linker may keep for every caller, baseline code
 # included, and then run AVX instructions on a CPU without them.  Their own
 # functions must be strong or local; weak data (inline variables, type
-# information) holds no instructions and is allowed.
+# information) holds no instructions and is allowed.  Nor may they need
+# initialisation at load time (an .init_array entry), which runs on every CPU.
 status=0
 checked=0
 for o in "$@"; do
@@ -14,6 +15,9 @@ for o in "$@"; do
         awk '($4 == "FUNC" || $4 == "IFUNC") && ($5 == "WEAK" || $5 == "UNIQUE") && $7 != "UND" {print $8}')
   if [ -n "$bad" ]; then
     echo "$o defines weak functions:"; printf '%s\n' "$bad" | c++filt; status=1
+  fi
+  if readelf -SW "$o" | grep -q '\.init_array'; then
+    echo "$o runs code at load time (.init_array)"; status=1
   fi
   checked=$((checked + 1))
 done

@@ -1,15 +1,17 @@
-// The choice of the four-lane evaluation, made by CPU at run time.  Built for
-// baseline x86-64 (not with field_x4.cpp's -mavx): the probe must run on any
-// CPU.
+// The choice of the four-lane code (the batch's field_x4.cpp and the
+// elementary functions' vmath_avx.cpp), made by CPU at run time.  Built for
+// baseline x86-64 (not with their -mavx): the probe must run on any CPU.
 #include <atomic>
 
 #include "t96/field_x4.hpp"
+#include "t96/vmath_avx.hpp"
 
 namespace qeb2g::t96 {
 namespace {
 
-// Whether field_x4.cpp is built for AVX: on x86-64 the build gives it -mavx,
-// except in the plain C-library transcription, which has no four-lane form.
+// Whether the four-lane files are built for AVX: on x86-64 the build gives
+// them -mavx, except in the plain C-library transcription, which has no
+// four-lane form.
 #if (defined(__x86_64__) || defined(_M_X64)) && !defined(QEB2G_T96_LIBM)
 constexpr bool kBuilt = true;
 #else
@@ -30,6 +32,8 @@ bool cpu_has_avx() {
 std::atomic<bool> x4_allowed{true};
 
 }  // namespace
+
+bool vm::avx_available() { return cpu_has_avx(); }
 
 bool x4_available() {
   static const bool avx = cpu_has_avx();

@@ -1,6 +1,7 @@
 // The four-lane kernels: SLEEF's AVX variants (the non-FMA ones, which are
-// the SSE2 variants' algorithm and operations on four lanes).  This file
-// alone is built with -mavx; nothing here runs unless avx_available().
+// the SSE2 variants' algorithm and operations on four lanes).  This file is
+// built with -mavx; nothing here runs unless avx_available() (decided in
+// field_x4_dispatch.cpp, built for baseline x86-64).
 #include "t96/vmath_avx.hpp"
 
 #if defined(__AVX__) && !defined(QEB2G_T96_LIBM)
@@ -11,14 +12,6 @@
 namespace qeb2g::t96::vm {
 
 #if defined(__AVX__) && !defined(QEB2G_T96_LIBM)
-
-// The compiler's CPU probe also checks that the operating system saves the
-// AVX registers; initialised here because this may run before the probe's
-// own constructor in a library loaded early.
-bool avx_available() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx");
-}
 
 int avx_exp_quads(const double* a, double* out, int n) {
   int i = 0;
@@ -42,7 +35,6 @@ int avx_sin_cos_quads(const double* a, double* s, double* c, int from, int n) {
 
 #else
 
-bool avx_available() { return false; }
 int avx_exp_quads(const double*, double*, int) { return 0; }
 int avx_sin_cos_quads(const double*, double*, double*, int from, int) { return from; }
 
