@@ -125,7 +125,9 @@ std::vector<MapLine> traced_lines(std::string_view list, const ModelSetup& setup
   opt.output_spacing = 0.05;
   opt.stop_at_magnetopause = setup.model == Model::t96;
   if (opt.stop_at_magnetopause) opt.magnetopause_pdyn = setup.pdyn;
-  const trace::FieldFn field{&setup, total_field, nullptr};
+  // The 1996 model's values are single precision: the crossing's search (not
+  // drawn) stops at their rounding, as for field::Field.
+  const trace::FieldFn field{&setup, total_field, nullptr, setup.model == Model::t96 ? 1e-7 : 0.0};
   std::vector<trace::Vec3> points;
   while (!list.empty()) {
     const auto comma = list.find(',');
