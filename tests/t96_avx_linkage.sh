@@ -16,8 +16,14 @@ for o in "$@"; do
   if [ -n "$bad" ]; then
     echo "$o defines weak functions:"; printf '%s\n' "$bad" | c++filt; status=1
   fi
-  if readelf -SW "$o" | grep -q '\.init_array'; then
-    echo "$o runs code at load time (.init_array)"; status=1
+  # (The sanitizers' own module constructors, which register the file with
+  # their run time, are allowed: the sanitizer builds run where AVX is.)
+  init=$(readelf -rW "$o" | awk '/^Relocation section .\.rela\.init_array/ {on = 1; next}
+                                /^Relocation section/ {on = 0}
+                                on && NF >= 5 && $1 ~ /^[0-9a-f]+$/ {print $5}' |
+         grep -Ev '^\.text\.(asan|tsan|msan|sancov)\.module_ctor' || true)
+  if [ -n "$init" ]; then
+    echo "$o runs code at load time (.init_array):"; printf '%s\n' "$init"; status=1
   fi
   checked=$((checked + 1))
 done
