@@ -3,6 +3,7 @@
 #include "t96/caches.hpp"
 #include "t96/driver.hpp"
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -40,22 +41,20 @@ thread_local DipoleCache dipole_cache;
 // again.  The key is the inputs' bit patterns.
 struct SetupCache {
   bool valid = false;
-  std::uint32_t key[5] = {};
+  std::array<std::uint32_t, 5> key{};
   DriverSetup setup{};
 };
 thread_local SetupCache setup_cache;
 
 const DriverSetup& cached_setup(const T96Params& p, float tilt) {
-  const std::uint32_t key[5] = {std::bit_cast<std::uint32_t>(p.pdyn),
-                                std::bit_cast<std::uint32_t>(p.dst),
-                                std::bit_cast<std::uint32_t>(p.by_imf),
-                                std::bit_cast<std::uint32_t>(p.bz_imf),
-                                std::bit_cast<std::uint32_t>(tilt)};
+  const std::array<std::uint32_t, 5> key{
+      std::bit_cast<std::uint32_t>(p.pdyn), std::bit_cast<std::uint32_t>(p.dst),
+      std::bit_cast<std::uint32_t>(p.by_imf), std::bit_cast<std::uint32_t>(p.bz_imf),
+      std::bit_cast<std::uint32_t>(tilt)};
   SetupCache& c = setup_cache;
-  if (!c.valid || key[0] != c.key[0] || key[1] != c.key[1] || key[2] != c.key[2] ||
-      key[3] != c.key[3] || key[4] != c.key[4]) {
+  if (!c.valid || key != c.key) {
     c.setup = driver_setup(p, tilt);
-    for (int i = 0; i < 5; ++i) c.key[i] = key[i];
+    c.key = key;
     c.valid = true;
   }
   return c.setup;
@@ -191,14 +190,8 @@ void t96_point(const DriverSetup& s, float x_f, float y_f, float z_f, float& bx,
   const Vec3 r1 = region1_field(t, sx, sy, sz);
   const Vec3 r2 = region2_field(t, sx, sy, sz);
   const Vec3 im = interconnection_field(sx, ys * k, zs * k);
-  // Back from the IMF-rotated frame.
-  const Vec3 imf{im.x, im.y * ct + im.z * st, im.z * ct - im.y * st};
-
-  auto sum = [&](double Vec3::*c) {
-    return (shield.*c) * s.k3 + s.arc * (rt.ring.*c) + s.at2 * (rt.tail2.*c) + s.at3 * (rt.tail3.*c) +
-           s.ar1 * (r1.*c) + s.ar2 * (r2.*c) + s.aimf * (imf.*c);
-  };
-  t96_point_end(s, sigma, Vec3{sum(&Vec3::x), sum(&Vec3::y), sum(&Vec3::z)}, o, x_f, y_f, z_f, bx, by, bz);
+  const Vec3 f = source_sum(s, shield, rt.ring, rt.tail2, rt.tail3, r1, r2, im);
+  t96_point_end(s, sigma, f, o, x_f, y_f, z_f, bx, by, bz);
 }
 
 void t96_point_checked(const DriverSetup& s, float x, float y, float z, float& bx, float& by, float& bz) {

@@ -103,6 +103,23 @@ struct DriverSetup {
   double rec_by, rec_bz;  // 0.785 by_imf and 0.785 bz_imf, nT
 };
 
+// source_sum: the internal sum of the model inside the magnetopause, for a
+//   point (V = Vec3) or for four points (a four-lane vector type), from the
+//   sources' fields at the scaled point: the dipole shield times k^3, the ring
+//   current, tail modes 2 and 3, Region 1 and 2 and the interconnection
+//   field (given in the IMF-rotated frame, turned back here) each times its
+//   amplitude, added in that order.
+template <class V>
+V source_sum(const DriverSetup& s, const V& shield, const V& ring, const V& tail2, const V& tail3,
+             const V& r1, const V& r2, const V& im) {
+  const V imf{im.x, im.y * s.ct + im.z * s.st, im.z * s.ct - im.y * s.st};
+  const auto sum = [&](auto c) {
+    return (shield.*c) * s.k3 + s.arc * (ring.*c) + s.at2 * (tail2.*c) + s.at3 * (tail3.*c) +
+           s.ar1 * (r1.*c) + s.ar2 * (r2.*c) + s.aimf * (imf.*c);
+  };
+  return V{sum(&V::x), sum(&V::y), sum(&V::z)};
+}
+
 // t96_inputs_valid: whether pdyn > 0 and the parameters and tilt are finite
 // (else t96_field gives NaN at every point).
 bool t96_inputs_valid(const T96Params& params, float tilt);

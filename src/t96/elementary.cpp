@@ -30,20 +30,10 @@ Vec3x2 loop_field(Pack2 x, Pack2 y, Pack2 z, Pack2 a) {
   return {b.x, b.y, b.z};
 }
 
-// Two loops of four_loops_field, in the frame of the first loop: (dx, dy) is
-// the point relative to the loop centre in x and y, zs its z offset; the
-// other loops are the same formulas with the signs of cp and/or sp reversed
-// (an exact change of sign of products), which is how their mirror positions
-// and orientations enter.
-Vec3x2 tilted_loops(Pack2 dx, Pack2 dy, Pack2 zs, double a, double ct_, double st_, Pack2 cp, Pack2 sp) {
-  const Pack2 ct(ct_), st(st_);
-  const Pack2 xs = dx * cp + dy * sp;
-  const Pack2 ys = dy * cp - dx * sp;
-  const Pack2 xss = xs * ct - zs * st;
-  const Pack2 zss = zs * ct + xs * st;
-  const Vec3x2 g = loop_field(xss, ys, zss, Pack2(a));
-  const Pack2 gxr = g.x * ct + g.z * st;
-  return {gxr * cp - g.y * sp, gxr * sp + g.y * cp, g.z * ct - g.x * st};
+// Two loops of four_loops_field (tilted_loop) in the two lanes.
+Vec3x2 tilted_loops(Pack2 dx, Pack2 dy, Pack2 zs, double a, double ct, double st, Pack2 cp, Pack2 sp) {
+  const auto loop = [](Pack2 x, Pack2 y, Pack2 z, Pack2 r) { return loop_field(x, y, z, r); };
+  return tilted_loop(dx, dy, zs, Pack2(a), Pack2(ct), Pack2(st), cp, sp, loop);
 }
 
 }  // namespace

@@ -71,13 +71,7 @@ Vec3x4 crossed_loops4(Pack4 x, Pack4 y, Pack4 z, const CrossedLoops& c) {
 // One loop of four_loops_field in the frame of the first loop (cp, sp with
 // the signs of this loop).
 Vec3x4 tilted_loop4(Pack4 dx, Pack4 dy, Pack4 zs, double a, double ct, double st, double cp, double sp) {
-  const Pack4 xs = dx * cp + dy * sp;
-  const Pack4 ys = dy * cp - dx * sp;
-  const Pack4 xss = xs * ct - zs * st;
-  const Pack4 zss = zs * ct + xs * st;
-  const Vec3x4 g = loop_field4(xss, ys, zss, Pack4(a));
-  const Pack4 gxr = g.x * ct + g.z * st;
-  return {gxr * cp - g.y * sp, gxr * sp + g.y * cp, g.z * ct - g.x * st};
+  return tilted_loop(dx, dy, zs, Pack4(a), Pack4(ct), Pack4(st), Pack4(cp), Pack4(sp), loop_field4);
 }
 
 Vec3x4 four_loops4(Pack4 x, Pack4 y, Pack4 z, const FourLoops& f) {
@@ -305,27 +299,11 @@ Vec3x4 tail_mode2_4(const SheetGeometry4& g, Pack4 x, Pack4 y, Pack4 z) {
 }
 
 void tail_mode3_4(const SheetGeometry4& g, Pack4 x, Pack4 z, Pack4& bx, Pack4& bz) {
-  const Pack4 zs = z - g.mode3_shift + g.warp_z;
-  const Pack4 zp = z - rtc::tail3_rt;
-  const Pack4 zm = z + rtc::tail3_rt;
-  const Pack4 xnx = rtc::tail3_xn - x;
-  const Pack4 xnx2 = xnx * xnx;
-  const Pack4 xc1 = x - rtc::tail3_x1;
-  const Pack4 xc2 = x - rtc::tail3_x2;
-  const Pack4 xc22 = xc2 * xc2;
-  const Pack4 xr2 = xc2 * rtc::tail3_xnr;
-  const Pack4 xc12 = xc1 * xc1;
-  const double d2 = rtc::tail3_dd * rtc::tail3_dd;
-  const Pack4 bq = zs * zs + d2, bqp = zp * zp + d2, bqm = zm * zm + d2;
-  const Mode3Sheet<Pack4> o = mode3_sheet(bq, sqrt(bq), xnx, xnx2, xc1, xc12, xc2, xc22, xr2);
-  const Mode3Sheet<Pack4> p = mode3_sheet(bqp, sqrt(bqp), xnx, xnx2, xc1, xc12, xc2, xc22, xr2);
-  const Mode3Sheet<Pack4> m = mode3_sheet(bqm, sqrt(bqm), xnx, xnx2, xc1, xc12, xc2, xc22, xr2);
-  const Pack4 aln = 0.25 * (p.xln1 + m.xln1 - 2.0 * o.xln1);
-  bx = rtc::tail3_amp0 * (zs * o.s0 - 0.5 * (zp * p.s0 + zm * m.s0)) +
-       rtc::tail3_amp1 * (zs * o.s1 - 0.5 * (zp * p.s1 + zm * m.s1)) +
-       rtc::tail3_amp2 * (zs * o.s2 - 0.5 * (zp * p.s2 + zm * m.s2));
-  bz = rtc::tail3_amp0 * aln + rtc::tail3_amp1 * (o.g1 - 0.5 * (p.g1 + m.g1)) +
-       rtc::tail3_amp2 * (o.g2 - 0.5 * (p.g2 + m.g2));
+  const Mode3Frame<Pack4> f = mode3_frame(x, z, Pack4(g.mode3_shift), Pack4(g.warp_z));
+  const auto sheet = [&f](Pack4 bq) {
+    return mode3_sheet(bq, sqrt(bq), f.xnx, f.xnx2, f.xc1, f.xc12, f.xc2, f.xc22, f.xr2);
+  };
+  mode3_field(f, sheet(f.bq), sheet(f.bqp), sheet(f.bqm), bx, bz);
 }
 
 struct RingTail4 {
@@ -597,17 +575,10 @@ Vec3x4 region2_sheet4(Pack4 x, Pack4 y, Pack4 z, Pack4 xi) {
   const SheetXiTerms<Pack4> ty = sheet_xi_terms(xi, Pack4(ny[5]), Pack4(ny[6]), Pack4(ny[7]));
   const SheetXiTerms<Pack4> tz = sheet_xi_terms(xi, Pack4(nz[5]), Pack4(nz[6]), Pack4(nz[7]));
 
-  const Pack4 rho = sqrt(x * x + y * y);
-  const Pack4 r = sqrt(rho * rho + z * z);
-  const Pack4 ct = z / r;
-  const Pack4 cp1 = x / rho, sp1 = y / rho;
-  const Pack4 sp2 = 2.0 * sp1 * cp1;
-  const Pack4 cp2 = cp1 * cp1 - sp1 * sp1;
-  const Pack4 sp3 = sp2 * cp1 + cp2 * sp1;
-  const Pack4 cp3 = cp2 * cp1 - sp2 * sp1;
-  const Pack4 sp4 = sp3 * cp1 + cp3 * sp1;
-  const Pack4 wxz[4] = {Pack4(1.0), cp1, cp2, cp3};
-  const Pack4 wy[4] = {sp1, sp2, sp3, sp4};
+  const SheetAngles<Pack4> a = sheet_angles(x, y, z);
+  const Pack4 ct = a.ct;
+  const Pack4 wxz[4] = {Pack4(1.0), a.cp1, a.cp2, a.cp3};
+  const Pack4 wy[4] = {a.sp1, a.sp2, a.sp3, a.sp4};
 
   const Region2Fixed& fs = region2_fixed();
   Pack4 px[5], py[5], pz[5];
@@ -699,14 +670,10 @@ void t96_points_x4(const DriverSetup& s, const float xf[4], const float yf[4], c
     const Vec3x4 r1v = region1_4(t, sx, sy, sz);
     const Vec3x4 r2v = region2_4(t, sx, sy, sz);
     const Vec3x4 im = interconnection4(sx, pys * k, pzs * k);
-    const Vec3x4 imf{im.x, im.y * ct + im.z * st, im.z * ct - im.y * st};
-    auto sum = [&](Pack4 Vec3x4::*c) {
-      return (shield.*c) * s.k3 + s.arc * (rt.ring.*c) + s.at2 * (rt.tail2.*c) + s.at3 * (rt.tail3.*c) +
-             s.ar1 * (r1v.*c) + s.ar2 * (r2v.*c) + s.aimf * (imf.*c);
-    };
-    sum(&Vec3x4::x).store(f[0]);
-    sum(&Vec3x4::y).store(f[1]);
-    sum(&Vec3x4::z).store(f[2]);
+    const Vec3x4 sum = source_sum(s, shield, rt.ring, rt.tail2, rt.tail3, r1v, r2v, im);
+    sum.x.store(f[0]);
+    sum.y.store(f[1]);
+    sum.z.store(f[2]);
   }
 
   // Each point by its zone, as t96_point ends.

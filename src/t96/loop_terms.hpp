@@ -79,4 +79,22 @@ Components<T> loop_from_beta(const LoopParts<T>& l, T beta, T x, T y, T a) {
   return {beta * x, beta * y, (l.ke.k - l.ke.e * (l.w - T(2.0) * (a * a)) / l.p2) / l.q};
 }
 
+// tilted_loop: one loop of four_loops_field in the frame of the first
+// loop: (dx, dy) is the point relative to the loop centre in x and y, zs its
+// z offset, a the radius; (ct, st) and (cp, sp) the cosines and sines of the
+// first loop's orientation angles, with this loop's signs of cp and sp (an
+// exact change of sign of products, which is how the mirror positions and
+// orientations of the other loops enter).  `loop(x, y, z, a)` is the loop
+// field for T.
+template <class T, class Loop>
+Components<T> tilted_loop(T dx, T dy, T zs, T a, T ct, T st, T cp, T sp, const Loop& loop) {
+  const T xs = dx * cp + dy * sp;
+  const T ys = dy * cp - dx * sp;
+  const T xss = xs * ct - zs * st;
+  const T zss = zs * ct + xs * st;
+  const Components<T> g = loop(xss, ys, zss, a);
+  const T gxr = g.x * ct + g.z * st;
+  return {gxr * cp - g.y * sp, gxr * sp + g.y * cp, g.z * ct - g.x * st};
+}
+
 }  // namespace qeb2g::t96

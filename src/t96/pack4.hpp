@@ -16,7 +16,7 @@
 // takes it has internal linkage: nothing compiled for AVX can stand in, at
 // link time, for an inline function of the baseline build.  For the same
 // reason those files call no inline function of double arguments from the
-// shared headers (tests/t96_x4_linkage_test.sh checks their symbols).
+// shared headers (tests/t96_avx_linkage.sh checks their symbols).
 #pragma once
 
 #if !defined(__AVX__)

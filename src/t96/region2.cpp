@@ -214,17 +214,11 @@ Vec3 region2_sheet(double x, double y, double z, double xi) {
       sheet_xi_terms(xi, Pack2::of(nx(6), ny(6)), Pack2::of(nx(7), ny(7)), Pack2::of(nx(8), ny(8)));
   const SheetXiTerms<double> tz = sheet_xi_terms(xi, nz(6), nz(7), nz(8));
 
-  const double rho = std::sqrt(x * x + y * y);
-  const double r = std::sqrt(rho * rho + z * z);
-  const double ct = z / r;
-  const double cp1 = x / rho, sp1 = y / rho;
-  const double sp2 = 2.0 * sp1 * cp1;
-  const double cp2 = cp1 * cp1 - sp1 * sp1;
-  const double sp3 = sp2 * cp1 + cp2 * sp1;
-  const double cp3 = cp2 * cp1 - sp2 * sp1;
-  const double sp4 = sp3 * cp1 + cp3 * sp1;
-  const double wz[4] = {1.0, cp1, cp2, cp3};
-  const Pack2 wxy[4] = {Pack2::of(1.0, sp1), Pack2::of(cp1, sp2), Pack2::of(cp2, sp3), Pack2::of(cp3, sp4)};
+  const SheetAngles<double> a = sheet_angles(x, y, z);
+  const double ct = a.ct;
+  const double wz[4] = {1.0, a.cp1, a.cp2, a.cp3};
+  const Pack2 wxy[4] = {Pack2::of(1.0, a.sp1), Pack2::of(a.cp1, a.sp2), Pack2::of(a.cp2, a.sp3),
+                        Pack2::of(a.cp3, a.sp4)};
 
   // The fifteen exponentials in one run: x and y of exponent j at 2 (j - 1)
   // and 2 (j - 1) + 1, z of exponent j at 10 + j - 1.

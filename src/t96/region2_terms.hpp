@@ -133,4 +133,30 @@ T odd_scale(T s, double a, double factor) { return a < 0.0 ? factor * s : s; }
 template <class T>
 T even_exponent(T s, double a) { return a <= 0.0 ? a * (s * s) : a * (s * s - T(1.0)); }
 
+// The sheet's angles at (x, y, z): cos theta = z / r, and the cosines and
+// sines of phi, 2 phi and 3 phi and the sine of 4 phi, by the multiple-angle
+// recurrences from cos phi = x / rho and sin phi = y / rho.
+template <class T>
+struct SheetAngles {
+  T ct;
+  T cp1, sp1, cp2, sp2, cp3, sp3, sp4;
+};
+
+template <class T>
+SheetAngles<T> sheet_angles(T x, T y, T z) {
+  using std::sqrt;
+  const T rho = sqrt(x * x + y * y);
+  const T r = sqrt(rho * rho + z * z);
+  SheetAngles<T> a;
+  a.ct = z / r;
+  a.cp1 = x / rho;
+  a.sp1 = y / rho;
+  a.sp2 = 2.0 * a.sp1 * a.cp1;
+  a.cp2 = a.cp1 * a.cp1 - a.sp1 * a.sp1;
+  a.sp3 = a.sp2 * a.cp1 + a.cp2 * a.sp1;
+  a.cp3 = a.cp2 * a.cp1 - a.sp2 * a.sp1;
+  a.sp4 = a.sp3 * a.cp1 + a.cp3 * a.sp1;
+  return a;
+}
+
 }  // namespace qeb2g::t96

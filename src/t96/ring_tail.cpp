@@ -132,37 +132,18 @@ Vec3 tail_mode2_field(const SheetGeometry& g, double x, double y, double z) {
 
 void tail_mode3_field(const SheetGeometry& g, double x, double z, double& bx, double& bz) {
   // The image sheets use the unbent z.
-  const double zs = z - g.mode3_shift + g.warp_z;
-  const double zp = z - c::tail3_rt;
-  const double zm = z + c::tail3_rt;
-
-  const double xnx = c::tail3_xn - x;
-  const double xnx2 = xnx * xnx;
-  const double xc1 = x - c::tail3_x1;
-  const double xc2 = x - c::tail3_x2;
-  const double xc22 = xc2 * xc2;
-  const double xr2 = xc2 * c::tail3_xnr;
-  const double xc12 = xc1 * xc1;
-
-  const double d2 = c::tail3_dd * c::tail3_dd;
-  const double bq = zs * zs + d2;
-  const double bqp = zp * zp + d2;
-  const double bqm = zm * zm + d2;
-  const Mode3Sheet<double> o = mode3_sheet(bq, std::sqrt(bq), xnx, xnx2, xc1, xc12, xc2, xc22, xr2);
+  const Mode3Frame<double> f = mode3_frame(x, z, g.mode3_shift, g.warp_z);
+  const Mode3Sheet<double> o =
+      mode3_sheet(f.bq, std::sqrt(f.bq), f.xnx, f.xnx2, f.xc1, f.xc12, f.xc2, f.xc22, f.xr2);
   // The two image sheets in the lanes of one evaluation.
-  const Pack2 bqpm = Pack2::of(bqp, bqm);
-  const Mode3Sheet<Pack2> pm = mode3_sheet(bqpm, sqrt(bqpm), xnx, xnx2, xc1, xc12, xc2, xc22, xr2);
+  const Pack2 bqpm = Pack2::of(f.bqp, f.bqm);
+  const Mode3Sheet<Pack2> pm =
+      mode3_sheet(bqpm, sqrt(bqpm), f.xnx, f.xnx2, f.xc1, f.xc12, f.xc2, f.xc22, f.xr2);
   const Mode3Sheet<double> p{pm.xln1.lane0(), pm.s0.lane0(), pm.s1.lane0(),
                              pm.s2.lane0(),   pm.g1.lane0(), pm.g2.lane0()};
   const Mode3Sheet<double> m{pm.xln1.lane1(), pm.s0.lane1(), pm.s1.lane1(),
                              pm.s2.lane1(),   pm.g1.lane1(), pm.g2.lane1()};
-
-  const double aln = 0.25 * (p.xln1 + m.xln1 - 2.0 * o.xln1);
-  bx = c::tail3_amp0 * (zs * o.s0 - 0.5 * (zp * p.s0 + zm * m.s0)) +
-       c::tail3_amp1 * (zs * o.s1 - 0.5 * (zp * p.s1 + zm * m.s1)) +
-       c::tail3_amp2 * (zs * o.s2 - 0.5 * (zp * p.s2 + zm * m.s2));
-  bz = c::tail3_amp0 * aln + c::tail3_amp1 * (o.g1 - 0.5 * (p.g1 + m.g1)) +
-       c::tail3_amp2 * (o.g2 - 0.5 * (p.g2 + m.g2));
+  mode3_field(f, o, p, m, bx, bz);
 }
 
 Vec3 sheet_shield_field(const double a[48], double x, double y, double z, double sps) {

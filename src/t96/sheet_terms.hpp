@@ -95,4 +95,49 @@ Mode3Sheet<T> mode3_sheet(T bq, T b, S xnx_, S xnx2, S xc1_, S xc12, S xc2_, S x
   return {xln1, s0, s1, s2, g1, g2};
 }
 
+// Tail mode 3 at a point (x, z): the sheet at zs = z - mode3_shift + warp_z
+// (the unbent z) and its two images at zp = z - rt and zm = z + rt, their
+// bq = offset^2 + dd^2, and the x factors the three sheets share.
+template <class T>
+struct Mode3Frame {
+  T zs, zp, zm;
+  T xnx, xnx2, xc1, xc12, xc2, xc22, xr2;
+  T bq, bqp, bqm;
+};
+
+template <class T>
+Mode3Frame<T> mode3_frame(T x, T z, T mode3_shift, T warp_z) {
+  namespace c = ring_tail_coefficients;
+  Mode3Frame<T> f;
+  f.zs = z - mode3_shift + warp_z;
+  f.zp = z - c::tail3_rt;
+  f.zm = z + c::tail3_rt;
+  f.xnx = c::tail3_xn - x;
+  f.xnx2 = f.xnx * f.xnx;
+  f.xc1 = x - c::tail3_x1;
+  f.xc2 = x - c::tail3_x2;
+  f.xc22 = f.xc2 * f.xc2;
+  f.xr2 = f.xc2 * c::tail3_xnr;
+  f.xc12 = f.xc1 * f.xc1;
+  const double d2 = c::tail3_dd * c::tail3_dd;
+  f.bq = f.zs * f.zs + d2;
+  f.bqp = f.zp * f.zp + d2;
+  f.bqm = f.zm * f.zm + d2;
+  return f;
+}
+
+// mode3_field: bx and bz of tail mode 3 from the sheet o and its images p
+// (above) and m (below): each sheet less half of each image.
+template <class T>
+void mode3_field(const Mode3Frame<T>& f, const Mode3Sheet<T>& o, const Mode3Sheet<T>& p,
+                 const Mode3Sheet<T>& m, T& bx, T& bz) {
+  namespace c = ring_tail_coefficients;
+  const T aln = 0.25 * (p.xln1 + m.xln1 - 2.0 * o.xln1);
+  bx = c::tail3_amp0 * (f.zs * o.s0 - 0.5 * (f.zp * p.s0 + f.zm * m.s0)) +
+       c::tail3_amp1 * (f.zs * o.s1 - 0.5 * (f.zp * p.s1 + f.zm * m.s1)) +
+       c::tail3_amp2 * (f.zs * o.s2 - 0.5 * (f.zp * p.s2 + f.zm * m.s2));
+  bz = c::tail3_amp0 * aln + c::tail3_amp1 * (o.g1 - 0.5 * (p.g1 + m.g1)) +
+       c::tail3_amp2 * (o.g2 - 0.5 * (p.g2 + m.g2));
+}
+
 }  // namespace qeb2g::t96

@@ -82,14 +82,13 @@ Vec3 Field::external_gsm(const Vec3& x) const {
       // The model's interface is single precision.  t96_field at the point:
       // NaN outside its domain, else its point part with the shared part of
       // the parameters and tilt computed once.
-      const float xf = static_cast<float>(x[0]), yf = static_cast<float>(x[1]),
-                  zf = static_cast<float>(x[2]);
-      if (!t96_ || !std::isfinite(xf) || !std::isfinite(yf) || !std::isfinite(zf)) {
+      if (!t96_) {
         b = {NAN, NAN, NAN};
         break;
       }
       float e[3];
-      t96::t96_point(*t96_, xf, yf, zf, e[0], e[1], e[2]);
+      t96::t96_point_checked(*t96_, static_cast<float>(x[0]), static_cast<float>(x[1]),
+                             static_cast<float>(x[2]), e[0], e[1], e[2]);
       b = {e[0], e[1], e[2]};
       break;
     }
