@@ -50,6 +50,8 @@ constexpr Command commands[] = {
     {"igrf", "the IGRF main field at geodetic, spherical or GEO points", run_igrf},
     {"convert", "positions or vectors between GEI, GEO, MAG, GSE, GSM, SM, GSW", run_convert},
     {"tilt", "dipole tilt of a time (IGRF dipole, GSM), as the field models take it", run_tilt},
+    {"drivers", "storm-time models' driving parameters (pdyn, G, W) from solar-wind data",
+     run_drivers},
 };
 
 int tool_help() {

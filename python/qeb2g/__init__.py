@@ -704,3 +704,10 @@ def satellite_footprints(source, time=None, *, days1950=None, mjd=None, satellit
                        out["equator"], out["b_equator"], out["length"], out["apex"], None,
                        Footprints(**out["north_foot"]), Footprints(**out["south_foot"]))
     return SatelliteFootprints(out["error"], out["gsm"], lines)
+
+
+from .drivers import (SolarWindDrivers, solar_wind_drivers, t89_level_from_kp,  # noqa: E402
+                      Magnetopause, shue98_magnetopause)
+
+__all__ += ["SolarWindDrivers", "solar_wind_drivers", "t89_level_from_kp", "Magnetopause",
+            "shue98_magnetopause"]

@@ -228,4 +228,5 @@ PYBIND11_MODULE(_core, m) {
   init_geodesy(m);
   init_field(m);
   init_sgp4(m);
+  init_drivers(m);
 }
