@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The jar that carries its native library: compiles a small program
-# (jar-test/JarUser.java) against qeb2g.jar and runs it with only that jar on
-# the class path, in a clean environment (no LD_LIBRARY_PATH, no
-# java.library.path), then the other cases of where the library comes from:
+# The jar that carries its native library, as a user gets it: installs
+# qeb2g.jar with its POM into a new local Maven repository with Debian's
+# maven (offline), compiles a small program (jar-test/JarUser.java) against
+# the jar resolved from that repository and runs it with only that jar on the
+# class path, in a clean environment (no LD_LIBRARY_PATH, no
+# java.library.path).  Then the cases of where the library comes from:
 #   jar          library taken from the jar: one copy, in an owner-only
 #                directory under java.io.tmpdir, gone when the JVM has exited
 #   path-first   a java.library.path holding libqeb2g.so wins; the jar's copy
@@ -11,9 +13,11 @@
 #                places tried
 #   tampered     a jar whose library does not match its recorded digest:
 #                refused, both places named, nothing left behind
-# usage: run-jar-tests.sh JAVA JAVAC JAR QEB2G_JAR CLASSES_JAR LIBDIR PROGRAM
+# usage: run-jar-tests.sh JAVA JAVAC JAR MVN QEB2G_JAR POM CLASSES_JAR LIBDIR
+#                         SETTINGS GROUP ARTIFACT VERSION PROGRAM
 set -uo pipefail
-java=$1 javac=$2 jartool=$3 qeb2g_jar=$4 classes_jar=$5 libdir=$6 program=$7
+java=$1 javac=$2 jartool=$3 mvn=$4 qeb2g_jar=$5 pom=$6 classes_jar=$7 libdir=$8
+settings=$9 group=${10} artifact=${11} version=${12} program=${13}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -21,9 +25,27 @@ fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 libname=libqeb2g.so
 resource=/qeb/native/linux-x86-64/$libname
 
+# Install into a local repository of its own, reading plugins only from Debian's
+# (and nothing of the user's home: Maven takes ~ from user.home, not $HOME).
+repo=$work/repo
+if ! env -u LD_LIBRARY_PATH HOME="$work" MAVEN_OPTS="-Duser.home=$work" \
+    "$mvn" -B -q -o -Daether.offline.protocols=file -Dstyle.color=never -s "$settings" \
+    -Dmaven.repo.local="$repo" install:install-file -Dfile="$qeb2g_jar" -DpomFile="$pom" \
+    >"$work/mvn.out" 2>&1; then
+  cat "$work/mvn.out"
+  echo "FAIL mvn install:install-file"
+  exit 1
+fi
+installed=$repo/${group//.//}/$artifact/$version/$artifact-$version
+for f in "$installed.jar" "$installed.pom"; do
+  [ -f "$f" ] || fail "maven: $f not installed"
+done
+cmp -s "$installed.jar" "$qeb2g_jar" || fail "maven: the installed jar differs from $qeb2g_jar"
+cmp -s "$installed.pom" "$pom" || fail "maven: the installed POM differs from $pom"
+
 classes=$work/classes
 mkdir -p "$classes"
-"$javac" -Xlint:all -Werror -cp "$qeb2g_jar" -d "$classes" "$program" || exit 1
+"$javac" -Xlint:all -Werror -cp "$installed.jar" -d "$classes" "$program" || exit 1
 
 # A jar whose library was changed after its digest was recorded.
 mkdir -p "$work/t"
@@ -61,11 +83,11 @@ one_library() { [ "$(grep -c '^library ' "$out")" -eq 1 ] || fail "$1: not exact
 q() { printf '%s' "$1" | sed 's/[][\.*^$+?(){}|]/\\&/g'; }
 gha='^gha 280\.46061836585693$'
 
-run_case jar "$qeb2g_jar"
+run_case jar "$installed.jar"
 expect jar 0 "$gha" "^library $(q "$tmp")/qeb2g-[0-9]+/$libname rwx------\$"
 one_library jar
 
-run_case path-first "$qeb2g_jar" -Djava.library.path="$libdir"
+run_case path-first "$installed.jar" -Djava.library.path="$libdir"
 expect path-first 0 "$gha" "^library $(q "$(readlink -f "$libdir")/$libname") "
 one_library path-first
 
