@@ -20,7 +20,8 @@ what=${1:-test}
 packages=(cmake g++ make googletest libgtest-dev libbenchmark-dev junit5
           locales librsvg2-bin binutils python3 pkgconf clang libclang-rt-14-dev
           libsleef-dev pybind11-dev python3-dev python3-numpy python3-pytest
-          python3-matplotlib python3-sgp4 time)
+          python3-matplotlib python3-sgp4 time
+          maven libmaven-install-plugin-java)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
