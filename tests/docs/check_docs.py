@@ -13,8 +13,9 @@ the build directory under test, the tool's directory build/cli first on PATH
 and build/python on PYTHONPATH: the setting the README describes, "from the
 top of the clone after bash tools/dev.sh build", whatever the build directory
 is called.  A command's standard output and error, in the order written, are
-its output; "/tmp" in a command stands for a directory of the run's own, so
-that runs side by side do not share files.
+its output (standard input is empty, and a command still running after
+COMMAND_SECONDS fails); "/tmp" in a command stands for a directory of the
+run's own, so that runs side by side do not share files.
 
 The output matches the doc when
   - it has as many lines as the doc shows, where a doc line "..." stands for
@@ -33,11 +34,14 @@ The output matches the doc when
 A block that cannot run here is skipped when the line before its fence (blank
 lines aside) is
     <!-- doc-check: skip REASON -->
-and, by itself, when a command names a file of build/ (or runs the tool
-qeb2g) that this build does not have: builds without Java, say.
+and, by itself, when a command uses an optional part the build does not have
+(--parts; a build without Java, say): build/cli/ and the tool qeb2g are cli,
+build/java/ and the demo java, build/libqeb2g.so jni, build/python/ python.
+A file of build/ that a command names and a build with its part lacks fails
+the block.
 
     check_docs.py --source DIR --list                 the blocks, one FILE#N a line
-    check_docs.py --source DIR --build DIR [FILE#N|FILE ...]
+    check_docs.py --source DIR --build DIR [--parts cli,java,...] [FILE#N|FILE ...]
     check_docs.py --source DIR --build DIR --update [FILE#N|FILE ...]
 
 --update writes the build's output into the docs in place of the lines that
@@ -51,6 +55,7 @@ import filecmp
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -65,6 +70,7 @@ BUILD_PATH = re.compile(r"(?<![\w./-])build/[\w./+-]*[\w+-]")
 RUNS_TOOL = re.compile(r"(?:^|[|;&(]|\$\()\s*qeb2g(?=\s|$)")
 TMP = re.compile(r"(?<![\w./-])/tmp(?![\w.-])")
 SKIPPED = 77
+COMMAND_SECONDS = 120
 
 
 class DocError(Exception):
@@ -197,6 +203,16 @@ def line_matches(want, got):
     return True
 
 
+def first_difference(want, got):
+    """Where two lines that do not match part, in words."""
+    w, g = split_numbers(want.rstrip()), split_numbers(got.rstrip())
+    for k, (a, b) in enumerate(zip(w, g)):
+        if (a != b) if k % 2 == 0 else not number_matches(a, b):
+            what = "text" if k % 2 == 0 else "number"
+            return f"at character {len(''.join(g[:k])) + 1}: {what} {a!r} wanted, {b!r} got"
+    return f"{len(w) // 2} numbers wanted, {len(g) // 2} got"
+
+
 def align(want, got):
     """Matches the doc's lines (with "..." lines) against the output's.
     Returns None on a match, else (doc line index or None, output line index
@@ -251,15 +267,27 @@ def updated(want, got):
 
 # --- running ---------------------------------------------------------------
 
-def missing_parts(block, build):
-    missing = []
+# The optional parts of a build, by the files of build/ they make.
+PARTS = {"cli": ("cli/",), "java": ("java/", "run-demo.sh", "run-jvm-"),
+         "jni": ("libqeb2g.so",), "python": ("python/",)}
+
+
+def part_of(path):
+    rel = path[len("build/"):]
+    return next((p for p, starts in PARTS.items() if any(rel.startswith(s) for s in starts)), None)
+
+
+def parts_needed(block):
+    """The optional parts the block's commands use, and the build/ files they name."""
+    parts, files = set(), set()
     for c in block.commands:
-        for p in BUILD_PATH.findall(c.text):
-            if not os.path.exists(os.path.join(build, p[len("build/"):])):
-                missing.append(p)
-        if RUNS_TOOL.search(c.text) and not os.path.exists(os.path.join(build, "cli", "qeb2g")):
-            missing.append("build/cli/qeb2g")
-    return sorted(set(missing))
+        for f in BUILD_PATH.findall(c.text):
+            files.add(f)
+            if part_of(f):
+                parts.add(part_of(f))
+        if RUNS_TOOL.search(c.text):
+            parts.add("cli")
+    return parts, files
 
 
 def make_tree(source, build):
@@ -292,9 +320,21 @@ def run_block(block, source, build, update):
     try:
         for c in block.commands:
             text = TMP.sub(tmp, c.text)
-            r = subprocess.run(["bash", "-o", "pipefail", "-c", text], cwd=tree, env=env,
-                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-            out = r.stdout.decode("utf-8", "replace").replace(tmp, "/tmp")
+            # Its own process group, so that a command stopped for taking
+            # too long takes the whole pipeline with it.
+            p = subprocess.Popen(["bash", "-o", "pipefail", "-c", text], cwd=tree, env=env,
+                                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                 stderr=subprocess.STDOUT, start_new_session=True)
+            try:
+                raw, _ = p.communicate(timeout=COMMAND_SECONDS)
+            except subprocess.TimeoutExpired:
+                os.killpg(p.pid, signal.SIGKILL)
+                p.communicate()
+                ok = False
+                report.append(f"{block.path}:{c.line}: $ {c.text}")
+                report.append(f"  still running after {COMMAND_SECONDS} s: stopped")
+                continue
+            out = raw.decode("utf-8", "replace").replace(tmp, "/tmp")
             got = [g.rstrip() for g in out.split("\n")]
             while got and not got[-1]:
                 got.pop()
@@ -302,12 +342,12 @@ def run_block(block, source, build, update):
             while want and not want[-1].strip():
                 want.pop()
             diff = align(want, got)
-            if diff is None and r.returncode == 0:
+            if diff is None and p.returncode == 0:
                 continue
             ok = False
             report.append(f"{block.path}:{c.line}: $ {c.text}")
-            if r.returncode != 0:
-                report.append(f"  exit status {r.returncode}")
+            if p.returncode != 0:
+                report.append(f"  exit status {p.returncode}")
             if diff is not None:
                 i, j = diff
                 where = f"{block.path}:{c.want[i][0]}" if i is not None else (
@@ -315,6 +355,8 @@ def run_block(block, source, build, update):
                 report.append(f"  first difference at {where}")
                 report.append("  want: " + (want[i] if i is not None else "(no more lines)"))
                 report.append("  got:  " + (got[j] if j is not None else "(no more lines)"))
+                if i is not None and j is not None:
+                    report.append("  " + first_difference(want[i], got[j]))
                 report.append("  the whole output:")
                 report += ["    " + g for g in got] or ["    (none)"]
                 new = updated(want, got)
@@ -363,6 +405,9 @@ def main():
     ap.add_argument("--list", action="store_true", help="print the blocks, FILE#N")
     ap.add_argument("--update", action="store_true",
                     help="write the build's output into the docs where it differs")
+    ap.add_argument("--parts", default=",".join(PARTS),
+                    help="the optional parts the build has (default: all): "
+                    + ", ".join(PARTS) + "; blocks that use another are skipped")
     ap.add_argument("blocks", nargs="*", help="FILE#N or FILE (default: all)")
     a = ap.parse_args()
     source = os.path.realpath(a.source)
@@ -387,15 +432,27 @@ def main():
             return 2
     else:
         chosen = blocks
+    built = {p for p in a.parts.split(",") if p}
+    if built - set(PARTS):
+        ap.error("unknown part: " + ", ".join(sorted(built - set(PARTS))))
     failed, ran, edits = [], 0, {}
     for b in chosen:
-        missing = missing_parts(b, a.build)
-        if b.skip is not None or missing:
-            why = b.skip if b.skip is not None else "this build has no " + ", ".join(missing)
+        needs, files = parts_needed(b)
+        absent = sorted(needs - built)
+        if b.skip is not None or absent:
+            why = b.skip if b.skip is not None else "this build has no " + ", ".join(absent)
             print(f"{b.name} ({b.path}:{b.line}): skipped: {why}")
             continue
         ran += 1
-        ok, report, replace = run_block(b, source, a.build, a.update)
+        # A part that is built but lacks a file the doc names: the doc (or
+        # the build) is wrong, not the build's choice of parts.
+        lost = sorted(f for f in files if not os.path.exists(os.path.join(a.build, f[6:])))
+        if lost:
+            ok, replace = False, {}
+            report = [f"{b.path}:{b.line}: the block names {', '.join(lost)}, "
+                      "which this build does not have"]
+        else:
+            ok, report, replace = run_block(b, source, a.build, a.update)
         print(f"{b.name} ({b.path}:{b.line}): {'ok' if ok else 'FAILED'}")
         for r in report:
             print(r)
@@ -409,7 +466,9 @@ def main():
     if failed and not a.update:
         print("\nTo take the build's output into the doc (then review git diff):\n"
               f"  python3 {os.path.relpath(os.path.abspath(__file__), source)} "
-              f"--source {source} --build {os.path.realpath(a.build)} --update "
+              f"--source {source} --build {os.path.realpath(a.build)} "
+              + ("" if built == set(PARTS) else f"--parts {a.parts} ")
+              + "--update "
               + " ".join(sorted({b.path for b in failed})))
     if failed:
         return 1

@@ -164,6 +164,7 @@ class Running(unittest.TestCase):
             self.assertEqual(status, 1)
             for part in ["docs/page.md:2: $ echo 'x,y'; echo '1,2.3456'",
                          "first difference at docs/page.md:4", "want: 1,2.34", "got:  1,2.3456",
+                         "at character 3: number '2.34' wanted, '2.3456' got",
                          "--update docs/page.md"]:
                 self.assertIn(part, out)
 
@@ -178,7 +179,11 @@ class Running(unittest.TestCase):
             ("$ echo a | false | cat\n", "exit status 1"),   # pipefail
             ("$ echo extra\n", "got:  extra"),
             ("$ echo changed > kept.txt\n", "the block writes kept.txt, which differs"),
+            ("$ cat\nx\n", "got:  (no more lines)"),          # stdin is empty, not the caller's
+            ("$ sleep 30 | cat\n", "still running after 1 s"),  # the whole pipeline stopped
         ]
+        self.addCleanup(setattr, cd, "COMMAND_SECONDS", cd.COMMAND_SECONDS)
+        cd.COMMAND_SECONDS = 1
         for body, message in cases:
             with self.subTest(body=body), tempfile.TemporaryDirectory() as src, \
                     tempfile.TemporaryDirectory() as build:
@@ -205,11 +210,17 @@ class Running(unittest.TestCase):
                 $ false
                 ```
                 """)
-            status, out = self.run_main("--source", src, "--build", build)
+            status, out = self.run_main("--source", src, "--build", build, "--parts", "jni")
             self.assertEqual(status, cd.SKIPPED, out)
-            self.assertIn("README.md#1 (README.md:1): skipped: this build has no build/java/qeb2g.jar", out)
-            self.assertIn("skipped: this build has no build/cli/qeb2g", out)
+            self.assertIn("README.md#1 (README.md:1): skipped: this build has no java", out)
+            self.assertIn("README.md#2 (README.md:5): skipped: this build has no cli", out)
             self.assertIn("README.md#3 (README.md:9): skipped: interactive", out)
+
+            # With Java built, a jar the doc names and the build lacks fails.
+            status, out = self.run_main("--source", src, "--build", build, "README.md#1")
+            self.assertEqual(status, 1, out)
+            self.assertIn("README.md:1: the block names build/java/qeb2g.jar, "
+                          "which this build does not have", out)
 
 
 if __name__ == "__main__":
