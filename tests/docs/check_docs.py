@@ -8,7 +8,8 @@ ends with "\\", "|", "&&" or "||", and over the body of a here-document
 (<<WORD, <<'WORD', <<-WORD) up to the line WORD.
 
 Every block runs, its commands in order each in its own bash (pipefail), in a
-copy of the source tree (no .git, no build directories) with build/ a link to
+fresh copy of the source tree for each block (no .git, no build directories;
+a block does not see the files another wrote) with build/ a link to
 the build directory under test, the tool's directory build/cli first on PATH
 and build/python on PYTHONPATH: the setting the README describes, "from the
 top of the clone after bash tools/dev.sh build", whatever the build directory
