@@ -85,7 +85,10 @@ int run_convert(Words words) {
   const auto& names = rows.names();
   // The rows' new frame in a frame column, so that a reader of one frame
   // (field, trace: GSM) refuses the others.
-  const std::string frame_column = "," + std::string(frames::name(to));
+  // Appended rather than "," + std::string(...): g++ 12 reports a false
+  // -Wrestrict overlap for operator+(const char*, std::string&&).
+  std::string frame_column = ",";
+  frame_column += frames::name(to);
   out.write("utc,mjd," + names[0] + "," + names[1] + "," + names[2] + ",frame\n");
   Progress progress("convert", 0);
   FramesOfTimes frames_of(wind);

@@ -95,7 +95,8 @@ int run_igrf(Words words) {
   for (int k = 0; k < 3; ++k) {
     point_header += "," + names[k];
     if (names[k].find('_') == std::string::npos) {
-      point_header += "_" + std::string(units[static_cast<int>(form)][k]);
+      point_header += '_';  // not "_" + std::string(...): a false g++ 12 -Wrestrict
+      point_header += units[static_cast<int>(form)][k];
     }
   }
   Output out;

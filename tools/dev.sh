@@ -55,7 +55,7 @@ run_tests() {
 
 # normal_build: the product as shipped (g++, Release).
 normal_build() {
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQEB2G_WERROR=ON >/dev/null
   cmake --build "$build" -j "$jobs"
 }
 
@@ -66,7 +66,7 @@ instrumented() {
   local dir="$build-$1" stage=$1 sanitize=$2
   shift 2
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQEB2G_SANITIZE="$sanitize" \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQEB2G_SANITIZE="$sanitize" -DQEB2G_WERROR=ON \
     -DQEB2G_BUILD_JAVA=OFF -DQEB2G_BUILD_JNI=OFF -DQEB2G_BUILD_BENCH=OFF -DQEB2G_BUILD_PYTHON=OFF -DQEB2G_BUILD_TOOLS=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   # The first report ends the process with a failure, with a stack trace.

@@ -3,9 +3,10 @@
 // through it traced to both footprints.
 //
 // The propagator's TEME position is taken as GEI of qeb2g/frames.hpp (the
-// equatorial frame of date; the two differ by the equation of the
-// equinoxes, at most about 1.2 arcseconds, 40 m at geostationary distance),
-// and turned into GSM, Earth radii of 6371.2 km.
+// mean equator and equinox of date; TEME has the true equator, so the two
+// differ by the nutation of the pole, 6 to 10 arcseconds over the 18.6-year
+// cycle, 1.3 to 2 km at geostationary distance), and turned into GSM, Earth
+// radii of 6371.2 km.
 #pragma once
 
 #include <span>

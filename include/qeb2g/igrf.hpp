@@ -73,8 +73,9 @@ class Model {
   //   next: the N_times epochs (decimal years, increasing);
   //   then one line per coefficient: n m value_1 ... value_N_times, m < 0
   //   standing for h_n^|m|, every (n, m) of degrees N_min..N_max once.
-  // Only internal models with N_min = 1, N_max <= max_degree and linear
-  // interpolation (spline order 1 or 2, as IGRF files state it) are taken.
+  // Only internal models with N_min = 1, N_max <= max_degree and, with more
+  // than one epoch, linear interpolation (spline order 2, as IGRF files state
+  // it) are taken.
   //   text  the file's content
   //   name  what to call it in errors (its path)
   // Throws ShcError for anything else, naming the line.
@@ -145,7 +146,10 @@ class Igrf {
   // field_geo: B at a geocentric Cartesian GEO position.
   //   r  position, km (GEO)
   //   returns B (Bx, By, Bz), nT, GEO.
-  // Finite everywhere except at the centre; exact on the polar axis.
+  // Finite (the embedded IGRF-14) at every position 1e-15 km or more from the
+  // centre; nearer,
+  // the powers (a/r)^(n+2) overflow and the components are not finite (NaN
+  // at 1e-300 km).  Exact on the polar axis.
   Vec3 field_geo(const Vec3& r) const;
 
   // field_spherical: B at a geocentric spherical position.

@@ -1,7 +1,6 @@
-// qeb2g: the whole C++ API.
-//
-// The computations behind the nine native methods of the Java host, as plain
-// C++ over doubles (floats at the 1996 model's interface):
+// qeb2g: the computations behind the nine native methods of the Java host,
+// as plain C++ over doubles (floats at the 1996 model's interface), in one
+// include:
 //   time.hpp       mjd / jtime, date conversion, angle reduction, sidereal angle
 //   solar.hpp      Sun and Earth vectors, elementary rotation matrices
 //   orbit.hpp      element-set files, SGP4, the satellite position query
@@ -9,6 +8,9 @@
 //   t87.hpp, t89.hpp, t96.hpp   external field models (GSM, RE, nT)
 //   message.hpp    where the library's few messages go
 //   batch.hpp      one model over many points on several threads
+// The rest of the API is included by name, one header each: sgp4.hpp and
+// tle.hpp (the revised SGP4/SDP4, element-set files), frames.hpp, igrf.hpp,
+// geodesy.hpp, field.hpp, trace.hpp and footprint.hpp.
 //
 // State.  The models keep state between calls only where they define it (the
 // satellite query's working state, the 1987/1989 level caches, the 1996

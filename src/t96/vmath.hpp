@@ -71,11 +71,12 @@ inline double pow(double a, double b) { return std::pow(a, b); }
 #else
 
 #if defined(__SSE2__)
-// SLEEF's vector sine and cosine reduce an argument of magnitude 1e14 or more
-// (or a NaN) by a path that every lane then takes, which can move the other
-// lane's result by 1 ulp.  Such a pair is evaluated lane by lane (each lane's
-// argument in both lanes of its own call), so that every lane has the bits of
-// its own argument, as the scalar variant gives them.
+// SLEEF's vector sine and cosine reduce a huge argument (magnitude 1e14 or
+// more) or a NaN by a path that every lane then takes, which can move the
+// other lane's result by 1 ulp.  A pair with a lane of magnitude 1e13 or more
+// (a decade of margin below that switch) or a NaN is evaluated lane by lane
+// (each lane's argument in both lanes of its own call), so that every lane
+// has the bits of its own argument, as the scalar variant gives them.
 inline bool trig_lanes_coupled(Pack2 a) {
   const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), a.v);
   return _mm_movemask_pd(_mm_cmpnlt_pd(magnitude, _mm_set1_pd(1e13))) != 0;

@@ -13,7 +13,7 @@ the test's tolerance.
     python3 tests/reference/t87_t89_worked_fields.py > rows.txt
 
 prints one C++ initialiser per model, level and point:
-    {model, level, x, y, z, sin tilt, cos tilt, bx, by, bz},
+    {model, level, x, y, z, sin tilt, cos tilt, {bx, by, bz}},
 where sin and cos are the doubles of sin(tilt) and cos(tilt) the test passes,
 and the field is rounded to 17 significant digits.
 """
@@ -251,7 +251,7 @@ def main():
                 sps, cps = math.sin(tilt), math.cos(tilt)
                 b = model(level, x, y, z, sps, cps)
                 vals = ", ".join(mp.nstr(v, 17, min_fixed=-30, max_fixed=30) for v in b)
-                print(f"    {{Model::{name}, {level}, {x!r}, {y!r}, {z!r}, {sps!r}, {cps!r}, {vals}}},")
+                print(f"    {{Model::{name}, {level}, {x!r}, {y!r}, {z!r}, {sps!r}, {cps!r}, {{{vals}}}}},")
 
 
 if __name__ == "__main__":
