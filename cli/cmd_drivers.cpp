@@ -139,7 +139,12 @@ int run_drivers(Words words) {
     for (int i = 0; i < 7; ++i) {
       if (d.spun_up & (1u << i)) continue;
       if (!first) line += ';';
-      line += i < 6 ? "w" + std::to_string(i + 1) : std::string("g");
+      if (i < 6) {
+        line += 'w';
+        line += static_cast<char>('1' + i);
+      } else {
+        line += 'g';
+      }
       first = false;
     }
     line += d.filled ? ",1," : ",0,";

@@ -306,6 +306,10 @@ def make_tree(source, build):
 
     shutil.copytree(source, tree, symlinks=True, ignore=ignore)
     os.symlink(build_real, os.path.join(tree, "build"))
+    # The published data lie beside the clone, as in a checkout.
+    shared = os.path.join(os.path.dirname(os.path.realpath(source)), "shared")
+    if os.path.isdir(shared):
+        os.symlink(shared, os.path.join(root, "shared"))
     os.mkdir(os.path.join(root, "tmp"))
     return root, tree
 
