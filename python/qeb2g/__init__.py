@@ -255,6 +255,11 @@ def sat_pos(file, time=None, *, days1950=None, mjd=None, threads=1) -> SatPos:
     return SatPos(*_core.sat_pos(os.fsencode(file), days, _threads(threads)))
 
 
+def _element_set(fields) -> ElementSet:
+    """An ElementSet rebuilt from its fields (what ElementSet.__reduce__ pickles)."""
+    return _core._element_set(fields)
+
+
 def read_tle(file, satellite=None) -> list:
     """The element sets of a file in the layouts users download: two-line sets
     with or without a name line before each, several satellites, blank lines.
