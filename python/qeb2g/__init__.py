@@ -30,6 +30,7 @@ import numpy as np
 
 from . import _core
 from ._core import ElementSet, LibraryMessage
+from ._version import __version__
 
 __all__ = [
     "LibraryMessage", "SatPos", "days_since_1950", "datetime64_from_days1950",
