@@ -448,7 +448,7 @@ def trace_field_lines(start, time=None, *, days1950=None, mjd=None, model="t96",
         (default 3e-6 with a time, 1e-5 without).
     r0 : inner sphere, RE (default 100 km above 6371.2 km).
     r_outer : outer limit, RE.
-    stop_at_magnetopause : stop at the 1996 model's magnetopause for pdyn
+    stop_at_magnetopause : stop at the 1996 model's magnetopause for the row's pdyn
         (default: True for "t96").
     max_steps, max_length (RE), max_step (RE) : limits per direction.
     output_spacing : > 0 returns the points of each line at that arc spacing

@@ -146,7 +146,8 @@ py::dict trace_at(const py::object& start, const py::object& days1950, int inter
   std::vector<field::Footprint> north(in.rows), south(in.rows);
   by_field(in, threads, [&](const field::Field& fl, std::size_t i) {
     const double* x = p[i];
-    const field::Line line = field::trace_line(fl, {x[0], x[1], x[2]}, opt);
+    const field::Line line =
+        field::trace_line(fl, {x[0], x[1], x[2]}, row_options(opt, in.pdyn[i]));
     lines[i] = line.line;
     north[i] = line.north;
     south[i] = line.south;

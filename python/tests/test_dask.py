@@ -27,6 +27,8 @@ V = rng.normal(0, 5, (N, 3))
 LAT, LON, H = rng.uniform(-89, 89, N), rng.uniform(-180, 180, N), rng.uniform(0, 800, N)
 LEVEL, TILT, PDYN = rng.uniform(0, 5, N), rng.uniform(-0.5, 0.5, N), rng.uniform(0.5, 6, N)
 SPS = np.sin(TILT)
+MP_START = np.tile([[9.5, 0.0, 2.0], [-3.0, 12.0, 6.0]], (N // 2 + 1, 1))[:N]
+MP_PDYN = np.tile([8.0, 0.5, 0.5, 8.0], N // 4 + 1)[:N]
 
 # name: (function of the row arrays, the row arrays)
 CASES = {
@@ -63,6 +65,11 @@ CASES = {
         lambda p, t, pdyn: qeb2g.trace_field_lines(p, t, pdyn=pdyn, threads=2), [GSM, T, PDYN]),
     "trace_field_lines, the model's dipole": (
         lambda p, tilt: qeb2g.trace_field_lines(p, tilt=tilt, model="t89", level=3), [GSM, TILT]),
+    # Lines that reach the magnetopause, each sized by its own row's pressure.
+    "trace_field_lines to the magnetopause": (
+        lambda p, t, pdyn: qeb2g.trace_field_lines(p, t, pdyn=pdyn), [MP_START, T, MP_PDYN]),
+    "trace_field_lines to the magnetopause, the model's dipole": (
+        lambda p, pdyn: qeb2g.trace_field_lines(p, tilt=0.3, pdyn=pdyn), [MP_START, MP_PDYN]),
     "satellite_footprints": (lambda t: qeb2g.satellite_footprints(SETS, t, dst=-30), [T]),
 }
 CHUNKS = {"uneven": (1, 7, 15), "one row each": (1,) * N}

@@ -70,6 +70,20 @@ def test_satellite_results_equal_the_numpy_functions(chunks):
     assert same(lines.pdyn, PDYN) and lines.pdyn.attrs["units"] == "nPa"
 
 
+@pytest.mark.parametrize("chunks", [None, {"time": 2, "member": 1}])
+def test_an_ensemble_over_solar_wind_inputs(chunks):
+    """Dimensions beyond the rows broadcast: one member per pressure."""
+    gsm = qx.satellite_footprints(SETS, T[:5]).gsm
+    pdyn = xr.DataArray([1.0, 3.0, 6.0], dims="member")
+    start = gsm.expand_dims(member=3).chunk(chunks) if chunks else gsm.expand_dims(member=3)
+    lines = qx.trace_field_lines(start, pdyn=pdyn, dst=-10).compute()
+    assert lines.north_foot_lat_deg.dims == ("member", "time")
+    for k, p in enumerate(pdyn.values):
+        want = qeb2g.trace_field_lines(gsm.values, T[:5], pdyn=p, dst=-10)
+        assert same(lines.north_foot_lat_deg[k], want.north_foot.lat_deg)
+        assert same(lines.equator[k], want.equator)
+
+
 def test_a_written_file_says_what_it_holds(tmp_path):
     feet = qx.satellite_footprints(SETS, times(7), model="t89", level=3, internal="dipole")
     field = qx.magnetic_field(feet.gsm, model="t89", level=3, internal="dipole", part="external")
