@@ -138,8 +138,10 @@ void init_tle(py::module_& m) {
              return py::make_tuple(py::module_::import("qeb2g").attr("_element_set"),
                                    py::make_tuple(py::tuple(py::cast(fields(s)))));
            })
-      .def("__eq__", [](const ElementSet& a, const ElementSet& b) { return fields(a) == fields(b); },
-           py::is_operator())
+      .def(
+          "__eq__",
+          [](const ElementSet& a, const ElementSet& b) { return fields(a) == fields(b); },
+          py::is_operator())
       .def("__hash__", [](const ElementSet& s) { return py::hash(py::cast(fields(s))); })
       .def("__repr__", [](const ElementSet& s) {
         return "ElementSet(" + std::to_string(s.catalog_number) +
