@@ -21,7 +21,9 @@ packages=(cmake g++ make googletest libgtest-dev libbenchmark-dev junit5
           locales librsvg2-bin binutils python3 pkgconf clang libclang-rt-14-dev
           libsleef-dev pybind11-dev python3-dev python3-numpy python3-pytest
           python3-matplotlib python3-sgp4 time
-          maven libmaven-install-plugin-java)
+          maven libmaven-install-plugin-java
+          python3-dask python3-distributed python3-xarray python3-netcdf4
+          python3-build python3-venv python3-setuptools python3-wheel python3-pip)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -30,6 +30,7 @@ import numpy as np
 
 from . import _core
 from ._core import ElementSet, LibraryMessage
+from ._version import __version__
 
 __all__ = [
     "LibraryMessage", "SatPos", "days_since_1950", "datetime64_from_days1950",
@@ -255,6 +256,11 @@ def sat_pos(file, time=None, *, days1950=None, mjd=None, threads=1) -> SatPos:
     return SatPos(*_core.sat_pos(os.fsencode(file), days, _threads(threads)))
 
 
+def _element_set(fields) -> ElementSet:
+    """An ElementSet rebuilt from its fields (what ElementSet.__reduce__ pickles)."""
+    return _core._element_set(fields)
+
+
 def read_tle(file, satellite=None) -> list:
     """The element sets of a file in the layouts users download: two-line sets
     with or without a name line before each, several satellites, blank lines.
@@ -442,7 +448,7 @@ def trace_field_lines(start, time=None, *, days1950=None, mjd=None, model="t96",
         (default 3e-6 with a time, 1e-5 without).
     r0 : inner sphere, RE (default 100 km above 6371.2 km).
     r_outer : outer limit, RE.
-    stop_at_magnetopause : stop at the 1996 model's magnetopause for pdyn
+    stop_at_magnetopause : stop at the 1996 model's magnetopause for the row's pdyn
         (default: True for "t96").
     max_steps, max_length (RE), max_step (RE) : limits per direction.
     output_spacing : > 0 returns the points of each line at that arc spacing

@@ -11,6 +11,7 @@ from ._core import LibraryMessage as LibraryMessage
 ArrayLike = npt.ArrayLike
 Path = Union[str, bytes, PathLike[str], PathLike[bytes]]
 
+__version__: str
 MJD_1950: float
 
 def days_since_1950(time: ArrayLike) -> npt.NDArray[np.float64]:

@@ -146,7 +146,8 @@ py::dict trace_at(const py::object& start, const py::object& days1950, int inter
   std::vector<field::Footprint> north(in.rows), south(in.rows);
   by_field(in, threads, [&](const field::Field& fl, std::size_t i) {
     const double* x = p[i];
-    const field::Line line = field::trace_line(fl, {x[0], x[1], x[2]}, opt);
+    const field::Line line =
+        field::trace_line(fl, {x[0], x[1], x[2]}, row_options(opt, in.pdyn[i]));
     lines[i] = line.line;
     north[i] = line.north;
     south[i] = line.south;
@@ -180,7 +181,16 @@ py::dict satellite_footprints(const std::vector<tle::ElementSet>& sets,
   int status;
   {
     py::gil_scoped_release unlocked;
-    status = field::satellite_footprints(timeline, mjd, model, opt, out, thread_count(threads));
+    if (thread_count(threads) == 1) {
+      // On the calling thread, as for_rows does: the pool takes one batch at
+      // a time, so callers on several threads (Dask's threaded scheduler)
+      // would take turns.  Each time's footprint depends on that time alone.
+      for (std::size_t i = 0; i < n; ++i)
+        out[i] = field::satellite_footprint(timeline, mjd[i], model, opt);
+      status = 0;
+    } else {
+      status = field::satellite_footprints(timeline, mjd, model, opt, out, thread_count(threads));
+    }
   }
   if (status != 0) throw std::runtime_error("qeb2g: no worker thread could be started");
   std::vector<trace::FieldLine> lines(n);

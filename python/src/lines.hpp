@@ -14,6 +14,9 @@ namespace qeb2g::python {
 // the magnetopause is sized for `magnetopause_pdyn` (nPa).
 trace::TraceOptions trace_options(const py::dict& options, double magnetopause_pdyn);
 
+// `opt` for one row: a magnetopause stop sized by that row's pressure.
+trace::TraceOptions row_options(const trace::TraceOptions& opt, double pdyn);
+
 // status, north, south, north_reason, south_reason, equator, b_equator,
 // length, apex of every line, as arrays of n rows (one line's shape when
 // `single`).

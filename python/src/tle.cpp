@@ -5,6 +5,8 @@
 #include <system_error>
 #include <vector>
 
+#include <tuple>
+
 #include <pybind11/stl.h>
 
 #include "common.hpp"
@@ -62,6 +64,39 @@ std::optional<tle::ElementSet> choose_tle(const std::vector<tle::ElementSet>& se
   return *s;
 }
 
+// Every field of a set, in declaration order: the pickled state, and what
+// equality and the hash compare.
+using Fields = std::tuple<std::string, long, char, std::string, int, double, double, double, double,
+                          int, int, double, double, double, double, double, double, long>;
+
+Fields fields(const tle::ElementSet& s) {
+  return {s.name,          s.catalog_number,  s.classification,   s.international_designator,
+          s.epoch_year,    s.epoch_day,       s.ndot_2,           s.nddot_6,
+          s.bstar,         s.ephemeris_type,  s.element_number,   s.inclination_deg,
+          s.raan_deg,      s.eccentricity,    s.arg_perigee_deg,  s.mean_anomaly_deg,
+          s.mean_motion_rev_day, s.revolution_number};
+}
+
+tle::ElementSet from_fields(const py::tuple& state) {
+  if (state.size() != std::tuple_size_v<Fields>) {
+    throw py::value_error("ElementSet: a pickled state has " +
+                          std::to_string(std::tuple_size_v<Fields>) + " fields, not " +
+                          std::to_string(state.size()));
+  }
+  tle::ElementSet s;
+  std::tie(s.name, s.catalog_number, s.classification, s.international_designator, s.epoch_year,
+           s.epoch_day, s.ndot_2, s.nddot_6, s.bstar, s.ephemeris_type, s.element_number,
+           s.inclination_deg, s.raan_deg, s.eccentricity, s.arg_perigee_deg, s.mean_anomaly_deg,
+           s.mean_motion_rev_day, s.revolution_number) = [&state] {
+    try {
+      return state.cast<Fields>();
+    } catch (const py::cast_error&) {
+      throw py::type_error("ElementSet: a pickled state's fields are not of the set's types");
+    }
+  }();
+  return s;
+}
+
 }  // namespace
 
 void init_tle(py::module_& m) {
@@ -92,11 +127,28 @@ void init_tle(py::module_& m) {
       .def_readonly("revolution_number", &ElementSet::revolution_number)
       .def_property_readonly("epoch_days1950", [](const ElementSet& s) { return tle::epoch_mjd(s); },
                              "The epoch in days since 1950-01-01 00:00 UTC.")
+      // A set travels to other processes (multiprocessing, Dask workers) as
+      // its fields and comes back equal, so it propagates to the same bits.
+      // __reduce__ rather than __getstate__/__setstate__: it serves every
+      // pickle protocol and copy.copy.  The rebuilding function is the
+      // package's qeb2g._element_set: functions of the compiled module do not
+      // pickle.
+      .def("__reduce__",
+           [](const ElementSet& s) {
+             return py::make_tuple(py::module_::import("qeb2g").attr("_element_set"),
+                                   py::make_tuple(py::tuple(py::cast(fields(s)))));
+           })
+      .def(
+          "__eq__",
+          [](const ElementSet& a, const ElementSet& b) { return fields(a) == fields(b); },
+          py::is_operator())
+      .def("__hash__", [](const ElementSet& s) { return py::hash(py::cast(fields(s))); })
       .def("__repr__", [](const ElementSet& s) {
         return "ElementSet(" + std::to_string(s.catalog_number) +
                (s.name.empty() ? "" : " '" + s.name + "'") + ", epoch " +
                std::to_string(s.epoch_year) + " day " + std::to_string(s.epoch_day) + ")";
       });
+  m.def("_element_set", &from_fields, "state"_a, "An ElementSet from its pickled fields.");
   m.def("read_tle", &read_tle, "file"_a, "satellite"_a = py::none(),
         "The element sets of a file of two- or three-line sets (several satellites, blank lines "
         "allowed), those of one satellite (catalogue number, Alpha-5 too, or name) when "

@@ -94,7 +94,7 @@ py::dict trace_lines(const py::object& start, int model, const py::object& tilt,
       // The dipole (and the 1996 model) in single precision: |B| to about 1e-7.
       const trace::FieldFn fn{&s, Setup::field, Setup::prepare, 1e-7};
       const double* x = p[i];
-      lines[i] = trace::trace_line(fn, {x[0], x[1], x[2]}, opt,
+      lines[i] = trace::trace_line(fn, {x[0], x[1], x[2]}, row_options(opt, pd[i]),
                                    shapes.empty() ? nullptr : &shapes[i]);
     }
   });
@@ -119,6 +119,12 @@ py::list names_of(auto name, int count) {
 }
 
 }  // namespace
+
+trace::TraceOptions row_options(const trace::TraceOptions& opt, double pdyn) {
+  trace::TraceOptions row = opt;
+  if (row.stop_at_magnetopause) row.magnetopause_pdyn = pdyn;
+  return row;
+}
 
 trace::TraceOptions trace_options(const py::dict& options, double magnetopause_pdyn) {
   trace::TraceOptions opt;
