@@ -46,6 +46,9 @@ CASES = {
     "SatelliteFootprints": (feet(SETS), None),
     "Look": (qeb2g.look_angles((50.0, 10.0, 0.3), [[7000.0, 0.0, 0.0]]), None),
     "LibraryMessage": (qeb2g.LibraryMessage("a diagnostic"), None),
+    "SolarWindDrivers": (qeb2g.solar_wind_drivers(days1950=DAYS, by_imf=2.0, bz_imf=-5.0,
+                                                  speed=450.0, density=6.0, symh=-30.0), None),
+    "Magnetopause": (qeb2g.shue98_magnetopause(GSM, 2.0, -1.0), None),
     "a function of the package": (qeb2g.satellite_footprints, lambda f: f(SETS, days1950=DAYS)),
 }
 
