@@ -124,27 +124,28 @@ std::FILE* open_source(std::string_view name, std::string& source, bool& owned) 
   return file;
 }
 
+// The longest line read: a file without newlines (a binary file, /dev/zero)
+// is refused after this many bytes instead of filling the memory.
+constexpr std::size_t max_line_bytes = std::size_t(1) << 20;
+
 // Reads the next line (without its newline) into `line`; false at the end.
+// Every byte counts towards the limit, and a NUL byte is refused: a text row
+// never holds one, and a row cut at it would run into the next.
 bool read_line(std::FILE* file, std::string& line, std::string_view source, std::size_t line_no) {
   line.clear();
-  char buf[4096];
-  bool any = false;
-  while (std::fgets(buf, sizeof buf, file)) {
-    any = true;
-    const std::size_t n = std::strlen(buf);
-    if (n > 0 && buf[n - 1] == '\n') {
-      line.append(buf, n - 1);
-      return true;
-    }
-    line.append(buf, n);
-    if (line.size() > (1u << 20)) {
+  int c = 0;
+  while ((c = getc_unlocked(file)) != EOF) {
+    if (c == '\n') return true;
+    if (c == '\0') throw InputError(where(source, line_no + 1) + ": a NUL byte (not text)");
+    if (line.size() == max_line_bytes) {
       throw InputError(where(source, line_no + 1) + ": a line longer than 1 MiB");
     }
+    line.push_back(static_cast<char>(c));
   }
   if (std::ferror(file)) {
     throw InputError("cannot read " + std::string(source) + ": " + std::strerror(errno));
   }
-  return any;
+  return !line.empty();
 }
 
 }  // namespace
