@@ -185,6 +185,12 @@ TimeScale time_scale(const Args& args, bool* explicit_scale) {
   return days1950 ? TimeScale::days1950 : TimeScale::mjd;
 }
 
+std::string plain_number_refusal(std::string_view text) {
+  return "time '" + std::string(text) +
+         "' is a plain number: name its scale with --mjd (JD - 2400000.5) or --days1950 "
+         "(days since 1950-01-01), or give an ISO-8601 UTC time";
+}
+
 Instant instant_from_days1950(double days) { return instant_from_scale(days, days1950_origin); }
 
 Instant parse_time(std::string_view text, TimeScale scale, bool numbers_allowed) {
@@ -193,11 +199,7 @@ Instant parse_time(std::string_view text, TimeScale scale, bool numbers_allowed)
   if (!value) {
     not_a_time(text, "is not an ISO-8601 UTC time such as 2026-12-16T06:00:00Z");
   }
-  if (!numbers_allowed) {
-    not_a_time(text,
-               "is a plain number: name its scale with --mjd (JD - 2400000.5) or --days1950 "
-               "(days since 1950-01-01), or give an ISO-8601 UTC time");
-  }
+  if (!numbers_allowed) throw InputError(plain_number_refusal(text));
   const Instant t = instant_from_scale(*value, scale_origin(scale));
   if (!(t.jt[0] >= first_jd0 && t.jt[0] < end_jd0)) not_a_time(text, out_of_range);
   return t;
@@ -289,16 +291,20 @@ Instant TimePoints::operator[](std::size_t i) const {
   return t;
 }
 
-std::string TimePoints::header() const {
-  return scale_ == TimeScale::mjd ? "utc,mjd" : "utc,days1950";
+std::string time_header(TimeScale scale) {
+  return scale == TimeScale::mjd ? "utc,mjd" : "utc,days1950";
 }
 
-std::string TimePoints::columns(const Instant& t) const {
+std::string time_columns(TimeScale scale, const Instant& t) {
   std::string out = format_utc(t);
   out += ',';
-  append_number(out, (t.jt[0] - scale_origin(scale_)) + t.jt[1]);
+  append_number(out, (t.jt[0] - scale_origin(scale)) + t.jt[1]);
   return out;
 }
+
+std::string TimePoints::header() const { return time_header(scale_); }
+
+std::string TimePoints::columns(const Instant& t) const { return time_columns(scale_, t); }
 
 Instant TimePoints::latest() const {
   if (range_) return (*this)[count_ - 1];
