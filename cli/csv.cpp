@@ -43,6 +43,21 @@ std::string where(std::string_view source, std::size_t line) {
   return std::string(source) + " line " + std::to_string(line);
 }
 
+// A header names each column once: of two columns of one name, either
+// could be the one meant.  Unnamed (empty) columns may repeat.
+void require_unique_names(const std::vector<std::string_view>& names, std::string_view source,
+                          std::size_t line) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    for (std::size_t j = i + 1; j < names.size() && !names[i].empty(); ++j) {
+      if (same_name(names[i], names[j])) {
+        throw InputError(where(source, line) + ": the header names column '" +
+                         std::string(names[j]) + "' twice (columns " + std::to_string(i + 1) +
+                         " and " + std::to_string(j + 1) + ")");
+      }
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -68,6 +83,7 @@ bool parse_line(std::string_view line, std::string_view source, std::size_t line
     if (numeric) {
       index = std::array<std::size_t, 3>{0, 1, 2};
     } else {
+      require_unique_names(fields, source, line_no);
       std::array<std::size_t, 3> found{};
       for (std::size_t k = 0; k < 3; ++k) {
         std::size_t c = 0;
@@ -184,6 +200,7 @@ RowReader::RowReader(std::string_view name, const std::vector<std::string_view>&
     if (line.size() != line_.size()) line_ = std::string(line);
     pending_ = true;
   } else {
+    require_unique_names(fields, source_, line_no_);
     for (const std::string_view f : fields) header_.emplace_back(f);
   }
 }
