@@ -147,6 +147,31 @@ double scale_origin(TimeScale scale) {
   return scale == TimeScale::mjd ? mjd_origin : days1950_origin;
 }
 
+// A range's end on its nearest whole millisecond, so that its times are
+// counted in whole milliseconds from it, when it lies off one by more than a
+// microsecond: closer is the rounding of a number's fraction of the day
+// (about 0.6 us at MJD 60000), whose bits are kept.  InputError when the
+// rounding crosses the end of the accepted range.
+Instant on_millisecond(const Instant& t, std::string_view option) {
+  const double ms = t.jt[1] * double(ms_per_day);
+  const double whole = std::round(ms);
+  if (std::fabs(ms - whole) <= 1e-3) return t;
+  Instant r;
+  r.jt[0] = t.jt[0];
+  long long count = static_cast<long long>(whole);
+  if (count >= ms_per_day) {
+    r.jt[0] += 1;
+    count -= ms_per_day;
+  }
+  r.jt[1] = double(count) / double(ms_per_day);
+  r.days1950 = (r.jt[0] - days1950_origin) + r.jt[1];
+  if (!(r.jt[0] < end_jd0)) {
+    throw InputError("--" + std::string(option) + ": the time on its nearest millisecond " +
+                     out_of_range);
+  }
+  return r;
+}
+
 // Whole milliseconds from a to b (the fractions rounded to the millisecond).
 long long ms_between(const Instant& a, const Instant& b) {
   const long long days = std::llround(b.jt[0] - a.jt[0]);
@@ -209,12 +234,11 @@ std::string format_utc(const Instant& t) {
   if (!(t.jt[0] >= first_jd0 - 1 && t.jt[0] <= end_jd0 + 1 && t.jt[1] >= 0 && t.jt[1] < 1)) {
     return "invalid";
   }
-  long long days = std::llround(t.jt[0] - days1950_origin);
-  long long ms = std::llround(t.jt[1] * double(ms_per_day));
-  if (ms >= ms_per_day) {
-    ++days;
-    ms -= ms_per_day;
-  }
+  const long long days = std::llround(t.jt[0] - days1950_origin);
+  // The last half millisecond of a day stays in it (23:59:59.999): rounded
+  // up, the text would name the next day, past the range of times accepted
+  // on 2100-02-28, and read back as another day than the mjd column's.
+  const long long ms = std::min(std::llround(t.jt[1] * double(ms_per_day)), ms_per_day - 1);
   // Day 0 of the count is 1950-01-01, 7305 days before 1970-01-01.
   const CivilDate d = civil_from_days(days - 7305);
   const int h = static_cast<int>(ms / 3600000);
@@ -240,8 +264,8 @@ TimePoints::TimePoints(const Args& args, const std::vector<std::string_view>& po
     if (!positional.empty() || !at.empty()) {
       throw InputError("give either times (or --at) or --from/--to/--step, not both");
     }
-    t0_ = parse_time(args.require("from"), scale_, numbers);
-    t1_ = parse_time(args.require("to"), scale_, numbers);
+    t0_ = on_millisecond(parse_time(args.require("from"), scale_, numbers), "from");
+    t1_ = on_millisecond(parse_time(args.require("to"), scale_, numbers), "to");
     step_ms_ = parse_step_ms(args.require("step"));
     const long long span = ms_between(t0_, t1_);
     if (span < 0) throw InputError("--to is before --from");

@@ -72,7 +72,8 @@ std::string plain_number_refusal(std::string_view text);
 Instant instant_from_days1950(double days);
 
 // format_utc: "YYYY-MM-DDThh:mm:ssZ" of an instant, with ".fff" when it is not
-// a whole second (rounded to the millisecond).
+// a whole second (rounded to the millisecond within the instant's day: the
+// last half millisecond of a day is 23:59:59.999).
 std::string format_utc(const Instant& t);
 
 // time_header: "utc,mjd" or "utc,days1950", the header of the time columns of
@@ -83,7 +84,8 @@ std::string time_columns(TimeScale scale, const Instant& t);
 
 // The requested times: the positional words and every --at, or the range
 // --from T0 --to T1 --step DT: T0 + i DT for every i with T0 + i DT <= T1,
-// counted in whole milliseconds, so T1 is included whenever the step divides
+// counted in whole milliseconds (T0 and T1 given finer are taken to their
+// nearest millisecond), so T1 is included whenever the step divides
 // the span (at most 10 000 000 times).  A range is not stored: operator[]
 // computes its times, so any number of rows takes no memory.
 class TimePoints {
