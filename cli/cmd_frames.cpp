@@ -85,7 +85,7 @@ int run_convert(Words words) {
   const frames::Vec3 wind = wind_option(args);
   TripleRows rows(args, args.positional(), {"x", "y", "z"});
   if (!rows.has_time()) {
-    throw InputError("no time: give --time TIME, or CSV with a utc, mjd or days1950 column");
+    throw InputError("no time: give --time TIME, or CSV with a utc, time, mjd or days1950 column");
   }
   rows.require_frame(frames::name(from), "convert --from " + std::string(frames::name(from)),
                      " (give --from the frame of the rows)");

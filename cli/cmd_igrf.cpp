@@ -96,8 +96,8 @@ int run_igrf(Words words) {
                        igrf_span(model) + ")");
     }
   } else if (!rows.has_time()) {
-    throw InputError("no time: give --time TIME or --year Y, or CSV with a utc, mjd or days1950 "
-                     "column");
+    throw InputError("no time: give --time TIME or --year Y, or CSV with a utc, time, mjd or "
+                     "days1950 column");
   }
   const bool fixed_year = field.has_value();
   if (rows.from_csv() && !rows.unit().empty()) {
