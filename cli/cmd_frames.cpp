@@ -3,9 +3,12 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 #include "args.hpp"
 #include "cli_error.hpp"
+#include "csv.hpp"
 #include "commands.hpp"
 #include "frame_time.hpp"
 #include "numbers.hpp"
@@ -13,6 +16,7 @@
 #include "progress.hpp"
 #include "qeb2g/frames.hpp"
 #include "time_arg.hpp"
+#include "time_column.hpp"
 #include "triple_rows.hpp"
 
 namespace qeb2g::cli {
@@ -41,14 +45,18 @@ const char* const convert_help =
 
 const char* const tilt_help =
     "usage: qeb2g tilt [--mjd|--days1950] TIME... | --from T0 --to T1 --step DT\n"
-    "                  [--wind VX,VY,VZ]\n"
+    "                  | --in FILE|- [--wind VX,VY,VZ]\n"
     "Dipole tilt of the time: the angle of the IGRF-14 dipole's northern pole from the\n"
     "GSM z axis, positive when it leans towards the Sun (northern summer), as the\n"
     "field models take it (`qeb2g field ... --tilt`); with --wind also the tilt in GSW.\n"
+    "Times from CSV (--in FILE, \"-\" or piped standard input when no TIME is given):\n"
+    "each row's time from its column utc (ISO-8601), else time (ISO-8601, or numbers\n"
+    "with --mjd or --days1950), else mjd, else days1950; a file of numbers without a\n"
+    "header is a time column.\n"
     "Output CSV: utc,mjd,tilt_deg,tilt_rad,sin_tilt,cos_tilt[,gsw_tilt_deg]\n";
 
 constexpr OptionSpec convert_options[] = {{"from"}, {"to"}, {"wind"}, TRIPLE_ROW_OPTIONS};
-constexpr OptionSpec tilt_options[] = {TIME_OPTIONS, {"wind"}};
+constexpr OptionSpec tilt_options[] = {TIME_OPTIONS, {"wind"}, {"in"}};
 
 frames::Frame frame_option(const Args& args, std::string_view option) {
   const std::string_view text = args.require(option);
@@ -77,7 +85,7 @@ int run_convert(Words words) {
   const frames::Vec3 wind = wind_option(args);
   TripleRows rows(args, args.positional(), {"x", "y", "z"});
   if (!rows.has_time()) {
-    throw InputError("no time: give --time TIME, or CSV with a utc, mjd or days1950 column");
+    throw InputError("no time: give --time TIME, or CSV with a utc, time, mjd or days1950 column");
   }
   rows.require_frame(frames::name(from), "convert --from " + std::string(frames::name(from)),
                      " (give --from the frame of the rows)");
@@ -110,23 +118,23 @@ int run_convert(Words words) {
   return out.close();
 }
 
-int run_tilt(Words words) {
-  const Args args(words, tilt_options);
-  if (args.help()) return print_help(tilt_help, time_help);
-  const bool with_wind = args.has("wind");
-  const frames::Vec3 wind = wind_option(args);
-  const TimePoints times(args, args.positional());
-  FramesOfTimes frames_of(wind);
-  for (std::size_t i = 0; i < times.size(); ++i) check_igrf_time(times[i], "TIME");
+namespace {
+
+// A row of tilts for each time `next(t, where)` gives (false at the end;
+// `where` names the time in messages), written as they are computed.
+template <class Next>
+int write_tilts(TimeScale scale, std::size_t count, const frames::Vec3& wind, bool with_wind,
+                const Next& next) {
   Output out;
-  out.write(times.header() + ",tilt_deg,tilt_rad,sin_tilt,cos_tilt" +
+  out.write(time_header(scale) + ",tilt_deg,tilt_rad,sin_tilt,cos_tilt" +
             (with_wind ? ",gsw_tilt_deg\n" : "\n"));
-  Progress progress("tilt", times.size());
-  std::string line;
-  for (std::size_t i = 0; i < times.size(); ++i) {
-    const Instant t = times[i];
-    const frames::Frames& f = frames_of.at(t, "TIME");
-    line = times.columns(t);
+  Progress progress("tilt", count);
+  FramesOfTimes frames_of(wind);
+  std::string line, where;
+  Instant t;
+  while (next(t, where)) {
+    const frames::Frames& f = frames_of.at(t, where);
+    line = time_columns(scale, t);
     append_values(line, {f.tilt().angle * (180.0 / std::numbers::pi), f.tilt().angle,
                          f.tilt().sin, f.tilt().cos});
     if (with_wind) append_values(line, {f.gsw_tilt().angle * (180.0 / std::numbers::pi)});
@@ -136,6 +144,53 @@ int run_tilt(Words words) {
   }
   progress.done();
   return out.close();
+}
+
+// The tilt of each CSV row's time, a row at a time.
+int tilt_of_rows(const Args& args, std::string_view file, const frames::Vec3& wind,
+                 bool with_wind) {
+  bool explicit_scale = false;
+  const TimeScale scale = time_scale(args, &explicit_scale);
+  RowReader reader(file, {"time"});
+  const TimeColumn times(reader, scale, explicit_scale);
+  if (!times.index()) {
+    const char* const what = "no time: give TIME, or CSV with a utc, time, mjd or days1950 column";
+    throw InputError(reader.header().empty() ? std::string(what) : reader.where() + ": " + what);
+  }
+  std::vector<std::string_view> fields;
+  return write_tilts(scale, 0, wind, with_wind, [&](Instant& t, std::string& where) {
+    if (!reader.next(fields)) return false;
+    t = times.at(reader, fields);
+    where = reader.where();
+    return true;
+  });
+}
+
+}  // namespace
+
+int run_tilt(Words words) {
+  const Args args(words, tilt_options);
+  if (args.help()) return print_help(tilt_help, time_help);
+  const bool with_wind = args.has("wind");
+  const frames::Vec3 wind = wind_option(args);
+  const bool times_given = !args.positional().empty() || args.has("at") || args.has("from") ||
+                           args.has("to") || args.has("step");
+  std::optional<std::string_view> file = args.get("in");
+  if (file && times_given) {
+    throw InputError("give times (TIME, --at or --from/--to/--step) or --in FILE, not both");
+  }
+  if (!file && !times_given && !::isatty(STDIN_FILENO)) file = "-";
+  if (file) return tilt_of_rows(args, *file, wind, with_wind);
+  const TimePoints times(args, args.positional());
+  for (std::size_t i = 0; i < times.size(); ++i) check_igrf_time(times[i], "TIME");
+  std::size_t i = 0;
+  return write_tilts(times.scale(), times.size(), wind, with_wind,
+                     [&](Instant& t, std::string& where) {
+                       if (i == times.size()) return false;
+                       t = times[i++];
+                       where = "TIME";
+                       return true;
+                     });
 }
 
 }  // namespace qeb2g::cli

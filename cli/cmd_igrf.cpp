@@ -18,11 +18,13 @@ namespace qeb2g::cli {
 namespace {
 
 const char* const igrf_help =
-    "usage: qeb2g igrf [--geodetic|--spherical|--geo] [--time TIME] [A,B,C...] [--in FILE|-]\n"
-    "                  [--model FILE.shc] [--degree N]\n"
+    "usage: qeb2g igrf [--geodetic|--spherical|--geo] [--time TIME|--year Y] [A,B,C...]\n"
+    "                  [--in FILE|-] [--model FILE.shc] [--degree N]\n"
     "The Earth's main field from the IGRF-14 (or another IGRF generation read from the\n"
     "SHC file of --model), nT, at the time of the row (decimal years 1900.0 to 2030.0;\n"
-    "2025 to 2030 is the model's forecast; other times are refused).  Points:\n"
+    "2025 to 2030 is the model's forecast; other times are refused), or at the decimal\n"
+    "year of --year (2005.5 is the middle of 2005; a plain number after --time is not a\n"
+    "year, and is refused without --mjd or --days1950).  Points:\n"
     "  --geodetic   (default) lat,lon,height: WGS84 geodetic latitude and east longitude\n"
     "               in degrees, height above the ellipsoid in km; gives north,east,down\n"
     "               (X, Y, Z of geomagnetism, down along the ellipsoid normal)\n"
@@ -31,10 +33,12 @@ const char* const igrf_help =
     "  --geo        x,y,z: geocentric Earth-fixed (GEO) Cartesian km; gives bx,by,bz (GEO)\n"
     "and f, the total intensity.  --degree N truncates the series (1: the centred dipole).\n"
     "Output CSV: utc,mjd,A,B,C,<three components>,f (A,B,C named as the input, with\n"
-    "the unit added where the name has none: lat_deg, r_km, x_km ...)\n";
+    "the unit added where the name has none: lat_deg, r_km, x_km ...); with --year,\n"
+    "year,A,B,C,...\n";
 
 constexpr OptionSpec igrf_options[] = {{"geodetic", false}, {"spherical", false}, {"geo", false},
-                                       {"model"},           {"degree"},           TRIPLE_ROW_OPTIONS};
+                                       {"model"},           {"degree"},           {"year"},
+                                       TRIPLE_ROW_OPTIONS};
 
 enum class Form { geodetic, spherical, geo };
 
@@ -63,15 +67,39 @@ int run_igrf(Words words) {
   static constexpr std::array<std::string_view, 3> columns[] = {
       {"lat", "lon", "height|h|alt"}, {"r", "colat", "lon"}, {"x", "y", "z"}};
   static constexpr const char* outputs[] = {"north,east,down,f", "br,btheta,bphi,f", "bx,by,bz,f"};
+  if (const auto t = args.get("time")) {
+    // A plain number is refused as everywhere; here it is most likely a year.
+    bool explicit_scale = false;
+    time_scale(args, &explicit_scale);
+    if (!explicit_scale && to_number(*t)) {
+      throw InputError(plain_number_refusal(*t) + " (a decimal year is --year " + std::string(*t) +
+                       ")");
+    }
+  }
   TripleRows rows(args, args.positional(), columns[static_cast<int>(form)]);
   if (form == Form::geo) {
     rows.require_frame("geo", "igrf --geo", " (write them with qeb2g sat ... --frame geo)");
   } else if (form == Form::geodetic) {
     rows.require_frame("geodetic", "igrf", " (write them with qeb2g sat ... --frame geodetic)");
   }
-  if (!rows.has_time()) {
-    throw InputError("no time: give --time TIME, or CSV with a utc, mjd or days1950 column");
+  // --year: one decimal year for every row, the IGRF's own time argument;
+  // the model says whether it lies in its span.
+  std::optional<igrf::Igrf> field;
+  if (const auto text = args.get("year")) {
+    if (args.has("time")) throw InputError("give --time or --year, not both");
+    if (rows.has_time()) {
+      throw InputError("--year given, but the CSV has a time column: each row has its own time");
+    }
+    field.emplace(model, parse_number(*text, "--year"), degree);
+    if (!field->valid()) {
+      throw InputError("--year " + std::string(*text) + " is outside the IGRF span (" +
+                       igrf_span(model) + ")");
+    }
+  } else if (!rows.has_time()) {
+    throw InputError("no time: give --time TIME or --year Y, or CSV with a utc, time, mjd or "
+                     "days1950 column");
   }
+  const bool fixed_year = field.has_value();
   if (rows.from_csv() && !rows.unit().empty()) {
     const bool km = rows.unit() == "km";
     if (form != Form::geodetic && !km) {
@@ -100,19 +128,25 @@ int run_igrf(Words words) {
     }
   }
   Output out;
-  out.write("utc,mjd" + point_header + "," + outputs[static_cast<int>(form)] + "\n");
+  out.write((fixed_year ? "year" : "utc,mjd") + point_header + "," +
+            outputs[static_cast<int>(form)] + "\n");
   Progress progress("igrf", 0);
-  std::optional<igrf::Igrf> field;
-  double year = NAN;
+  double year = fixed_year ? field->year() : NAN;
   std::string line;
   Triple p;
   std::optional<Instant> t;
   while (rows.next(p, t)) {
-    check_igrf_time(*t, rows.where(), model);
-    const double y = igrf::decimal_year(t->days1950);
-    if (!field || y != year) {
-      field.emplace(model, y, degree);
-      year = y;
+    line.clear();
+    if (fixed_year) {
+      append_number(line, year);
+    } else {
+      check_igrf_time(*t, rows.where(), model);
+      const double y = igrf::decimal_year(t->days1950);
+      if (!field || y != year) {
+        field.emplace(model, y, degree);
+        year = y;
+      }
+      append_time_columns(line, *t);
     }
     if (form == Form::geodetic && !(std::fabs(p[0]) <= 90)) {
       throw InputError(rows.where() + ": latitude beyond 90 degrees");
@@ -120,8 +154,6 @@ int run_igrf(Words words) {
     const igrf::Vec3 b = form == Form::geodetic    ? field->field_geodetic(p[0], p[1], p[2])
                          : form == Form::spherical ? field->field_spherical(p[0], p[1], p[2])
                                                    : field->field_geo({p[0], p[1], p[2]});
-    line.clear();
-    append_time_columns(line, *t);
     append_values(line, {p[0], p[1], p[2], b[0], b[1], b[2],
                          std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2])});
     line += '\n';

@@ -204,45 +204,26 @@ PictureFormat picture_format(std::string_view out_path) {
                    "not ." + ext);
 }
 
-// A file removed when this goes out of scope.
-struct TempFile {
-  std::string path;
-  ~TempFile() {
-    if (!path.empty()) std::remove(path.c_str());
-  }
-};
-
-// Renders the SVG text to a PNG file with rsvg-convert, run directly (no
-// shell) with the file names as its arguments.  The PNG is written under a
-// temporary name beside `path` and renamed when complete.
+// Renders the SVG text to a PNG with rsvg-convert, run directly (no shell)
+// with the file names as its arguments: temporary files in TMPDIR, removed
+// on every exit; the PNG then goes to `path` as any output does.
 void write_png(const std::string& path, const std::string& svg) {
+  Output out(path);  // an unwritable place is refused before rendering
   const char* tmpdir = std::getenv("TMPDIR");
-  TempFile svg_file{std::string(tmpdir && *tmpdir ? tmpdir : "/tmp") + "/qeb2g-map-XXXXXX.svg"};
-  const int fd = ::mkstemps(svg_file.path.data(), 4);
-  if (fd < 0) {
-    const int err = errno;
-    svg_file.path.clear();
-    throw OutputError(std::string("cannot write a temporary SVG file: ") + std::strerror(err));
-  }
+  const std::string dir = tmpdir && *tmpdir ? tmpdir : "/tmp";
+  TempPath svg_file, png_file;
   {
-    std::FILE* f = ::fdopen(fd, "wb");
-    const bool ok = f && std::fwrite(svg.data(), 1, svg.size(), f) == svg.size();
-    if (!f) ::close(fd);
-    if ((f && std::fclose(f) != 0) || !ok) {
-      throw OutputError("cannot write the temporary SVG file " + svg_file.path);
+    std::FILE* f = create_temp(dir + "/qeb2g-map-XXXXXX.svg", 4, svg_file);
+    const bool ok = std::fwrite(svg.data(), 1, svg.size(), f) == svg.size();
+    if (std::fclose(f) != 0 || !ok) {
+      throw OutputError("cannot write the temporary SVG file " + svg_file.path());
     }
   }
-  TempFile png_part{path + ".part" + std::to_string(::getpid())};
-  if (std::FILE* f = std::fopen(png_part.path.c_str(), "wb")) {
-    std::fclose(f);
-  } else {
-    const int err = errno;
-    png_part.path.clear();
-    throw InputError("cannot write " + path + ": " + std::strerror(err));
-  }
+  std::fclose(create_temp(dir + "/qeb2g-map-XXXXXX.png", 4, png_file));
   std::string arg0 = renderer, format = "--format=png", out_opt = "--output";
-  char* argv[] = {arg0.data(), format.data(), out_opt.data(), png_part.path.data(),
-                  svg_file.path.data(), nullptr};
+  std::string png_path = png_file.path(), svg_path = svg_file.path();
+  char* argv[] = {arg0.data(), format.data(), out_opt.data(), png_path.data(), svg_path.data(),
+                  nullptr};
   pid_t pid = 0;
   const int spawned = ::posix_spawnp(&pid, renderer, nullptr, nullptr, argv, environ);
   if (spawned != 0) {
@@ -255,10 +236,15 @@ void write_png(const std::string& path, const std::string& svg) {
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     throw OutputError("rsvg-convert could not render " + path);
   }
-  if (std::rename(png_part.path.c_str(), path.c_str()) != 0) {
-    throw OutputError("cannot write " + path + ": " + std::strerror(errno));
-  }
-  png_part.path.clear();
+  std::FILE* png = std::fopen(png_path.c_str(), "rb");
+  if (!png) throw OutputError("cannot read the rendered PNG " + png_path);
+  char buf[1 << 16];
+  std::size_t n = 0;
+  while ((n = std::fread(buf, 1, sizeof buf, png)) > 0) out.write(std::string_view(buf, n));
+  const bool read_ok = !std::ferror(png);
+  std::fclose(png);
+  if (!read_ok) throw OutputError("cannot read the rendered PNG " + png_path);
+  out.close();
 }
 
 void write_picture(const std::string& path, PictureFormat format, const std::string& svg) {

@@ -145,7 +145,8 @@ int run_satellite(Words words, bool look) {
   const double max_age = args.get("max-age") ? parse_number(*args.get("max-age"), "--max-age") : 30.0;
   if (!(max_age >= 0)) throw InputError("--max-age: must not be negative");
   const bool quiet = args.has("quiet");
-  const tle::Timeline timeline = read_sets(file, args.get("sat"), quiet, "sat");
+  const char* const command = look ? "look" : "sat";  // the label of its warnings
+  const tle::Timeline timeline = read_sets(file, args.get("sat"), quiet, command);
   route_messages_to_stderr(quiet);
 
   Output out;
@@ -197,12 +198,12 @@ int run_satellite(Words words, bool look) {
     progress.advance(rows.size());
   }
   progress.done();
-  failed.warn("sat", choice == tle::Choice::latest_not_after
+  failed.warn(command, choice == tle::Choice::latest_not_after
                   ? "without a set (before the first epoch) or outside the model's domain (status -1)"
                   : "outside the model's domain (status -1)",
               quiet);
-  below.warn("sat", "below the Earth's surface (status 1)", quiet);
-  far.warn("sat", far_text, quiet);
+  below.warn(command, "below the Earth's surface (status 1)", quiet);
+  far.warn(command, far_text, quiet);
   const int written = out.close();
   return written != exit_ok ? written : failed.count == 0 ? exit_ok : exit_failed;
 }

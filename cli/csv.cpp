@@ -43,6 +43,21 @@ std::string where(std::string_view source, std::size_t line) {
   return std::string(source) + " line " + std::to_string(line);
 }
 
+// A header names each column once: of two columns of one name, either
+// could be the one meant.  Unnamed (empty) columns may repeat.
+void require_unique_names(const std::vector<std::string_view>& names, std::string_view source,
+                          std::size_t line) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    for (std::size_t j = i + 1; j < names.size() && !names[i].empty(); ++j) {
+      if (same_name(names[i], names[j])) {
+        throw InputError(where(source, line) + ": the header names column '" +
+                         std::string(names[j]) + "' twice (columns " + std::to_string(i + 1) +
+                         " and " + std::to_string(j + 1) + ")");
+      }
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -68,6 +83,7 @@ bool parse_line(std::string_view line, std::string_view source, std::size_t line
     if (numeric) {
       index = std::array<std::size_t, 3>{0, 1, 2};
     } else {
+      require_unique_names(fields, source, line_no);
       std::array<std::size_t, 3> found{};
       for (std::size_t k = 0; k < 3; ++k) {
         std::size_t c = 0;
@@ -124,27 +140,28 @@ std::FILE* open_source(std::string_view name, std::string& source, bool& owned) 
   return file;
 }
 
+// The longest line read: a file without newlines (a binary file, /dev/zero)
+// is refused after this many bytes instead of filling the memory.
+constexpr std::size_t max_line_bytes = std::size_t(1) << 20;
+
 // Reads the next line (without its newline) into `line`; false at the end.
+// Every byte counts towards the limit, and a NUL byte is refused: a text row
+// never holds one, and a row cut at it would run into the next.
 bool read_line(std::FILE* file, std::string& line, std::string_view source, std::size_t line_no) {
   line.clear();
-  char buf[4096];
-  bool any = false;
-  while (std::fgets(buf, sizeof buf, file)) {
-    any = true;
-    const std::size_t n = std::strlen(buf);
-    if (n > 0 && buf[n - 1] == '\n') {
-      line.append(buf, n - 1);
-      return true;
-    }
-    line.append(buf, n);
-    if (line.size() > (1u << 20)) {
+  int c = 0;
+  while ((c = getc_unlocked(file)) != EOF) {
+    if (c == '\n') return true;
+    if (c == '\0') throw InputError(where(source, line_no + 1) + ": a NUL byte (not text)");
+    if (line.size() == max_line_bytes) {
       throw InputError(where(source, line_no + 1) + ": a line longer than 1 MiB");
     }
+    line.push_back(static_cast<char>(c));
   }
   if (std::ferror(file)) {
     throw InputError("cannot read " + std::string(source) + ": " + std::strerror(errno));
   }
-  return any;
+  return !line.empty();
 }
 
 }  // namespace
@@ -183,6 +200,7 @@ RowReader::RowReader(std::string_view name, const std::vector<std::string_view>&
     if (line.size() != line_.size()) line_ = std::string(line);
     pending_ = true;
   } else {
+    require_unique_names(fields, source_, line_no_);
     for (const std::string_view f : fields) header_.emplace_back(f);
   }
 }

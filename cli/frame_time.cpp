@@ -5,15 +5,19 @@
 
 namespace qeb2g::cli {
 
+std::string igrf_span(const igrf::Model& model) {
+  std::string span;
+  append_number(span, model.first_year());
+  span += " to ";
+  append_number(span, model.last_year());
+  return span;
+}
+
 void check_igrf_time(const Instant& t, std::string_view where, const igrf::Model& model) {
   const double year = igrf::decimal_year(t.days1950);
   if (!(year >= model.first_year() && year <= model.last_year())) {
-    std::string span;
-    append_number(span, model.first_year());
-    span += " to ";
-    append_number(span, model.last_year());
     throw InputError(std::string(where) + ": time " + format_utc(t) +
-                     " is outside the IGRF span (" + span + ")");
+                     " is outside the IGRF span (" + igrf_span(model) + ")");
   }
 }
 

@@ -18,6 +18,9 @@ namespace qeb2g::cli {
 void check_igrf_time(const Instant& t, std::string_view where,
                      const igrf::Model& model = igrf::Model::igrf14());
 
+// igrf_span: "FIRST to LAST", the model's span in decimal years, for messages.
+std::string igrf_span(const igrf::Model& model = igrf::Model::igrf14());
+
 // The Frames of the last time asked for, rebuilt when the time changes.
 class FramesOfTimes {
  public:

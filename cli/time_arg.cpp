@@ -147,6 +147,31 @@ double scale_origin(TimeScale scale) {
   return scale == TimeScale::mjd ? mjd_origin : days1950_origin;
 }
 
+// A range's end on its nearest whole millisecond, so that its times are
+// counted in whole milliseconds from it, when it lies off one by more than a
+// microsecond: closer is the rounding of a number's fraction of the day
+// (about 0.6 us at MJD 60000), whose bits are kept.  InputError when the
+// rounding crosses the end of the accepted range.
+Instant on_millisecond(const Instant& t, std::string_view option) {
+  const double ms = t.jt[1] * double(ms_per_day);
+  const double whole = std::round(ms);
+  if (std::fabs(ms - whole) <= 1e-3) return t;
+  Instant r;
+  r.jt[0] = t.jt[0];
+  long long count = static_cast<long long>(whole);
+  if (count >= ms_per_day) {
+    r.jt[0] += 1;
+    count -= ms_per_day;
+  }
+  r.jt[1] = double(count) / double(ms_per_day);
+  r.days1950 = (r.jt[0] - days1950_origin) + r.jt[1];
+  if (!(r.jt[0] < end_jd0)) {
+    throw InputError("--" + std::string(option) + ": the time on its nearest millisecond " +
+                     out_of_range);
+  }
+  return r;
+}
+
 // Whole milliseconds from a to b (the fractions rounded to the millisecond).
 long long ms_between(const Instant& a, const Instant& b) {
   const long long days = std::llround(b.jt[0] - a.jt[0]);
@@ -185,6 +210,12 @@ TimeScale time_scale(const Args& args, bool* explicit_scale) {
   return days1950 ? TimeScale::days1950 : TimeScale::mjd;
 }
 
+std::string plain_number_refusal(std::string_view text) {
+  return "time '" + std::string(text) +
+         "' is a plain number: name its scale with --mjd (JD - 2400000.5) or --days1950 "
+         "(days since 1950-01-01), or give an ISO-8601 UTC time";
+}
+
 Instant instant_from_days1950(double days) { return instant_from_scale(days, days1950_origin); }
 
 Instant parse_time(std::string_view text, TimeScale scale, bool numbers_allowed) {
@@ -193,11 +224,7 @@ Instant parse_time(std::string_view text, TimeScale scale, bool numbers_allowed)
   if (!value) {
     not_a_time(text, "is not an ISO-8601 UTC time such as 2026-12-16T06:00:00Z");
   }
-  if (!numbers_allowed) {
-    not_a_time(text,
-               "is a plain number: name its scale with --mjd (JD - 2400000.5) or --days1950 "
-               "(days since 1950-01-01), or give an ISO-8601 UTC time");
-  }
+  if (!numbers_allowed) throw InputError(plain_number_refusal(text));
   const Instant t = instant_from_scale(*value, scale_origin(scale));
   if (!(t.jt[0] >= first_jd0 && t.jt[0] < end_jd0)) not_a_time(text, out_of_range);
   return t;
@@ -207,12 +234,11 @@ std::string format_utc(const Instant& t) {
   if (!(t.jt[0] >= first_jd0 - 1 && t.jt[0] <= end_jd0 + 1 && t.jt[1] >= 0 && t.jt[1] < 1)) {
     return "invalid";
   }
-  long long days = std::llround(t.jt[0] - days1950_origin);
-  long long ms = std::llround(t.jt[1] * double(ms_per_day));
-  if (ms >= ms_per_day) {
-    ++days;
-    ms -= ms_per_day;
-  }
+  const long long days = std::llround(t.jt[0] - days1950_origin);
+  // The last half millisecond of a day stays in it (23:59:59.999): rounded
+  // up, the text would name the next day, past the range of times accepted
+  // on 2100-02-28, and read back as another day than the mjd column's.
+  const long long ms = std::min(std::llround(t.jt[1] * double(ms_per_day)), ms_per_day - 1);
   // Day 0 of the count is 1950-01-01, 7305 days before 1970-01-01.
   const CivilDate d = civil_from_days(days - 7305);
   const int h = static_cast<int>(ms / 3600000);
@@ -238,8 +264,8 @@ TimePoints::TimePoints(const Args& args, const std::vector<std::string_view>& po
     if (!positional.empty() || !at.empty()) {
       throw InputError("give either times (or --at) or --from/--to/--step, not both");
     }
-    t0_ = parse_time(args.require("from"), scale_, numbers);
-    t1_ = parse_time(args.require("to"), scale_, numbers);
+    t0_ = on_millisecond(parse_time(args.require("from"), scale_, numbers), "from");
+    t1_ = on_millisecond(parse_time(args.require("to"), scale_, numbers), "to");
     step_ms_ = parse_step_ms(args.require("step"));
     const long long span = ms_between(t0_, t1_);
     if (span < 0) throw InputError("--to is before --from");
@@ -289,16 +315,20 @@ Instant TimePoints::operator[](std::size_t i) const {
   return t;
 }
 
-std::string TimePoints::header() const {
-  return scale_ == TimeScale::mjd ? "utc,mjd" : "utc,days1950";
+std::string time_header(TimeScale scale) {
+  return scale == TimeScale::mjd ? "utc,mjd" : "utc,days1950";
 }
 
-std::string TimePoints::columns(const Instant& t) const {
+std::string time_columns(TimeScale scale, const Instant& t) {
   std::string out = format_utc(t);
   out += ',';
-  append_number(out, (t.jt[0] - scale_origin(scale_)) + t.jt[1]);
+  append_number(out, (t.jt[0] - scale_origin(scale)) + t.jt[1]);
   return out;
 }
+
+std::string TimePoints::header() const { return time_header(scale_); }
+
+std::string TimePoints::columns(const Instant& t) const { return time_columns(scale_, t); }
 
 Instant TimePoints::latest() const {
   if (range_) return (*this)[count_ - 1];

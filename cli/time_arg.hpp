@@ -64,16 +64,28 @@ TimeScale time_scale(const Args& args, bool* explicit_scale = nullptr);
 // time outside 1900-03-01 to 2100-02-28 (the library's calendar range).
 Instant parse_time(std::string_view text, TimeScale scale, bool numbers_allowed);
 
+// plain_number_refusal: the message that refuses `text`, a plain number given
+// as a time without a scale (the same wherever a time is read).
+std::string plain_number_refusal(std::string_view text);
+
 // instant_from_days1950: the instant of a count of days since 1950 (in range).
 Instant instant_from_days1950(double days);
 
 // format_utc: "YYYY-MM-DDThh:mm:ssZ" of an instant, with ".fff" when it is not
-// a whole second (rounded to the millisecond).
+// a whole second (rounded to the millisecond within the instant's day: the
+// last half millisecond of a day is 23:59:59.999).
 std::string format_utc(const Instant& t);
+
+// time_header: "utc,mjd" or "utc,days1950", the header of the time columns of
+// an output in `scale`.
+std::string time_header(TimeScale scale);
+// time_columns: the time columns of a row: UTC text and the number in `scale`.
+std::string time_columns(TimeScale scale, const Instant& t);
 
 // The requested times: the positional words and every --at, or the range
 // --from T0 --to T1 --step DT: T0 + i DT for every i with T0 + i DT <= T1,
-// counted in whole milliseconds, so T1 is included whenever the step divides
+// counted in whole milliseconds (T0 and T1 given finer are taken to their
+// nearest millisecond), so T1 is included whenever the step divides
 // the span (at most 10 000 000 times).  A range is not stored: operator[]
 // computes its times, so any number of rows takes no memory.
 class TimePoints {

@@ -34,7 +34,7 @@ TripleRows::TripleRows(const Args& args, const std::vector<std::string_view>& wo
   for (const std::string_view word : words) given_.push_back(parse_triple(word, "input"));
   bool explicit_scale = false;
   const TimeScale scale = time_scale(args, &explicit_scale);
-  if (const auto t = args.get("time")) fixed_time_ = parse_time(*t, scale, true);
+  if (const auto t = args.get("time")) fixed_time_ = parse_time(*t, scale, explicit_scale);
   std::optional<std::string_view> file = args.get("in");
   if (!file && given_.empty()) {
     if (::isatty(STDIN_FILENO)) {
@@ -77,20 +77,10 @@ TripleRows::TripleRows(const Args& args, const std::vector<std::string_view>& wo
     names_[k] = header[*found];
   }
   unit_ = suffix;
-  if ((time_column_ = reader_->column("utc"))) {
-    time_numbers_ = false;
-  } else if ((time_column_ = reader_->column("time"))) {
-    // ISO-8601 text, or numbers in the scale --mjd or --days1950 names.
-    time_scale_ = scale;
-    time_numbers_ = explicit_scale;
-  } else if ((time_column_ = reader_->column("mjd"))) {
-    time_scale_ = TimeScale::mjd;
-  } else if ((time_column_ = reader_->column("days1950"))) {
-    time_scale_ = TimeScale::days1950;
-  }
+  if (const TimeColumn times(*reader_, scale, explicit_scale); times.index()) time_column_ = times;
   frame_column_ = reader_->column("frame");
   if (time_column_ && fixed_time_) {
-    throw InputError("--time given, but the CSV has a time column ('" + header[*time_column_] +
+    throw InputError("--time given, but the CSV has a time column ('" + header[*time_column_->index()] +
                      "'): each row has its own time");
   }
 }
@@ -122,14 +112,7 @@ bool TripleRows::next(Triple& v, std::optional<Instant>& t) {
     }
   }
   t = fixed_time_;
-  if (time_column_) {
-    const std::string_view text = fields_[*time_column_];
-    try {
-      t = parse_time(text, time_scale_, time_numbers_);
-    } catch (const InputError& e) {
-      throw InputError(reader_->where() + ": " + e.what());
-    }
-  }
+  if (time_column_) t = time_column_->at(*reader_, fields_);
   return true;
 }
 

@@ -22,6 +22,7 @@
 #include "args.hpp"
 #include "csv.hpp"
 #include "time_arg.hpp"
+#include "time_column.hpp"
 
 namespace qeb2g::cli {
 
@@ -71,9 +72,7 @@ class TripleRows {
   std::unique_ptr<RowReader> reader_;
   std::vector<std::string_view> fields_;
   std::array<std::size_t, 3> index_{};
-  std::optional<std::size_t> time_column_;
-  TimeScale time_scale_ = TimeScale::mjd;
-  bool time_numbers_ = true;  // numbers accepted in the time column (text always)
+  std::optional<TimeColumn> time_column_;  // set when the CSV has one
   std::string unit_;
   std::optional<std::size_t> frame_column_;
   std::string required_frame_, frame_message_;

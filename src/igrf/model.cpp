@@ -1,5 +1,7 @@
 // IGRF models: the embedded IGRF-14 and the reader of SHC coefficient files.
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -7,6 +9,8 @@
 #include <string_view>
 #include <system_error>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "igrf/tables/igrf14_coefficients.hpp"
 #include "qeb2g/igrf.hpp"
@@ -169,8 +173,16 @@ Model Model::parse_shc(std::string_view text, std::string_view name) {
 
 Model Model::read_shc(const std::string& path) {
   Reader in{path};
+  // The reason a file cannot be read, named: a missing file, a directory
+  // (which opens but gives no bytes), no permission.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) in.fail(std::string("cannot open the file: ") + std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) in.fail("cannot open the file: it is a directory");
+  errno = 0;
   std::ifstream file(path, std::ios::binary);
-  if (!file) in.fail("cannot open the file");
+  if (!file) {
+    in.fail(std::string("cannot open the file") + (errno ? std::string(": ") + std::strerror(errno) : ""));
+  }
   std::string text;
   char buffer[65536];
   while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {

@@ -42,4 +42,13 @@ awk -F, 'NR == 1 && $0 != "utc,mjd,x_km,y_km,z_km,vx_km_s,vy_km_s,vz_km_s,status
          NR == 3 && ($1 != "2000-04-09T13:30:00Z") { bad = 1 }
          END { if (NR != 18) bad = 1; exit bad }' "$tmp/sat.csv"
 check $? "sat range: 17 rows of eleven fields from 12:00 by 90 min to the next noon"
+
+# tilt reads times from CSV: its own output (a utc column) read back gives
+# the same output, from a file and from standard input, in either scale.
+for scale in "" --days1950; do
+  "$qeb2g" tilt $scale --from 2020-03-01 --to 2020-03-02 --step 6h > "$tmp/tilt.csv"
+  "$qeb2g" tilt $scale --in "$tmp/tilt.csv" | cmp -s - "$tmp/tilt.csv" &&
+    "$qeb2g" tilt $scale < "$tmp/tilt.csv" | cmp -s - "$tmp/tilt.csv"
+  check $? "tilt ${scale:-(mjd)}: its output read back as its input gives the same output"
+done
 exit $fail

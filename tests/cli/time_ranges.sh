@@ -23,7 +23,21 @@ done <<'TABLE'
 --mjd --from 54730.3 --to 54731.3 --step 2.4h                   | 11   | 2008-09-22T07:12:00Z,54731.3
 --days1950 --from 18262 --to 18263 --step 3h                    | 9    | 2000-01-02T00:00:00Z,18263
 --from 2008-09-21T00:00:00.25Z --to 2008-09-21T00:00:01.25Z --step 250ms | 5 | 2008-09-21T00:00:01.250Z,54730.000014467594
+--from 2000-01-01T00:00:00.0004Z --to 2000-01-01T00:00:02.0004Z --step 1s | 3 | 2000-01-01T00:00:02Z,51544.000023148146
+--from 2000-01-01T00:00:00.9996Z --to 2000-01-01T00:00:01.9996Z --step 500ms | 3 | 2000-01-01T00:00:02Z,51544.000023148146
 TABLE
+
+# A range's ends lie on whole milliseconds: a sub-millisecond start is
+# rounded to its millisecond, as the rows after it are counted.
+[ "$("$qeb2g" gha --from 2000-01-01T00:00:00.0004Z --to 2000-01-01T00:00:01Z --step 1s | sed -n 2p | cut -d, -f1,2)" = \
+  "2000-01-01T00:00:00Z,51544" ]
+check $? "a range's sub-millisecond start is rounded to its millisecond"
+
+# The utc column rounds to the millisecond within the instant's day: the last
+# half millisecond of a day is 23:59:59.999, not the next day.
+[ "$("$qeb2g" gha 2100-02-28T23:59:59.9999Z 2000-01-01T23:59:59.9996Z | cut -d, -f1 | tr '\n' ' ')" = \
+  "utc 2100-02-28T23:59:59.999Z 2000-01-01T23:59:59.999Z " ]
+check $? "utc of the last half millisecond of a day stays in that day"
 
 # Every hour-divisor step over two hours ends on the end time.
 for step in 1h 30min 20min 15min 12min 10min 6min 5min 4min 3min 2min 1min; do
