@@ -14,6 +14,7 @@
 #include "output.hpp"
 #include "qeb2g/drivers.hpp"
 #include "time_arg.hpp"
+#include "time_column.hpp"
 
 namespace qeb2g::cli {
 namespace {
@@ -26,7 +27,7 @@ const char* const drivers_help =
     "record to the last.  Records of any cadence are averaged onto the 5-minute grid;\n"
     "gaps of up to --fill-limit minutes (default 120) are interpolated linearly, longer\n"
     "ones restart the sums.  Fill values (all nines: 9999.99, 99999.9, ...) are missing.\n"
-    "Input CSV with a header: a time column (utc, time or time_utc: ISO-8601; or mjd,\n"
+    "Input CSV with a header: a time column (utc, time_utc or time: ISO-8601; or mjd,\n"
     "days1950), by, bz (or imf_by, imf_bz, by_gsm, bz_gsm), the speed v (or speed) or\n"
     "its components vx, vy, vz, the density n (or density, np), symh (or sym_h, dst);\n"
     "optional kp (gives the 1989 model's level).\n"
@@ -70,18 +71,8 @@ int run_drivers(Words words) {
   RowReader in(source, {});
   const std::string name = source == "-" ? "standard input" : source;
 
-  TimeScale scale = TimeScale::mjd;
-  bool numbers = false;
-  std::size_t t_col;
-  if (auto c = column(in, {"utc", "time", "time_utc"})) {
-    t_col = *c;
-  } else if (auto m = in.column("mjd")) {
-    t_col = *m, numbers = true;
-  } else if (auto d = in.column("days1950")) {
-    t_col = *d, numbers = true, scale = TimeScale::days1950;
-  } else {
-    throw InputError(name + ": no time column (utc, time, time_utc, mjd or days1950)");
-  }
+  const TimeColumn time(in, TimeScale::mjd, false);
+  if (!time.index()) throw InputError(name + ": no time column (utc, time_utc, time, mjd or days1950)");
   const std::size_t by = required(in, {"by", "imf_by", "by_gsm", "by_imf"}, name);
   const std::size_t bz = required(in, {"bz", "imf_bz", "bz_gsm", "bz_imf"}, name);
   const std::size_t n = required(in, {"n", "density", "np"}, name);
@@ -98,7 +89,7 @@ int run_drivers(Words words) {
   std::vector<double> kp;
   std::vector<std::string_view> f;
   while (in.next(f)) {
-    const Instant t = parse_time(f[t_col], scale, numbers);
+    const Instant t = time.at(in, f);
     drivers::SolarWind r;
     r.days1950 = t.days1950;
     r.by_gsm = in.number(f, by);

@@ -7,7 +7,7 @@
 namespace qeb2g::cli {
 
 TimeColumn::TimeColumn(const RowReader& reader, TimeScale scale, bool explicit_scale) {
-  if ((index_ = reader.column("utc"))) {
+  if ((index_ = reader.column("utc")) || (index_ = reader.column("time_utc"))) {
     numbers_ = false;
   } else if ((index_ = reader.column("time"))) {
     scale_ = scale;

@@ -1,5 +1,5 @@
-// The time of each CSV row, from the first of its time columns: utc
-// (ISO-8601 text), else time (ISO-8601 text, or numbers in the scale --mjd
+// The time of each CSV row, from the first of its time columns: utc or
+// time_utc (ISO-8601 text), else time (ISO-8601 text, or numbers in the scale --mjd
 // or --days1950 names; a plain number without one is refused), else mjd
 // (Modified Julian Date), else days1950 (days since 1950-01-01 00:00 UT).
 #pragma once
