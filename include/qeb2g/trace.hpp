@@ -147,9 +147,10 @@ FieldLine trace_line(const FieldFn& field, const Vec3& start, const TraceOptions
 // trace_lines: lines[i] = trace_line(field_i, starts[i], opt) for every i, on
 // the worker pool (src/batch), bit-identical to one call at a time whatever the
 // number of threads.  field_i is fields[0] when fields holds one field, else
-// fields[i] (fields.size() must be 1 or starts.size(); lines.size() must be
-// starts.size()).  Returns 0, or -1 when no worker thread could be started
-// (lines then incomplete).  threads below 1 means 1.
+// fields[i].  Returns 0; -1, with nothing traced, when fields.size() is
+// neither 1 nor starts.size() or lines.size() differs from starts.size();
+// -1 when no worker thread could be started (lines then incomplete).
+// threads below 1 means 1.
 int trace_lines(std::span<const FieldFn> fields, std::span<const Vec3> starts,
                 const TraceOptions& opt, std::span<FieldLine> lines, int threads);
 
