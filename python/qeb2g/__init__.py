@@ -363,11 +363,13 @@ class FieldLines(NamedTuple):
     """Field lines, one per start point.  Positions GSM, Earth radii.
 
     status : str (N,): "closed", "open_north", "open_south", "open_both",
-        "limit" or "not_finite".
+        "limit", "not_finite" or "below_inner" (the start lies below r0).
     north, south : (N, 3) end points reached along and against the field;
         on the inner sphere r0 they are the line's footprints.
     north_reason, south_reason : str (N,): why each end stopped, "inner",
-        "outer", "magnetopause", "steps", "length" or "not_finite".
+        "outer", "magnetopause", "steps", "length", "not_finite" or
+        "below_inner" (from a start below r0: going down, at once; going up,
+        at the line's top when it stays below r0).
     equator : (N, 3) point of minimum |B| along the line (NaN if none inside).
     b_equator : (N,) |B| there, nT.
     length : (N,) arc length from the south to the north end, RE.

@@ -59,6 +59,33 @@ def test_dipole_lines_end_on_the_dipole_shape():
     assert lines.points is None
 
 
+def test_starts_below_the_inner_sphere():
+    # From r = 1.005 RE at northern latitudes of the dipole, below r0 = 1.0157:
+    # the way down ends at once (below_inner), the way up on r0 at
+    # -acos(sqrt(r0 / L)), or, for L below r0, at the line's top.
+    r0 = qeb2g._core.DEFAULT_R0
+    L = np.array([1.02, 3.0, 1.01])
+    lat = np.arccos(np.sqrt(1.005 / L))
+    start = 1.005 * np.column_stack([np.cos(lat), np.zeros(3), np.sin(lat)])
+    lines = qeb2g.trace_field_lines(start, model="dipole", tolerance=1e-9)
+    assert list(lines.status) == ["below_inner"] * 3
+    assert list(lines.north_reason) == ["below_inner"] * 3
+    np.testing.assert_array_equal(lines.north, start)
+    assert list(lines.south_reason) == ["inner", "inner", "below_inner"]
+    south_lat = np.arcsin(lines.south[:2, 2] / np.linalg.norm(lines.south[:2], axis=1))
+    np.testing.assert_allclose(south_lat, -np.arccos(np.sqrt(r0 / L[:2])), atol=1e-8)
+    np.testing.assert_allclose(np.linalg.norm(lines.south[2]), 1.01, atol=1e-6)
+    # At a time, from the ground at Bangui: no footprint going down.
+    t = np.datetime64("2024-03-20T12:00")
+    km = qeb2g.geodetic_to_geo(4.33, 18.57, 0.0)
+    at = qeb2g.trace_field_lines(qeb2g.convert(km / 6371.2, "geo", "gsm", t), t, model="dipole",
+                                 internal="igrf")
+    assert at.status == "below_inner"
+    assert sorted([str(at.north_reason), str(at.south_reason)]) == ["below_inner", "inner"]
+    down = at.north_foot if at.north_reason == "below_inner" else at.south_foot
+    assert np.isnan(down.lat_deg) and np.isnan(down.height_km)
+
+
 def test_lines_with_external_models_and_threads():
     rng = np.random.default_rng(3)
     start = np.column_stack([rng.uniform(-15, -3, 40), rng.uniform(-3, 3, 40), rng.uniform(-2, 2, 40)])
