@@ -1,4 +1,7 @@
 """The IGRF and field lines from Python."""
+import re
+import warnings
+
 import numpy as np
 import pytest
 
@@ -29,7 +32,8 @@ def test_igrf_forms_agree_and_the_first_coefficient():
 def test_igrf_times_per_row():
     r = np.array([[6500.0, 300, 1200], [0, 0, 6600], [-3000, -4000, -5000]] * 2)
     years = np.array([2015.7, 2015.7, 1990.0, 1990.0, np.nan, 2031.0])
-    got = qeb2g.igrf_geo(r, year=years, threads=3)
+    with pytest.warns(qeb2g.LibraryMessage, match="2 rows not finite"):
+        got = qeb2g.igrf_geo(r, year=years, threads=3)
     for i in range(4):
         assert same_bits(got[i], qeb2g.igrf_geo(r[i], year=years[i]))
     assert np.isnan(got[4:]).all()  # no time, and beyond the model's span
@@ -129,7 +133,8 @@ def test_field_at_a_time_is_its_parts():
     for i in range(3):
         one = qeb2g.magnetic_field(pos[i], T[i], model="t96", pdyn=3, dst=-40, bz_imf=-4)
         assert same_bits(one, total[i])
-    assert np.isnan(qeb2g.magnetic_field(pos[0], np.datetime64("1890-01-01"))).all()
+    with pytest.warns(qeb2g.LibraryMessage, match="1 row not finite"):
+        assert np.isnan(qeb2g.magnetic_field(pos[0], np.datetime64("1890-01-01"))).all()
 
 
 def test_footprints_at_a_time():
@@ -161,4 +166,47 @@ def test_footprints_at_a_time():
 ])
 def test_field_errors(call, error, words):
     with pytest.raises(error, match=words):
+        call()
+
+
+# Points more than 20 km below the surface are computed and flagged (status 1),
+# values that are not finite too (-1): one LibraryMessage per kind, and the
+# statuses with status=True.
+@pytest.mark.parametrize("call, statuses, texts", [
+    (lambda: qeb2g.igrf_geodetic([60, 60], 0, [-7000, -15], year=2026.9, status=True), [1, 0],
+     ["igrf_geodetic: 1 row more than 20 km below the Earth's surface (status 1), the first at row 0"]),
+    (lambda: qeb2g.igrf_geo([[0, 0, 6330], [7000, 0, 0]], year=2026.9, status=True), [1, 0],
+     ["igrf_geo: 1 row more than 20 km below"]),
+    (lambda: qeb2g.igrf_spherical([0, 7000], 20, 0, year=2026.9, status=True), [-1, 0],
+     ["igrf_spherical: 1 row not finite (status -1), the first at row 0"]),
+    (lambda: qeb2g.magnetic_field([[0, 0, 0], [0.5, 0, 0], [-5, 0, 0]], days1950=27000.0,
+                                  status=True), [-1, 1, 0],
+     ["magnetic_field: 1 row more than 20 km below", "magnetic_field: 1 row not finite"]),
+    (lambda: qeb2g.mlat_to_sm([-6000, 100], 45, 12, status=True), [1, 0], ["mlat_to_sm: 1 row more"]),
+    (lambda: qeb2g.sm_to_mlat([[0.5, 0, 0], [2, 0, 0]], status=True), [1, 0], ["sm_to_mlat: 1 row more"]),
+    (lambda: qeb2g.igrf_geo([7000, 0, 0], year=2026.9, status=True), 0, []),
+])
+def test_points_below_the_surface_are_flagged(call, statuses, texts):
+    with pytest.warns() if texts else warnings.catch_warnings() as caught:
+        if not texts:
+            warnings.simplefilter("error")
+        out = call()
+    np.testing.assert_array_equal(out[-1], statuses)
+    assert out[-1].dtype == np.int32
+    if texts:
+        got = [str(w.message) for w in caught if issubclass(w.category, qeb2g.LibraryMessage)]
+        assert len(got) == len(texts)
+        for text in texts:
+            assert any(text in g for g in got), got
+
+
+@pytest.mark.parametrize("call, words", [
+    (lambda: qeb2g.igrf_spherical(7000, 200, 0, year=2026.9), "colatitude outside 0 to 180 degrees"),
+    (lambda: qeb2g.igrf_spherical(-7000, 20, 0, year=2026.9), "negative geocentric distance"),
+    (lambda: qeb2g.igrf_geodetic([10, 91], 0, 0, year=2026.9), "latitude beyond 90 degrees (row 1)"),
+    (lambda: qeb2g.mlat_to_sm(100, 91, 0), "latitude beyond 90 degrees"),
+    (lambda: qeb2g.mlat_to_sm(-7000, 45, 12), "altitude below -6371.2 km (beyond the centre)"),
+])
+def test_impossible_coordinates_are_refused(call, words):
+    with pytest.raises(ValueError, match=re.escape(words)):
         call()
