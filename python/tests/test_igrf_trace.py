@@ -200,12 +200,18 @@ def test_points_below_the_surface_are_flagged(call, statuses, texts):
             assert any(text in g for g in got), got
 
 
+def test_a_station_below_the_surface_warns():
+    with pytest.warns(qeb2g.LibraryMessage, match="the station lies more than 20 km below"):
+        qeb2g.look_angles((10, 20, -5000), [7000, 0, 0])
+
+
 @pytest.mark.parametrize("call, words", [
     (lambda: qeb2g.igrf_spherical(7000, 200, 0, year=2026.9), "colatitude outside 0 to 180 degrees"),
     (lambda: qeb2g.igrf_spherical(-7000, 20, 0, year=2026.9), "negative geocentric distance"),
     (lambda: qeb2g.igrf_geodetic([10, 91], 0, 0, year=2026.9), "latitude beyond 90 degrees (row 1)"),
     (lambda: qeb2g.mlat_to_sm(100, 91, 0), "latitude beyond 90 degrees"),
     (lambda: qeb2g.mlat_to_sm(-7000, 45, 12), "altitude below -6371.2 km (beyond the centre)"),
+    (lambda: qeb2g.look_angles((91, 0, 0), [7000, 0, 0]), "station: latitude beyond 90 degrees"),
 ])
 def test_impossible_coordinates_are_refused(call, words):
     with pytest.raises(ValueError, match=re.escape(words)):

@@ -173,5 +173,8 @@ flagged 1 "-1 1 0" "field: warning: 1 row not finite (status -1), the first at r
 flagged 0 "0 1" "mlat: warning: 1 row more than 20 km below" mlat 2,0,0 0.99,0,0
 flagged 0 "1" "sm: warning: 1 row more than 20 km below" sm -6000,45,12
 check $ok "igrf, field, mlat, sm: points below the surface flagged, non-finite values fail"
+"$qeb2g" look "$data/sgp4_full_drag.tle" --station 10,20,-5000 --days1950 --at 18362 > /dev/null 2> "$tmp/err" &&
+  grep -q "look: warning: the station lies more than 20 km below the Earth's surface" "$tmp/err"
+check $? "look: a station below the surface warns"
 exit $fail
 
