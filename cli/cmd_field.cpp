@@ -14,7 +14,9 @@
 #include "models.hpp"
 #include "numbers.hpp"
 #include "output.hpp"
+#include "point_flags.hpp"
 #include "progress.hpp"
+#include "qeb2g/geodesy.hpp"
 #include "triple_rows.hpp"
 
 namespace qeb2g::cli {
@@ -37,8 +39,13 @@ const char* const field_help =
     "imf_bz (t96) give each row its model parameters in place of the options, so a\n"
     "solar-wind time series can drive the model.\n"
     "--threads N splits the points over N threads; the output is the same.\n"
-    "Output CSV: x,y,z,bx,by,bz, with a time: utc,mjd,x,y,z,bx,by,bz,tilt_deg\n"
-    "(the 1996 model's values are single precision)\n";
+    "Output CSV: x,y,z,bx,by,bz,status, with a time: utc,mjd,x,y,z,bx,by,bz,tilt_deg,\n"
+    "status (the 1996 model's values are single precision).  status 0: computed;\n"
+    "1: computed, but the point lies more than 20 km below the Earth's surface\n"
+    "(nearer the centre than 0.994593 RE, the WGS84 polar radius less 20 km), inside\n"
+    "the sources the models describe; -1: not finite (at the origin, outside the\n"
+    "model's domain), and the exit status is then 1.  Flagged rows get one warning\n"
+    "line per kind on standard error.\n";
 
 constexpr OptionSpec field_options[] = {
     model_options[0], model_options[1], model_options[2], model_options[3], model_options[4],
@@ -111,7 +118,9 @@ int run_field(Words words) {
   // parameters go through it together.
   constexpr std::size_t chunk_size = 1 << 14;
   Output out;
-  out.write(rows.has_time() ? "utc,mjd,x,y,z,bx,by,bz,tilt_deg\n" : "x,y,z,bx,by,bz\n");
+  out.write(rows.has_time() ? "utc,mjd,x,y,z,bx,by,bz,tilt_deg,status\n"
+                            : "x,y,z,bx,by,bz,status\n");
+  PointFlags flags;
   Progress progress("field", 0);
   FramesOfTimes frames_of(frames::radial_wind_gse);
   std::vector<Triple> chunk, fields;
@@ -155,6 +164,10 @@ int run_field(Words words) {
       }
       append_field(text, setups[i], fields[i].data());
       if (rows.has_time()) append_values(text, {setups[i].tilt * (180.0 / std::numbers::pi)});
+      const int status = geodesy::point_status(geodesy::below_surface_re(chunk[i]), fields[i]);
+      flags.add(status, rows.has_time() ? format_utc(times[i]) : "row " + std::to_string(done + i + 1));
+      text += ',';
+      text += std::to_string(status);
       text += '\n';
     }
     out.write(text);
@@ -162,7 +175,9 @@ int run_field(Words words) {
     progress.advance(chunk.size());
   }
   progress.done();
-  return out.close();
+  flags.warn("field");
+  const int closed = out.close();
+  return closed != exit_ok ? closed : flags.failed() ? exit_failed : exit_ok;
 }
 
 }  // namespace qeb2g::cli

@@ -35,7 +35,10 @@ const char* const footprint_help =
     "Output CSV: utc,mjd,x,y,z (the satellite, GSM RE),error (0; -1 no set, -2 time\n"
     "outside the IGRF, otherwise the propagator's code, as qeb2g sat's), then the\n"
     "columns of qeb2g trace from status on, then set_epoch (UTC) and age_days of the\n"
-    "set used, as for qeb2g sat.  Rows with an error (the exit status is then 1) and\n"
+    "set used, as for qeb2g sat.  A satellite below the inner sphere (--height) has\n"
+    "status below_inner: its line's end going down is no footprint (_end below_inner,\n"
+    "nan footprint columns); going up, the line may still come down on the sphere.\n"
+    "Rows with an error (the exit status is then 1), rows below the inner sphere and\n"
     "rows more than --max-age days (30) from their set's epoch get one warning line per\n"
     "kind on standard error, as checksum warnings do; --quiet drops them.\n";
 
@@ -70,7 +73,7 @@ int run_footprint(Words words) {
   Output out(args.get("out"));
   out.write(times.header() + ",x,y,z,error" + line_header() + ",set_epoch,age_days\n");
   std::vector<std::pair<int, Tally>> errors;  // one tally per error code met
-  Tally far;
+  Tally far, below;
   Progress progress("times", times.size());
   constexpr std::size_t block = 256;
   std::vector<double> mjd;
@@ -109,6 +112,7 @@ int run_footprint(Words words) {
         text += ',';
         append_age(text, mjd[i] - epoch);
         if (r.error == 0 && std::fabs(mjd[i] - epoch) > max_age) far.add(utc);
+        if (r.error == 0 && r.line.line.status == trace::LineStatus::below_inner) below.add(utc);
       } else {
         text += ",nan";
       }
@@ -128,6 +132,7 @@ int run_footprint(Words words) {
   char far_text[96];
   std::snprintf(far_text, sizeof far_text, "more than %g days from the epoch of the set used", max_age);
   far.warn("footprint", far_text, quiet);
+  below.warn("footprint", "below the inner sphere (--height): status below_inner", quiet);
   const int closed = out.close();
   return closed != exit_ok ? closed : all_ok ? exit_ok : exit_failed;
 }

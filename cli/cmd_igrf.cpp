@@ -9,7 +9,9 @@
 #include "frame_time.hpp"
 #include "numbers.hpp"
 #include "output.hpp"
+#include "point_flags.hpp"
 #include "progress.hpp"
+#include "qeb2g/geodesy.hpp"
 #include "qeb2g/igrf.hpp"
 #include "time_arg.hpp"
 #include "triple_rows.hpp"
@@ -32,9 +34,15 @@ const char* const igrf_help =
     "               in degrees; gives br,btheta,bphi (outward, southward, eastward)\n"
     "  --geo        x,y,z: geocentric Earth-fixed (GEO) Cartesian km; gives bx,by,bz (GEO)\n"
     "and f, the total intensity.  --degree N truncates the series (1: the centred dipole).\n"
-    "Output CSV: utc,mjd,A,B,C,<three components>,f (A,B,C named as the input, with\n"
-    "the unit added where the name has none: lat_deg, r_km, x_km ...); with --year,\n"
-    "year,A,B,C,...\n";
+    "Output CSV: utc,mjd,A,B,C,<three components>,f,status (A,B,C named as the input,\n"
+    "with the unit added where the name has none: lat_deg, r_km, x_km ...); with --year,\n"
+    "year,A,B,C,...\n"
+    "status 0: computed; 1: computed, but the point lies more than 20 km below the\n"
+    "surface (geocentric distance below 6336.752 km, the WGS84 polar radius less\n"
+    "20 km), where the series does not describe the field; -1: not finite (at the\n"
+    "centre), and the exit status is then 1.  Flagged rows get one warning line per\n"
+    "kind on standard error.  A latitude beyond 90 degrees, a colatitude outside 0 to\n"
+    "180 or a negative distance is refused.\n";
 
 constexpr OptionSpec igrf_options[] = {{"geodetic", false}, {"spherical", false}, {"geo", false},
                                        {"model"},           {"degree"},           {"year"},
@@ -129,12 +137,13 @@ int run_igrf(Words words) {
   }
   Output out;
   out.write((fixed_year ? "year" : "utc,mjd") + point_header + "," +
-            outputs[static_cast<int>(form)] + "\n");
+            outputs[static_cast<int>(form)] + ",status\n");
   Progress progress("igrf", 0);
   double year = fixed_year ? field->year() : NAN;
   std::string line;
   Triple p;
   std::optional<Instant> t;
+  PointFlags flags;
   while (rows.next(p, t)) {
     line.clear();
     if (fixed_year) {
@@ -148,20 +157,32 @@ int run_igrf(Words words) {
       }
       append_time_columns(line, *t);
     }
-    if (form == Form::geodetic && !(std::fabs(p[0]) <= 90)) {
-      throw InputError(rows.where() + ": latitude beyond 90 degrees");
-    }
+    const char* refused = form == Form::geodetic    ? geodesy::latitude_error(p[0])
+                          : form == Form::spherical ? geodesy::colatitude_error(p[1])
+                                                    : nullptr;
+    if (!refused && form == Form::spherical) refused = geodesy::distance_error(p[0]);
+    if (refused) throw InputError(rows.where() + ": " + refused);
     const igrf::Vec3 b = form == Form::geodetic    ? field->field_geodetic(p[0], p[1], p[2])
                          : form == Form::spherical ? field->field_spherical(p[0], p[1], p[2])
                                                    : field->field_geo({p[0], p[1], p[2]});
+    const bool below = geodesy::below_surface_km(
+        form == Form::geodetic    ? geodesy::geodetic_to_geo({p[0], p[1], p[2]})
+        : form == Form::spherical ? geodesy::Vec3{p[0], 0, 0}
+                                  : geodesy::Vec3{p[0], p[1], p[2]});
+    const int status = geodesy::point_status(below, b);
+    flags.add(status, fixed_year ? rows.where() : format_utc(*t));
     append_values(line, {p[0], p[1], p[2], b[0], b[1], b[2],
                          std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2])});
+    line += ',';
+    line += std::to_string(status);
     line += '\n';
     out.write(line);
     progress.advance();
   }
   progress.done();
-  return out.close();
+  flags.warn("igrf");
+  const int closed = out.close();
+  return closed != exit_ok ? closed : flags.failed() ? exit_failed : exit_ok;
 }
 
 }  // namespace qeb2g::cli

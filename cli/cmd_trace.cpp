@@ -46,9 +46,11 @@ const char* const trace_help =
     "A start point below the inner sphere is refused (a line ends there).\n"
     "Output CSV: x,y,z,utc,mjd (days1950 with --days1950),status, then for the north\n"
     "(n_) and south (s_) ends: _end (inner, outer, magnetopause, steps, length,\n"
-    "not_finite), _x,_y,_z (GSM, RE), _geo_x,_geo_y,_geo_z (GEO, RE), _lat,_lon\n"
-    "(geocentric, degrees), _gdlat,_height (WGS84 geodetic latitude, degrees, and\n"
-    "height, km); then eq_x,eq_y,eq_z,eq_b (GSM RE; nT), length and apex (RE).\n"
+    "not_finite, below_inner), _x,_y,_z (GSM, RE) and _geo_x,_geo_y,_geo_z (GEO, RE)\n"
+    "of the end point, then its footprint: _lat,_lon (geocentric, degrees), _gdlat,\n"
+    "_height (WGS84 geodetic latitude, degrees, and height, km), nan unless _end is\n"
+    "inner (an end that escaped or stopped is no footprint); then eq_x,eq_y,eq_z,eq_b\n"
+    "(GSM RE; nT), length and apex (RE).\n"
     "status: closed, open_north, open_south (that end escaped), open_both, limit,\n"
     "not_finite.  The north end is the one reached along B.\n";
 

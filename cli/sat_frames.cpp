@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "cli_error.hpp"
 #include "frame_time.hpp"
@@ -55,11 +57,15 @@ SatColumns::SatColumns(const Args& args, bool look) {
       throw InputError("--frame and --unit are for qeb2g sat; look gives degrees and km");
     }
     const std::array<double, 3> s = parse_triple(args.require("station"), "--station");
-    if (!(std::fabs(s[0]) <= 90)) {
-      throw InputError("--station: latitude must be in [-90, 90] degrees");
+    if (const char* refused = geodesy::latitude_error(s[0])) {
+      throw InputError(std::string("--station: ") + refused);
     }
     kind_ = Kind::look;
     station_.emplace(geodesy::Geodetic{s[0], s[1], s[2]});
+    if (geodesy::below_surface_km(station_->position_geo())) {
+      std::fprintf(stderr, "qeb2g look: warning: the station lies more than 20 km below the "
+                           "Earth's surface\n");
+    }
     return;
   }
   if (args.has("station")) throw InputError("--station: look angles come from qeb2g look");

@@ -132,18 +132,27 @@ void append_footprint_header(std::string& out, const char* p) {
   }
 }
 
+// ",v", or ",nan" where the value is not shown.
+void append_or_nan(std::string& out, double v, bool shown) {
+  out += ',';
+  if (shown) {
+    append_number(out, v);
+  } else {
+    out += "nan";
+  }
+}
+
+// The end point (GSM, GEO) of every finite line; its latitude, longitude and
+// height only where it is a footprint (the end lies on r0): an end at the
+// outer limit, on the magnetopause, at a limit or below r0 is no footprint.
 void append_footprint(std::string& out, const field::Footprint& f, bool valid) {
   out += ',';
   out += trace::name(f.reason);
-  for (const double v : {f.gsm[0], f.gsm[1], f.gsm[2], f.geo[0], f.geo[1], f.geo[2], f.lat_deg,
-                         f.lon_deg, f.geodetic_lat_deg, f.height_km}) {
-    out += ',';
-    if (valid) {
-      append_number(out, v);
-    } else {
-      out += "nan";
-    }
-  }
+  const bool ground = valid && f.reason == trace::EndReason::inner_sphere;
+  for (const double v : {f.gsm[0], f.gsm[1], f.gsm[2], f.geo[0], f.geo[1], f.geo[2]})
+    append_or_nan(out, v, valid);
+  for (const double v : {f.lat_deg, f.lon_deg, f.geodetic_lat_deg, f.height_km})
+    append_or_nan(out, v, ground);
 }
 
 }  // namespace
@@ -163,22 +172,9 @@ void append_line(std::string& out, const field::Line& line) {
   out += trace::name(l.status);
   append_footprint(out, line.north, finite);
   append_footprint(out, line.south, finite);
-  for (const double v : {l.equator[0], l.equator[1], l.equator[2], l.b_equator}) {
-    out += ',';
-    if (l.has_equator) {
-      append_number(out, v);
-    } else {
-      out += "nan";
-    }
-  }
-  for (const double v : {l.length, l.apex}) {
-    out += ',';
-    if (finite) {
-      append_number(out, v);
-    } else {
-      out += "nan";
-    }
-  }
+  for (const double v : {l.equator[0], l.equator[1], l.equator[2], l.b_equator})
+    append_or_nan(out, v, l.has_equator);
+  for (const double v : {l.length, l.apex}) append_or_nan(out, v, finite);
 }
 
 }  // namespace qeb2g::cli

@@ -75,5 +75,63 @@ TEST(TraceDipole, LinesFollowTheDipoleShapeAndEndOnR0) {
   }
 }
 
+// Starts below r0 (r = 1.005 RE, r0 = 1.0157 RE), on lines of a tilted dipole
+// at northern magnetic latitudes: the way down has no end on r0 and stops at
+// once; the way up ends where the line comes down through r0 in the south
+// (at -acos(sqrt(r0 / L))), or, for a line whose apex L lies below r0, at
+// that apex.  L = 1.02 rises only 0.0043 RE above r0, an arc of 0.13 RE that
+// the first step (a quarter of the distance) passes over entirely.
+TEST(TraceDipole, StartsBelowR0EndOnR0OrBelowIt) {
+  struct Below {
+    const char* label;
+    double l, tolerance;
+    EndReason south;  // the end reached going up
+  };
+  const Below cases[] = {
+      {"apex 0.0043 RE above r0, passed in one step", 1.02, 3e-6, EndReason::inner_sphere},
+      {"the same, tight tolerance", 1.02, 1e-9, EndReason::inner_sphere},
+      {"high line", 3, 3e-6, EndReason::inner_sphere},
+      {"apex below r0", 1.01, 3e-6, EndReason::below_inner},
+      {"apex below r0, tight tolerance", 1.01, 1e-9, EndReason::below_inner},
+  };
+  const Dipole dip{0.3};
+  for (const Below& c : cases) {
+    SCOPED_TRACE(c.label);
+    TraceOptions opt;
+    opt.tolerance = c.tolerance;
+    const double r = 1.005;
+    const Vec3 start = dip.point(r, std::acos(std::sqrt(r / c.l)), 1.0);
+    const FieldLine line = trace_line(dip.fn(), start, opt);
+    EXPECT_EQ(line.status, LineStatus::below_inner);
+    // Along the field from the northern hemisphere: down, at once.
+    EXPECT_EQ(line.north.reason, EndReason::below_inner);
+    EXPECT_EQ(line.north.length, 0);
+    EXPECT_EQ(line.north.x, start);
+    EXPECT_EQ(line.south.reason, c.south);
+    double lat, rs;
+    dip.lat_r(line.south.x, lat, rs);
+    // Footprints to 1e-4 degree at the default tolerance, 1e-7 at 1e-9.
+    const double tol_deg = c.tolerance > 1e-6 ? 1e-4 : 1e-7;
+    if (c.south == EndReason::inner_sphere) {
+      EXPECT_NEAR(rs, opt.r0, 1e-12);
+      EXPECT_NEAR(lat * 180 / kPi, -std::acos(std::sqrt(opt.r0 / c.l)) * 180 / kPi, tol_deg);
+      EXPECT_NEAR(line.apex, c.l, c.l * tol_deg / 10);
+      ASSERT_TRUE(line.has_equator);
+    } else {
+      // The highest point: the apex on the magnetic equator.
+      EXPECT_NEAR(rs, c.l, 2e-5);
+      EXPECT_NEAR(lat * 180 / kPi, 0, 1e-2);
+      EXPECT_NEAR(line.apex, rs, 1e-15);
+    }
+    EXPECT_GT(line.evaluations, 0);
+    EXPECT_LT(line.evaluations, 200);  // never followed into the Earth
+  }
+  // A start on r0 going down still ends there as the line's footprint.
+  const Vec3 on = dip.point(default_r0, 0.5, 0);
+  const FieldLine from_r0 = trace_line(dip.fn(), on, TraceOptions{});
+  EXPECT_EQ(from_r0.status, LineStatus::closed);
+  EXPECT_EQ(from_r0.north.x, on);
+}
+
 }  // namespace
 }  // namespace qeb2g::trace

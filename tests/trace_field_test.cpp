@@ -113,6 +113,51 @@ TEST(Field, FootprintsInGeoGeocentricAndGeodeticCoordinates) {
   }
 }
 
+// Lines through magnetic observatories near the dip equator, from the ground
+// (WGS84 height 0 at their published geographic coordinates, degrees), IGRF
+// of 2024-03-20 12:00 UT.  Their lines rise to at most 1.0164 RE, most of
+// them not even to r0 (1.0157 RE): each end stops below r0 at once (going
+// down) or at the line's top, or comes down on r0 (Bangui, whose line rises
+// 0.0007 RE above r0); none is followed into the Earth.
+TEST(TraceBelowR0, LinesOfDipEquatorObservatoriesEndAtOnceOrOnR0) {
+  struct Observatory {
+    const char* name;
+    double lat_deg, lon_deg;
+    bool reaches_r0;
+  };
+  const Observatory stations[] = {
+      {"Huancayo (HUA)", -12.05, -75.33, false},  {"Addis Ababa (AAE)", 9.03, 38.77, false},
+      {"Guam (GUA)", 13.59, 144.87, false},       {"Tatuoca (TTB)", -1.205, -48.513, false},
+      {"Mbour (MBO)", 14.38, -16.97, false},      {"Bangui (BNG)", 4.33, 18.57, true},
+  };
+  double jt[2];
+  qeb2g::time::date_jtime(2024, 3, 20, 12, 0, 0, jt);
+  const Field f(Model{}, jt);
+  const trace::TraceOptions opt;
+  for (const Observatory& o : stations) {
+    SCOPED_TRACE(o.name);
+    const Vec3 km = geodesy::geodetic_to_geo({o.lat_deg, o.lon_deg, 0});
+    const Vec3 geo{km[0] / igrf::reference_radius_km, km[1] / igrf::reference_radius_km,
+                   km[2] / igrf::reference_radius_km};
+    const Line l = trace_line(f, f.frames().convert(frames::Frame::geo, frames::Frame::gsm, geo), opt);
+    EXPECT_EQ(l.line.status, trace::LineStatus::below_inner);
+    int on_r0 = 0;
+    for (const Footprint* e : {&l.north, &l.south}) {
+      if (e->reason == trace::EndReason::inner_sphere) {
+        ++on_r0;
+        EXPECT_NEAR(e->r, opt.r0, 1e-12);
+      } else {
+        EXPECT_EQ(e->reason, trace::EndReason::below_inner);
+        EXPECT_GT(e->r, 1.0);
+        EXPECT_LT(e->r, opt.r0);
+      }
+    }
+    EXPECT_EQ(on_r0, o.reaches_r0 ? 1 : 0);
+    EXPECT_EQ(l.line.apex > opt.r0, o.reaches_r0) << l.line.apex;
+    EXPECT_LT(l.line.evaluations, 100);
+  }
+}
+
 // Great-circle angle between two footprints, degrees.
 double angle_deg(const Vec3& a, const Vec3& b) {
   const Vec3 c{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};

@@ -14,8 +14,9 @@
 // batches started from several threads at once queue and run one after
 // another.  The calling thread waits for its batch.
 //
-// Every function returns 0, or -1 when no worker thread could be started
-// (nothing is then evaluated).  `threads` below 1 means 1; no more
+// Every function returns 0, or -1 (nothing is then evaluated) when an
+// output span's size differs from the input's or no worker thread could be
+// started.  `threads` below 1 means 1; no more
 // threads than points are used.
 #pragma once
 

@@ -28,8 +28,9 @@ struct SatelliteFootprint {
 // satellite_footprints: for every time mjd[i], out[i] for the satellite of
 // `sets` (the set nearest in epoch to each time), in the field `model` of
 // that time, traced with `opt`.  On the worker pool (qeb2g/batch.hpp's
-// threads rule), bit-identical to one time at a time.  out.size() must equal
-// mjd.size().  Returns 0, or -1 when no worker thread could be started.
+// threads rule), bit-identical to one time at a time.  Returns 0, or -1
+// (nothing computed) when out.size() differs from mjd.size() or no worker
+// thread could be started.
 int satellite_footprints(const tle::Timeline& sets, std::span<const double> mjd,
                          const Model& model, const trace::TraceOptions& opt,
                          std::span<SatelliteFootprint> out, int threads);

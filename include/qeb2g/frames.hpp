@@ -130,8 +130,9 @@ class Frames {
   const Tilt& gsw_tilt() const { return gsw_tilt_; }
 
   // convert over many vectors on the worker pool (threads as in
-  // qeb2g/batch.hpp), bit-identical to convert one at a time; out.size()
-  // must equal in.size().  Returns 0, or -1 when no worker could be started.
+  // qeb2g/batch.hpp), bit-identical to convert one at a time.  Returns 0,
+  // or -1 (nothing computed) when out.size() differs from in.size() or no
+  // worker could be started.
   int convert(Frame from, Frame to, std::span<const Vec3> in, std::span<Vec3> out,
               int threads) const;
 

@@ -40,6 +40,46 @@ inline constexpr double wgs84_f = 1.0 / wgs84_inverse_f;
 inline constexpr double wgs84_e2 = wgs84_f * (2.0 - wgs84_f);
 inline constexpr double wgs84_b_km = wgs84_a_km * (1.0 - wgs84_f);
 
+// Positions inside the Earth and angles no position has: the one check of the
+// points every front end is given (the field models, frames and coordinate
+// conversions compute at any point; they say nothing of it themselves).
+//
+// A position is below the surface when it lies more than surface_margin_km
+// below the WGS84 ellipsoid wherever it is on it: when its geocentric distance
+// is below deep_radius_km = b - 20 km = 6336.752 km (0.994593 RE of
+// 6371.2 km).  The margin takes the deepest places where fields are measured
+// (the ocean floor, 11 km; boreholes, 12 km).  The test is on the distance
+// alone, so it reads the same in every geocentric frame at every time; near
+// the equator a point may lie up to 41.4 km below the ellipsoid unflagged.
+inline constexpr double surface_margin_km = 20.0;
+inline constexpr double deep_radius_km = wgs84_b_km - surface_margin_km;
+
+// below_surface_km, below_surface_re: the test for a geocentric position in
+// km, or in Earth radii of 6371.2 km (false for a non-finite position).
+bool below_surface_km(const Vec3& r_km);
+bool below_surface_re(const Vec3& r_re);
+
+// Status of a value computed at a position, as the tools report it per row:
+// 0 computed; 1 computed, but the position lies below the surface (above);
+// -1 the value is not finite (NaN or infinite: outside the model's domain,
+// at the centre ...).
+inline constexpr int point_computed = 0;
+inline constexpr int point_below_surface = 1;
+inline constexpr int point_not_finite = -1;
+int point_status(bool below_surface, const Vec3& value);
+
+// latitude_error, colatitude_error: nullptr for a latitude in [-90, 90] or a
+// colatitude in [0, 180] degrees, else the message refusing it ("latitude
+// beyond 90 degrees", "colatitude outside 0 to 180 degrees").  A NaN angle
+// passes: its results are NaN, reported as not finite.
+const char* latitude_error(double lat_deg);
+const char* colatitude_error(double colat_deg);
+// distance_error: nullptr, or "negative geocentric distance" for r < 0 (any
+// unit); altitude_error: the same for an altitude (km) above the sphere of
+// 6371.2 km, "altitude below -6371.2 km (beyond the centre)".
+const char* distance_error(double r);
+const char* altitude_error(double alt_km);
+
 // A geodetic position.
 struct Geodetic {
   double lat_deg = 0;    // geodetic latitude, degrees, [-90, 90]

@@ -170,8 +170,9 @@ class Igrf {
   Vec3 field_geodetic(double lat_deg, double lon_deg, double height_km) const;
 
   // field_geo over many positions on the worker pool (qeb2g/batch.hpp's
-  // threads rule), bit-identical to calls one at a time.  b.size() must equal
-  // r.size().  Returns 0, or -1 when no worker thread could be started.
+  // threads rule), bit-identical to calls one at a time.  Returns 0, or -1
+  // (nothing computed) when b.size() differs from r.size() or no worker
+  // thread could be started.
   int field_geo(std::span<const Vec3> r, std::span<Vec3> b, int threads) const;
 
   // The evaluation's form of the coefficients (an implementation detail,

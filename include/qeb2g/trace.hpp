@@ -69,7 +69,10 @@ enum class EndReason {
   step_limit,     // max_steps steps tried, or a step below the smallest size
   length_limit,   // max_length traced
   not_finite,     // non-finite start, or a non-finite or zero field on the way
+  below_inner,    // from a start below r0, the line went no higher than r0: it
+                  // ends at once going down, or at its highest point (below r0)
 };
+inline constexpr int end_reason_count = 7;
 
 struct TraceOptions {
   double tolerance = 3e-6;    // local relative error per step (see above)
@@ -100,8 +103,12 @@ struct TraceEnd {
 //   points  if not null and opt.output_spacing > 0: cleared, then filled with
 //           the start, the points every output_spacing of arc, and the end
 //   evaluations  if not null: incremented by the number of field evaluations
-// Returns the end.  A start at or inside r0 (r <= r0 + 1e-9) going toward
-//   the Earth ends at once at the start (inner_sphere, length 0).
+// Returns the end.  A start on r0 (|r - r0| <= 1e-9) going toward the Earth
+//   ends at once at the start (inner_sphere, length 0); a start below r0 going
+//   toward the Earth ends there too, as below_inner.  A start below r0 going
+//   up ends where the line comes down through r0 (inner_sphere), found on the
+//   continuous extension even when one step passes over the whole arc above
+//   r0, or at the line's highest point if that lies below r0 (below_inner).
 TraceEnd trace(const FieldFn& field, const Vec3& start, Direction dir, const TraceOptions& opt,
                std::vector<Vec3>* points = nullptr, long* evaluations = nullptr);
 
@@ -115,7 +122,10 @@ enum class LineStatus {
   open_both_ends,  // both escaped
   limit,           // an end stopped by max_steps or max_length
   not_finite,      // non-finite start or field
+  below_inner,     // the start lies below r0: an end is below_inner (the other
+                   // may still reach r0 beyond the part of the line above it)
 };
+inline constexpr int line_status_count = 7;
 
 struct FieldLine {
   LineStatus status = LineStatus::not_finite;
@@ -147,15 +157,16 @@ FieldLine trace_line(const FieldFn& field, const Vec3& start, const TraceOptions
 // trace_lines: lines[i] = trace_line(field_i, starts[i], opt) for every i, on
 // the worker pool (src/batch), bit-identical to one call at a time whatever the
 // number of threads.  field_i is fields[0] when fields holds one field, else
-// fields[i] (fields.size() must be 1 or starts.size(); lines.size() must be
-// starts.size()).  Returns 0, or -1 when no worker thread could be started
-// (lines then incomplete).  threads below 1 means 1.
+// fields[i].  Returns 0; -1, with nothing traced, when fields.size() is
+// neither 1 nor starts.size() or lines.size() differs from starts.size();
+// -1 when no worker thread could be started (lines then incomplete).
+// threads below 1 means 1.
 int trace_lines(std::span<const FieldFn> fields, std::span<const Vec3> starts,
                 const TraceOptions& opt, std::span<FieldLine> lines, int threads);
 
 // Names used by the tool and in messages: "inner", "outer", "magnetopause",
-// "steps", "length", "not_finite"; "closed", "open_north", "open_south",
-// "open_both", "limit", "not_finite".
+// "steps", "length", "not_finite", "below_inner"; "closed", "open_north",
+// "open_south", "open_both", "limit", "not_finite", "below_inner".
 const char* name(EndReason reason);
 const char* name(LineStatus status);
 

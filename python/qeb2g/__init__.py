@@ -149,19 +149,20 @@ def earth_vect(time=None, *, days1950=None, mjd=None, threads=1):
     return _core.earth_vect(_days(time, days1950, mjd), _threads(threads))
 
 
-def sm_to_mlat(sm, *, threads=1):
+def sm_to_mlat(sm, *, threads=1, status=False):
     """Solar-magnetic positions to altitude, magnetic latitude and local time.
 
     sm : (N, 3) or (3,) SM positions, Earth radii (z along the northern dipole
         axis, the Sun in the x-z half-plane at x > 0).
     Returns (altitude km above the sphere of 6371.2 km, magnetic latitude
     degrees, magnetic local time hours in [0, 24), 12 towards +x), each of
-    shape (N,) (0-d for one position).
+    shape (N,) (0-d for one position); with status=True a fourth array, the
+    rows' statuses (see ``SURFACE``).
     """
-    return _core.sm_to_mlat(sm, _threads(threads))
+    return _core.sm_to_mlat(sm, _threads(threads), bool(status))
 
 
-def mlat_to_sm(altitude, latitude, local_time, *, threads=1):
+def mlat_to_sm(altitude, latitude, local_time, *, threads=1, status=False):
     """Altitude, magnetic latitude and local time to solar-magnetic positions.
 
     altitude : km above the sphere of 6371.2 km.
@@ -170,8 +171,10 @@ def mlat_to_sm(altitude, latitude, local_time, *, threads=1):
     Each a scalar or N values.  Returns SM positions, Earth radii, (N, 3), or
     (3,) when all three are scalars.  The stored constants have nine
     significant digits, so this is not an exact inverse of sm_to_mlat.
+    A latitude beyond 90 degrees or an altitude below -6371.2 km raises
+    ValueError.  status=True returns (positions, statuses) (see ``SURFACE``).
     """
-    return _core.mlat_to_sm(altitude, latitude, local_time, _threads(threads))
+    return _core.mlat_to_sm(altitude, latitude, local_time, _threads(threads), bool(status))
 
 
 def t87_field(pos, level, sps, cps, *, threads=1):
@@ -311,43 +314,56 @@ def decimal_year(time=None, *, days1950=None, mjd=None, threads=1):
     return _core.decimal_year(_days(time, days1950, mjd), _threads(threads))
 
 
-def igrf_geo(r, time=None, *, days1950=None, mjd=None, year=None, threads=1):
+SURFACE = """Points below the Earth's surface: a row whose position lies more than
+20 km below the WGS84 ellipsoid wherever it is (geocentric distance below
+6336.752 km, the polar radius less 20 km; 0.994593 RE) is computed and flagged,
+and so is a row whose value is not finite.  Each kind met gives one
+LibraryMessage warning naming its count and first row; status=True also
+returns the statuses, int32 per row: 0 computed, 1 below the surface, -1 not
+finite."""
+
+
+def igrf_geo(r, time=None, *, days1950=None, mjd=None, year=None, threads=1, status=False):
     """IGRF-14 main field at geocentric Cartesian positions.
 
     r : (N, 3) or (3,) GEO positions, km (Earth-fixed: z to the geographic
         north pole, x to the Greenwich meridian).
     time / days1950= / mjd= / year= (decimal years): one time, or one per row.
     Returns B, nT, GEO, (N, 3) (or (3,)).  NaN outside 1900.0-2030.0 (the
-    span 2025-2030 is the model's forecast) and at the centre.
+    span 2025-2030 is the model's forecast) and at the centre.  status=True
+    returns (B, statuses) (see ``SURFACE``).
     """
-    return _core.igrf_geo(r, _years(time, days1950, mjd, year), _threads(threads))
+    return _core.igrf_geo(r, _years(time, days1950, mjd, year), _threads(threads), bool(status))
 
 
 def igrf_spherical(r_km, colat_deg, lon_deg, time=None, *, days1950=None, mjd=None, year=None,
-                   threads=1):
+                   threads=1, status=False):
     """IGRF-14 main field at geocentric spherical positions.
 
     r_km : geocentric distance, km.  colat_deg : geocentric colatitude,
     degrees (0 at the north pole).  lon_deg : east longitude, degrees.
     time / days1950= / mjd= / year= : the time(s).
     Returns (B_r, B_theta, B_phi), nT (outward, southward, eastward), (N, 3).
+    A colatitude outside 0..180 or a negative distance raises ValueError;
+    status=True returns (B, statuses) (see ``SURFACE``).
     """
     return _core.igrf_spherical(r_km, colat_deg, lon_deg, _years(time, days1950, mjd, year),
-                                _threads(threads))
+                                _threads(threads), bool(status))
 
 
 def igrf_geodetic(lat_deg, lon_deg, height_km, time=None, *, days1950=None, mjd=None,
-                  year=None, threads=1):
+                  year=None, threads=1, status=False):
     """IGRF-14 main field at geodetic positions on the WGS84 ellipsoid.
 
     lat_deg : geodetic latitude, degrees.  lon_deg : east longitude, degrees.
     height_km : height above the ellipsoid, km.
     time / days1950= / mjd= / year= : the time(s).
     Returns (north, east, down), nT, in the local geodetic frame (the X, Y, Z
-    of geomagnetism), (N, 3) (or (3,)).
+    of geomagnetism), (N, 3) (or (3,)).  A latitude beyond 90 degrees raises
+    ValueError; status=True returns (B, statuses) (see ``SURFACE``).
     """
     return _core.igrf_geodetic(lat_deg, lon_deg, height_km, _years(time, days1950, mjd, year),
-                               _threads(threads))
+                               _threads(threads), bool(status))
 
 
 def igrf_dipole(time=None, *, days1950=None, mjd=None, year=None, threads=1):
@@ -369,11 +385,13 @@ class FieldLines(NamedTuple):
     """Field lines, one per start point.  Positions GSM, Earth radii.
 
     status : str (N,): "closed", "open_north", "open_south", "open_both",
-        "limit" or "not_finite".
+        "limit", "not_finite" or "below_inner" (the start lies below r0).
     north, south : (N, 3) end points reached along and against the field;
         on the inner sphere r0 they are the line's footprints.
     north_reason, south_reason : str (N,): why each end stopped, "inner",
-        "outer", "magnetopause", "steps", "length" or "not_finite".
+        "outer", "magnetopause", "steps", "length", "not_finite" or
+        "below_inner" (from a start below r0: going down, at once; going up,
+        at the line's top when it stays below r0).
     equator : (N, 3) point of minimum |B| along the line (NaN if none inside).
     b_equator : (N,) |B| there, nT.
     length : (N,) arc length from the south to the north end, RE.
@@ -496,7 +514,7 @@ _PARTS = {"total": 0, "internal": 1, "external": 2}
 
 def magnetic_field(pos, time=None, *, days1950=None, mjd=None, internal="igrf", model="t96",
                    level=2.0, pdyn=2.0, dst=0.0, by_imf=0.0, bz_imf=0.0, part="total",
-                   threads=1):
+                   threads=1, status=False):
     """The magnetic field of the magnetosphere at a time, nT, GSM.
 
     pos : (N, 3) or (3,) GSM positions, Earth radii (of 6371.2 km).
@@ -505,7 +523,8 @@ def magnetic_field(pos, time=None, *, days1950=None, mjd=None, internal="igrf", 
     model : external field "t96" (pdyn nPa, dst nT, by_imf, bz_imf nT), "t89"
         or "t87" (level 0..5), or "dipole" (none); at the dipole tilt of the time.
     part : "total", "internal" or "external".
-    Returns (N, 3) (or (3,)); NaN outside the IGRF's 1900-2030.
+    Returns (N, 3) (or (3,)); NaN outside the IGRF's 1900-2030.  status=True
+    returns (B, statuses) (see ``SURFACE``).
     """
     if model not in _MODELS:
         raise ValueError(f"model must be one of {', '.join(_MODELS)}, not {model!r}")
@@ -514,7 +533,8 @@ def magnetic_field(pos, time=None, *, days1950=None, mjd=None, internal="igrf", 
     if part not in _PARTS:
         raise ValueError(f"part must be 'total', 'internal' or 'external', not {part!r}")
     return _core.field_gsm(pos, _days(time, days1950, mjd), _INTERNAL[internal], _MODELS[model],
-                           level, pdyn, dst, by_imf, bz_imf, _PARTS[part], _threads(threads))
+                           level, pdyn, dst, by_imf, bz_imf, _PARTS[part], _threads(threads),
+                           bool(status))
 
 
 # --- Frames -------------------------------------------------------------------

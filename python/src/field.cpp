@@ -10,8 +10,10 @@
 
 #include "common.hpp"
 #include "lines.hpp"
+#include "surface.hpp"
 #include "qeb2g/field.hpp"
 #include "qeb2g/footprint.hpp"
+#include "qeb2g/geodesy.hpp"
 #include "qeb2g/tle.hpp"
 
 namespace qeb2g::python {
@@ -92,22 +94,26 @@ void by_field(const FieldInputs& in, int threads, const Each& each) {
   });
 }
 
-py::array field_gsm(const py::object& pos, const py::object& days1950, int internal, int external,
-                    const py::object& level, const py::object& pdyn, const py::object& dst,
-                    const py::object& by_imf, const py::object& bz_imf, int part, int threads) {
+py::object field_gsm(const py::object& pos, const py::object& days1950, int internal,
+                     int external, const py::object& level, const py::object& pdyn,
+                     const py::object& dst, const py::object& by_imf, const py::object& bz_imf,
+                     int part, int threads, bool with_status) {
   const char* f = "field_gsm";
   const Points p = points(pos, f, "pos");
   const FieldInputs in(f, p.rows, p.single, days1950, internal, external, level, pdyn, dst,
                        by_imf, bz_imf, "pos");
   py::array_t<double> out = vectors(in.rows, in.scalar);
+  RowStatus status(in.rows, in.scalar);
   double* o = out.mutable_data();
+  int* st = status.data();
   by_field(in, threads, [&](const field::Field& fl, std::size_t i) {
     const double* x = p[i];
     const field::Vec3 v = {x[0], x[1], x[2]};
     const field::Vec3 b = part == 1 ? fl.internal_gsm(v) : part == 2 ? fl.external_gsm(v) : fl.gsm(v);
     for (int k = 0; k < 3; ++k) o[3 * i + k] = b[k];
+    st[i] = geodesy::point_status(geodesy::below_surface_re(v), b);
   });
-  return out;
+  return status.finish(out, with_status, "magnetic_field");
 }
 
 // The footprint arrays of one end.
@@ -219,6 +225,7 @@ void init_field(py::module_& m) {
   using namespace pybind11::literals;
   m.def("field_gsm", &field_gsm, "pos"_a, "days1950"_a, "internal"_a, "external"_a, "level"_a,
         "pdyn"_a, "dst"_a, "by_imf"_a, "bz_imf"_a, "part"_a = 0, "threads"_a = 1,
+        "status"_a = false,
         "The field (nT, GSM) at GSM positions (RE) at a time: internal + external.");
   m.def("trace_at", &trace_at, "start"_a, "days1950"_a, "internal"_a, "external"_a, "level"_a,
         "pdyn"_a, "dst"_a, "by_imf"_a, "bz_imf"_a, "options"_a, "threads"_a = 1,

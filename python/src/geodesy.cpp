@@ -46,7 +46,14 @@ py::tuple look_angles(double lat, double lon, double height, const py::object& r
   const Points pr = points(r, f, "r_geo"), pv = points(v, f, "v_geo");
   const std::size_t n = common_rows(f, {pr.rows, pv.rows}, {"r_geo", "v_geo"});
   const bool single = pr.single && pv.single;
+  if (const char* refused = geodesy::latitude_error(lat))
+    throw py::value_error(std::string(f) + ": station: " + refused);
   const geodesy::Station station({lat, lon, height});
+  if (geodesy::below_surface_km(station.position_geo())) {
+    Capture capture;
+    capture.add("look_angles: the station lies more than 20 km below the Earth's surface\n");
+    capture.warn();
+  }
   py::array_t<double> az = values(n, single), el = values(n, single), range = values(n, single),
                       rate = values(n, single);
   double *a = az.mutable_data(), *e = el.mutable_data(), *d = range.mutable_data(),

@@ -2,37 +2,54 @@
 // 1989 external field models.
 #include "common.hpp"
 #include "mag/caches.hpp"
+#include "qeb2g/geodesy.hpp"
 #include "qeb2g/magcoords.hpp"
 #include "qeb2g/t87.hpp"
 #include "qeb2g/t89.hpp"
+#include "surface.hpp"
 
 namespace qeb2g::python {
 namespace {
 
-py::tuple sm_to_mlat(const py::object& sm, int threads) {
+py::object sm_to_mlat(const py::object& sm, int threads, bool with_status) {
   const Points p = points(sm, "sm_to_mlat", "sm");
   py::array_t<double> alt = values(p.rows, p.single), lat = values(p.rows, p.single),
                       lt = values(p.rows, p.single);
+  RowStatus status(p.rows, p.single);
   double *a = alt.mutable_data(), *b = lat.mutable_data(), *c = lt.mutable_data();
+  int* st = status.data();
   for_rows(p.rows, thread_count(threads), nullptr, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) mag::sm_to_mlat(p[i], a[i], b[i], c[i]);
+    for (std::size_t i = begin; i < end; ++i) {
+      mag::sm_to_mlat(p[i], a[i], b[i], c[i]);
+      const double* x = p[i];
+      st[i] = geodesy::point_status(geodesy::below_surface_re({x[0], x[1], x[2]}),
+                                    {a[i], b[i], c[i]});
+    }
   });
-  return py::make_tuple(alt, lat, lt);
+  return status.finish(py::make_tuple(alt, lat, lt), with_status, "sm_to_mlat");
 }
 
-py::array mlat_to_sm(const py::object& altitude, const py::object& latitude,
-                     const py::object& local_time, int threads) {
+py::object mlat_to_sm(const py::object& altitude, const py::object& latitude,
+                      const py::object& local_time, int threads, bool with_status) {
   const char* f = "mlat_to_sm";
   const Column a = column(altitude, f, "altitude"), b = column(latitude, f, "latitude"),
                c = column(local_time, f, "local_time");
   const std::size_t n = common_rows(f, {a.rows, b.rows, c.rows},
                                     {"altitude", "latitude", "local_time"});
+  refuse_rows(b, n, f, geodesy::latitude_error);
+  refuse_rows(a, n, f, geodesy::altitude_error);
   py::array_t<double> out = vectors(n, a.scalar && b.scalar && c.scalar);
+  RowStatus status(n, a.scalar && b.scalar && c.scalar);
   double* o = out.mutable_data();
+  int* st = status.data();
   for_rows(n, thread_count(threads), nullptr, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) mag::mlat_to_sm(a[i], b[i], c[i], o + 3 * i);
+    for (std::size_t i = begin; i < end; ++i) {
+      mag::mlat_to_sm(a[i], b[i], c[i], o + 3 * i);
+      const geodesy::Vec3 x{o[3 * i], o[3 * i + 1], o[3 * i + 2]};
+      st[i] = geodesy::point_status(geodesy::below_surface_re(x), x);
+    }
   });
-  return out;
+  return status.finish(out, with_status, f);
 }
 
 using TiltModel = int (*)(const double[3], double, double, double, double[3]);
@@ -75,9 +92,10 @@ constexpr char t89_name[] = "t89_field";
 
 void init_mag(py::module_& m) {
   using namespace pybind11::literals;
-  m.def("sm_to_mlat", &sm_to_mlat, "sm"_a, "threads"_a = 1,
+  m.def("sm_to_mlat", &sm_to_mlat, "sm"_a, "threads"_a = 1, "status"_a = false,
         "SM position (RE) -> (altitude km, magnetic latitude deg, magnetic local time h).");
   m.def("mlat_to_sm", &mlat_to_sm, "altitude"_a, "latitude"_a, "local_time"_a, "threads"_a = 1,
+        "status"_a = false,
         "(altitude km, magnetic latitude deg, magnetic local time h) -> SM position (RE).");
   m.def("t87_field", &tilt_model_of<mag::t87_field, mag::t87_reset_caches, t87_name>, "pos"_a,
         "level"_a, "sps"_a, "cps"_a, "threads"_a = 1,

@@ -184,9 +184,11 @@ void init_trace(py::module_& m) {
         "dst"_a, "by_imf"_a, "bz_imf"_a, "options"_a, "threads"_a = 1,
         "Field lines through GSM start points (RE) of the dipole plus an external model.");
   m.attr("LINE_STATUS") = names_of(
-      [](int k) { return trace::name(static_cast<trace::LineStatus>(k)); }, 6);
+      [](int k) { return trace::name(static_cast<trace::LineStatus>(k)); },
+      trace::line_status_count);
   m.attr("END_REASON") = names_of(
-      [](int k) { return trace::name(static_cast<trace::EndReason>(k)); }, 6);
+      [](int k) { return trace::name(static_cast<trace::EndReason>(k)); },
+      trace::end_reason_count);
   m.attr("DEFAULT_R0") = trace::default_r0;
 }
 

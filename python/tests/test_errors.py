@@ -67,4 +67,5 @@ def test_models_outside_their_domain():
     assert np.isnan(qeb2g.t96_field(P, 0.1, [2, 0, -1, np.nan], 0, 0, 0)[1:]).all()
     assert np.isnan(qeb2g.t96_field([np.inf, 0, 0], 0.1, 2, 0, 0, 0)).all()
     assert not np.isfinite(qeb2g.t89_field(P[0], 2, 1.0, 0.0)).all()
-    assert np.isnan(qeb2g.sm_to_mlat([0, 0, 0])[1])
+    with pytest.warns(qeb2g.LibraryMessage, match="sm_to_mlat: 1 row not finite"):
+        assert np.isnan(qeb2g.sm_to_mlat([0, 0, 0])[1])

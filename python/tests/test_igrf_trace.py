@@ -1,4 +1,7 @@
 """The IGRF and field lines from Python."""
+import re
+import warnings
+
 import numpy as np
 import pytest
 
@@ -29,7 +32,8 @@ def test_igrf_forms_agree_and_the_first_coefficient():
 def test_igrf_times_per_row():
     r = np.array([[6500.0, 300, 1200], [0, 0, 6600], [-3000, -4000, -5000]] * 2)
     years = np.array([2015.7, 2015.7, 1990.0, 1990.0, np.nan, 2031.0])
-    got = qeb2g.igrf_geo(r, year=years, threads=3)
+    with pytest.warns(qeb2g.LibraryMessage, match="2 rows not finite"):
+        got = qeb2g.igrf_geo(r, year=years, threads=3)
     for i in range(4):
         assert same_bits(got[i], qeb2g.igrf_geo(r[i], year=years[i]))
     assert np.isnan(got[4:]).all()  # no time, and beyond the model's span
@@ -57,6 +61,33 @@ def test_dipole_lines_end_on_the_dipole_shape():
     np.testing.assert_allclose(lines.apex, L, rtol=1e-9)
     np.testing.assert_allclose(lines.b_equator, 30574 / L**3, rtol=1e-7)
     assert lines.points is None
+
+
+def test_starts_below_the_inner_sphere():
+    # From r = 1.005 RE at northern latitudes of the dipole, below r0 = 1.0157:
+    # the way down ends at once (below_inner), the way up on r0 at
+    # -acos(sqrt(r0 / L)), or, for L below r0, at the line's top.
+    r0 = qeb2g._core.DEFAULT_R0
+    L = np.array([1.02, 3.0, 1.01])
+    lat = np.arccos(np.sqrt(1.005 / L))
+    start = 1.005 * np.column_stack([np.cos(lat), np.zeros(3), np.sin(lat)])
+    lines = qeb2g.trace_field_lines(start, model="dipole", tolerance=1e-9)
+    assert list(lines.status) == ["below_inner"] * 3
+    assert list(lines.north_reason) == ["below_inner"] * 3
+    np.testing.assert_array_equal(lines.north, start)
+    assert list(lines.south_reason) == ["inner", "inner", "below_inner"]
+    south_lat = np.arcsin(lines.south[:2, 2] / np.linalg.norm(lines.south[:2], axis=1))
+    np.testing.assert_allclose(south_lat, -np.arccos(np.sqrt(r0 / L[:2])), atol=1e-8)
+    np.testing.assert_allclose(np.linalg.norm(lines.south[2]), 1.01, atol=1e-6)
+    # At a time, from the ground at Bangui: no footprint going down.
+    t = np.datetime64("2024-03-20T12:00")
+    km = qeb2g.geodetic_to_geo(4.33, 18.57, 0.0)
+    at = qeb2g.trace_field_lines(qeb2g.convert(km / 6371.2, "geo", "gsm", t), t, model="dipole",
+                                 internal="igrf")
+    assert at.status == "below_inner"
+    assert sorted([str(at.north_reason), str(at.south_reason)]) == ["below_inner", "inner"]
+    down = at.north_foot if at.north_reason == "below_inner" else at.south_foot
+    assert np.isnan(down.lat_deg) and np.isnan(down.height_km)
 
 
 def test_lines_with_external_models_and_threads():
@@ -102,7 +133,8 @@ def test_field_at_a_time_is_its_parts():
     for i in range(3):
         one = qeb2g.magnetic_field(pos[i], T[i], model="t96", pdyn=3, dst=-40, bz_imf=-4)
         assert same_bits(one, total[i])
-    assert np.isnan(qeb2g.magnetic_field(pos[0], np.datetime64("1890-01-01"))).all()
+    with pytest.warns(qeb2g.LibraryMessage, match="1 row not finite"):
+        assert np.isnan(qeb2g.magnetic_field(pos[0], np.datetime64("1890-01-01"))).all()
 
 
 def test_footprints_at_a_time():
@@ -134,4 +166,53 @@ def test_footprints_at_a_time():
 ])
 def test_field_errors(call, error, words):
     with pytest.raises(error, match=words):
+        call()
+
+
+# Points more than 20 km below the surface are computed and flagged (status 1),
+# values that are not finite too (-1): one LibraryMessage per kind, and the
+# statuses with status=True.
+@pytest.mark.parametrize("call, statuses, texts", [
+    (lambda: qeb2g.igrf_geodetic([60, 60], 0, [-7000, -15], year=2026.9, status=True), [1, 0],
+     ["igrf_geodetic: 1 row more than 20 km below the Earth's surface (status 1), the first at row 0"]),
+    (lambda: qeb2g.igrf_geo([[0, 0, 6330], [7000, 0, 0]], year=2026.9, status=True), [1, 0],
+     ["igrf_geo: 1 row more than 20 km below"]),
+    (lambda: qeb2g.igrf_spherical([0, 7000], 20, 0, year=2026.9, status=True), [-1, 0],
+     ["igrf_spherical: 1 row not finite (status -1), the first at row 0"]),
+    (lambda: qeb2g.magnetic_field([[0, 0, 0], [0.5, 0, 0], [-5, 0, 0]], days1950=27000.0,
+                                  status=True), [-1, 1, 0],
+     ["magnetic_field: 1 row more than 20 km below", "magnetic_field: 1 row not finite"]),
+    (lambda: qeb2g.mlat_to_sm([-6000, 100], 45, 12, status=True), [1, 0], ["mlat_to_sm: 1 row more"]),
+    (lambda: qeb2g.sm_to_mlat([[0.5, 0, 0], [2, 0, 0]], status=True), [1, 0], ["sm_to_mlat: 1 row more"]),
+    (lambda: qeb2g.igrf_geo([7000, 0, 0], year=2026.9, status=True), 0, []),
+])
+def test_points_below_the_surface_are_flagged(call, statuses, texts):
+    with pytest.warns() if texts else warnings.catch_warnings() as caught:
+        if not texts:
+            warnings.simplefilter("error")
+        out = call()
+    np.testing.assert_array_equal(out[-1], statuses)
+    assert out[-1].dtype == np.int32
+    if texts:
+        got = [str(w.message) for w in caught if issubclass(w.category, qeb2g.LibraryMessage)]
+        assert len(got) == len(texts)
+        for text in texts:
+            assert any(text in g for g in got), got
+
+
+def test_a_station_below_the_surface_warns():
+    with pytest.warns(qeb2g.LibraryMessage, match="the station lies more than 20 km below"):
+        qeb2g.look_angles((10, 20, -5000), [7000, 0, 0])
+
+
+@pytest.mark.parametrize("call, words", [
+    (lambda: qeb2g.igrf_spherical(7000, 200, 0, year=2026.9), "colatitude outside 0 to 180 degrees"),
+    (lambda: qeb2g.igrf_spherical(-7000, 20, 0, year=2026.9), "negative geocentric distance"),
+    (lambda: qeb2g.igrf_geodetic([10, 91], 0, 0, year=2026.9), "latitude beyond 90 degrees (row 1)"),
+    (lambda: qeb2g.mlat_to_sm(100, 91, 0), "latitude beyond 90 degrees"),
+    (lambda: qeb2g.mlat_to_sm(-7000, 45, 12), "altitude below -6371.2 km (beyond the centre)"),
+    (lambda: qeb2g.look_angles((91, 0, 0), [7000, 0, 0]), "station: latitude beyond 90 degrees"),
+])
+def test_impossible_coordinates_are_refused(call, words):
+    with pytest.raises(ValueError, match=re.escape(words)):
         call()

@@ -29,6 +29,7 @@ using TiltModel = int (*)(const double[3], double, double, double, double[3]);
 
 int tilt_model(TiltModel model, detail::Prepare reset, std::span<const Vec3> pos, double level,
                double sps, double cps, std::span<Vec3> b, int threads) {
+  if (b.size() != pos.size()) return -1;
   return on_pool(pos.size(), threads, reset, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) model(pos[i].data(), level, sps, cps, b[i].data());
   });
@@ -48,6 +49,7 @@ int t89_field(std::span<const Vec3> pos, double level, double sps, double cps,
 
 int t96_field(std::span<const Vec3f> pos, float tilt, const t96::T96Params& params,
               std::span<Vec3f> b, int threads) {
+  if (b.size() != pos.size()) return -1;
   if (!t96::t96_inputs_valid(params, tilt)) {
     // NaN at every point (t96_call's answer), without a cache touched.
     return on_pool(pos.size(), threads, nullptr, [&](std::size_t begin, std::size_t end) {
@@ -83,6 +85,8 @@ int t96_field(std::span<const Vec3f> pos, float tilt, const t96::T96Params& para
 int Nsgp4(const orbit::sgp_state& state, std::span<const double> tsince,
           std::span<Vec3> position, std::span<Vec3> velocity, std::span<int> status,
           int threads) {
+  const std::size_t n = tsince.size();
+  if (position.size() != n || velocity.size() != n || status.size() != n) return -1;
   // SGP4 propagation keeps no state: nothing to prepare.
   return on_pool(tsince.size(), threads, nullptr, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i)

@@ -39,6 +39,7 @@ SatelliteFootprint satellite_footprint(const tle::Timeline& sets, double mjd, co
 int satellite_footprints(const tle::Timeline& sets, std::span<const double> mjd,
                          const Model& model, const trace::TraceOptions& opt,
                          std::span<SatelliteFootprint> out, int threads) {
+  if (out.size() != mjd.size()) return -1;
   return trace::detail::run_strided(mjd.size(), threads, [&](std::size_t i) {
     out[i] = satellite_footprint(sets, mjd[i], model, opt);
   });

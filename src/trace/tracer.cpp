@@ -81,6 +81,8 @@ struct HalfResult {
   Extremum bmin;  // of |B|
   Extremum rmax;  // of r
   double sigma = 1;  // +1 along the field, -1 against
+  double top = 0;    // from a start below r0: the highest point found on a
+                     // step's extension while below r0
 };
 
 // The field direction sigma B / |B| at x; |B| out.  False for a non-finite
@@ -102,13 +104,13 @@ struct Rhs {
   }
 };
 
-// The first theta in (0, 1] at which g(d.at(theta)) reaches 0, given g < 0 at
-// theta = 0 and g >= 0 at 1: the Illinois variant of regula falsi, to
+// The first theta in (t_lo, 1] at which g(d.at(theta)) reaches 0, given g < 0
+// at theta = t_lo and g >= 0 at 1: the Illinois variant of regula falsi, to
 // |g| <= gtol or a theta interval of 1e-15.
 template <class G>
-double cross(const Dense& d, const G& g, double gtol) {
-  double t0 = 0, t1 = 1, g0 = g(d.at(0.0)), g1 = g(d.at(1.0));
-  if (!(g0 < 0)) return 0;
+double cross(const Dense& d, const G& g, double gtol, double t_lo = 0) {
+  double t0 = t_lo, t1 = 1, g0 = g(d.at(t_lo)), g1 = g(d.at(1.0));
+  if (!(g0 < 0)) return t_lo;
   int side = 0;
   double t = 1;
   for (int it = 0; it < 200 && t1 - t0 > 1e-15; ++it) {
@@ -147,6 +149,70 @@ void emit(std::vector<Vec3>* points, const Dense& d, double s0, double spacing, 
     points->push_back(d.at((next - s0) / d.h));
     next += spacing;
   }
+}
+
+// Brent's minimisation of f on [lo, hi] from x0 in it, where f is f0, to
+// within 2 tol / 3 of the minimum (R. P. Brent, Algorithms for Minimization
+// without Derivatives, 1973, ch. 5).  flo and fhi, when finite, are f at lo
+// and hi, both at least f0: they become Brent's w and v, so that the first
+// trial point is the vertex of the parabola through the three points instead
+// of a golden section of the whole bracket.
+template <class F>
+double brent_min(const F& f, double lo, double hi, double x0, double f0, double tol,
+                 double& fmin, double flo = NAN, double fhi = NAN) {
+  constexpr double golden = 0.3819660112501051;
+  double x = x0, w = x, v = x;
+  double fx = f0, fw = fx, fv = fx;
+  double dd = 0, e = 0;
+  if (std::isfinite(flo) && std::isfinite(fhi) && flo >= f0 && fhi >= f0 && lo < x0 &&
+      x0 < hi) {
+    const bool lo_better = flo <= fhi;
+    w = lo_better ? lo : hi, fw = lo_better ? flo : fhi;
+    v = lo_better ? hi : lo, fv = lo_better ? fhi : flo;
+    e = hi - lo;
+  }
+  for (int it = 0; it < 100; ++it) {
+    const double m = 0.5 * (lo + hi);
+    const double tol1 = 1e-10 * std::fabs(x) + tol / 3;
+    const double tol2 = 2 * tol1;
+    if (std::fabs(x - m) <= tol2 - 0.5 * (hi - lo)) break;
+    bool golden_step = true;
+    if (std::fabs(e) > tol1) {
+      double rr = (x - w) * (fx - fv);
+      double q = (x - v) * (fx - fw);
+      double p = (x - v) * q - (x - w) * rr;
+      q = 2 * (q - rr);
+      if (q > 0) p = -p;
+      q = std::fabs(q);
+      const double etemp = e;
+      e = dd;
+      if (std::fabs(p) < std::fabs(0.5 * q * etemp) && p > q * (lo - x) && p < q * (hi - x)) {
+        dd = p / q;
+        const double u = x + dd;
+        if (u - lo < tol2 || hi - u < tol2) dd = x < m ? tol1 : -tol1;
+        golden_step = false;
+      }
+    }
+    if (golden_step) {
+      e = (x < m ? hi : lo) - x;
+      dd = golden * e;
+    }
+    const double u = std::fabs(dd) >= tol1 ? x + dd : x + (dd > 0 ? tol1 : -tol1);
+    const double fu = f(u);
+    if (fu <= fx) {
+      (u < x ? hi : lo) = x;
+      v = w, fv = fw, w = x, fw = fx, x = u, fx = fu;
+    } else {
+      (u < x ? lo : hi) = u;
+      if (fu <= fw || w == x) {
+        v = w, fv = fw, w = u, fw = fu;
+      } else if (fu <= fv || v == x || v == w) {
+        v = u, fv = fu;
+      }
+    }
+  }
+  fmin = fx;
+  return x;
 }
 
 // The longest step toward r0 from x (distance r, direction k): 1.1 times the
@@ -222,9 +288,11 @@ HalfResult trace_half(const FieldFn& field, const Vec3& start, Direction dir,
     return res;
   };
 
-  // Stops at the start itself.
+  // Stops at the start itself.  Downward from below r0 the line only goes
+  // deeper: it has no end on r0 that way.
   if (r_start <= opt.r0 + kOnSphere && sigma * radial < 0)
-    return finish(EndReason::inner_sphere, start, 0);
+    return finish(r_start < opt.r0 - kOnSphere ? EndReason::below_inner : EndReason::inner_sphere,
+                  start, 0);
   if (r_start >= opt.r_outer) return finish(EndReason::outer_limit, start, 0);
   const double mp_k = magnetopause_k(opt.magnetopause_pdyn);
   if (opt.stop_at_magnetopause && outside_magnetopause(start, mp_k))
@@ -235,6 +303,7 @@ HalfResult trace_half(const FieldFn& field, const Vec3& start, Direction dir,
   double r = r_start;
   double h = std::min(h_max(r), 0.25 * r);
   bool inner_armed = r_start >= opt.r0;  // a start below r0 climbs out first
+  bool retried_to_top = false;           // a step shortened to end at its top
   // Step control with the stabilising factor of Hairer, Norsett and Wanner
   // (section IV.2, as in their code DOPRI5): h_new = h * 0.9 * e_old^0.04 /
   // e^0.17, within [0.2, 10] h, and no growth right after a rejection; h is
@@ -297,9 +366,35 @@ HalfResult trace_half(const FieldFn& field, const Vec3& start, Direction dir,
     // Stops inside the step: the first crossing of r0, r_outer or the magnetopause.
     double t_stop = 2;
     EndReason why = EndReason::inner_sphere;
+    const auto below_r0 = [&](const Vec3& y) { return opt.r0 - norm(y); };
     if (inner_armed && r1 < opt.r0) {
-      t_stop = cross(d, [&](const Vec3& y) { return opt.r0 - norm(y); }, 1e-12);
+      t_stop = cross(d, below_r0, 1e-12);
       why = EndReason::inner_sphere;
+    } else if (!inner_armed && r1 < opt.r0) {
+      // From a start below r0 the line climbs: a step that ends below r0 may
+      // still pass over r0 inside it (its whole arc above r0 within one
+      // step), or turn down without reaching r0.  Its highest point on the
+      // continuous extension tells which.
+      double neg_top;
+      const double t_top = brent_min([&](double t) { return -norm(d.at(t)); }, 0, 1, 0.5,
+                                     -norm(d.at(0.5)), 1e-12, neg_top);
+      res.top = std::max(res.top, -neg_top);
+      if (-neg_top >= opt.r0) {
+        if (!retried_to_top) {
+          // The step again, to the top: it ends above r0, where the check
+          // on r0 is armed, and the way down is traced as from any start.
+          retried_to_top = true;
+          h *= t_top;
+          continue;
+        }
+        // The shorter step still ends below r0 (the top barely above it):
+        // the way down on this step's extension.
+        t_stop = cross(d, below_r0, 1e-12, t_top);
+        why = EndReason::inner_sphere;
+      } else if (dot(x1, k[7]) < 0) {
+        t_stop = t_top;
+        why = EndReason::below_inner;
+      }
     }
     if (r1 > opt.r_outer) {
       const double t = cross(d, [&](const Vec3& y) { return norm(y) - opt.r_outer; }, 1e-12);
@@ -339,6 +434,7 @@ HalfResult trace_half(const FieldFn& field, const Vec3& start, Direction dir,
     k[1] = k[7];
     bmag = b_stage;
     if (r >= opt.r0) inner_armed = true;
+    retried_to_top = false;
     ++res.end.steps;
     res.bmin.step(d, bmag, true, false);
     res.rmax.step(d, r, true, true);
@@ -392,70 +488,6 @@ bool bracket(const Extremum& xa, const Extremum& xb, bool is_max, Bracket& br) {
   br.right_value = best.after_end;
   br.right_known = best.after_end_known;
   return true;
-}
-
-// Brent's minimisation of f on [lo, hi] from x0 in it, where f is f0, to
-// within 2 tol / 3 of the minimum (R. P. Brent, Algorithms for Minimization
-// without Derivatives, 1973, ch. 5).  flo and fhi, when finite, are f at lo
-// and hi, both at least f0: they become Brent's w and v, so that the first
-// trial point is the vertex of the parabola through the three points instead
-// of a golden section of the whole bracket.
-template <class F>
-double brent_min(const F& f, double lo, double hi, double x0, double f0, double tol,
-                 double& fmin, double flo = NAN, double fhi = NAN) {
-  constexpr double golden = 0.3819660112501051;
-  double x = x0, w = x, v = x;
-  double fx = f0, fw = fx, fv = fx;
-  double dd = 0, e = 0;
-  if (std::isfinite(flo) && std::isfinite(fhi) && flo >= f0 && fhi >= f0 && lo < x0 &&
-      x0 < hi) {
-    const bool lo_better = flo <= fhi;
-    w = lo_better ? lo : hi, fw = lo_better ? flo : fhi;
-    v = lo_better ? hi : lo, fv = lo_better ? fhi : flo;
-    e = hi - lo;
-  }
-  for (int it = 0; it < 100; ++it) {
-    const double m = 0.5 * (lo + hi);
-    const double tol1 = 1e-10 * std::fabs(x) + tol / 3;
-    const double tol2 = 2 * tol1;
-    if (std::fabs(x - m) <= tol2 - 0.5 * (hi - lo)) break;
-    bool golden_step = true;
-    if (std::fabs(e) > tol1) {
-      double rr = (x - w) * (fx - fv);
-      double q = (x - v) * (fx - fw);
-      double p = (x - v) * q - (x - w) * rr;
-      q = 2 * (q - rr);
-      if (q > 0) p = -p;
-      q = std::fabs(q);
-      const double etemp = e;
-      e = dd;
-      if (std::fabs(p) < std::fabs(0.5 * q * etemp) && p > q * (lo - x) && p < q * (hi - x)) {
-        dd = p / q;
-        const double u = x + dd;
-        if (u - lo < tol2 || hi - u < tol2) dd = x < m ? tol1 : -tol1;
-        golden_step = false;
-      }
-    }
-    if (golden_step) {
-      e = (x < m ? hi : lo) - x;
-      dd = golden * e;
-    }
-    const double u = std::fabs(dd) >= tol1 ? x + dd : x + (dd > 0 ? tol1 : -tol1);
-    const double fu = f(u);
-    if (fu <= fx) {
-      (u < x ? hi : lo) = x;
-      v = w, fv = fw, w = x, fw = fx, x = u, fx = fu;
-    } else {
-      (u < x ? lo : hi) = u;
-      if (fu <= fw || w == x) {
-        v = w, fv = fw, w = u, fw = fu;
-      } else if (fu <= fv || v == x || v == w) {
-        v = u, fv = fu;
-      }
-    }
-  }
-  fmin = fx;
-  return x;
 }
 
 // The arc length to which the minimum of |B| is sought: 1e-6 RE, or, if
@@ -517,6 +549,8 @@ FieldLine trace_line(const FieldFn& field, const Vec3& start, const TraceOptions
   if (rs == EndReason::step_limit || rs == EndReason::length_limit ||
       rn == EndReason::step_limit || rn == EndReason::length_limit)
     line.status = LineStatus::limit;
+  else if (rs == EndReason::below_inner || rn == EndReason::below_inner)
+    line.status = LineStatus::below_inner;
   else if (escaped(rs) && escaped(rn))
     line.status = LineStatus::open_both_ends;
   else if (escaped(rn))
@@ -527,7 +561,7 @@ FieldLine trace_line(const FieldFn& field, const Vec3& start, const TraceOptions
     line.status = LineStatus::closed;
 
   // Apex: on the continuous extension alone.
-  line.apex = std::max(s.rmax.value, nh.rmax.value);
+  line.apex = std::max({s.rmax.value, nh.rmax.value, s.top, nh.top});
   Bracket br;
   if (bracket(s.rmax, nh.rmax, true, br)) {
     double neg_r;
@@ -568,6 +602,7 @@ const char* name(EndReason reason) {
     case EndReason::magnetopause: return "magnetopause";
     case EndReason::step_limit: return "steps";
     case EndReason::length_limit: return "length";
+    case EndReason::below_inner: return "below_inner";
     case EndReason::not_finite: break;
   }
   return "not_finite";
@@ -580,6 +615,7 @@ const char* name(LineStatus status) {
     case LineStatus::open_south_end: return "open_south";
     case LineStatus::open_both_ends: return "open_both";
     case LineStatus::limit: return "limit";
+    case LineStatus::below_inner: return "below_inner";
     case LineStatus::not_finite: break;
   }
   return "not_finite";

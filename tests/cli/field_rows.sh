@@ -21,7 +21,7 @@ for model in "t89 --level 3" "t96 --pdyn 2 --dst -20 --by 1 --bz -2"; do
     line=$(sed -n "${row}p" "$tmp/timed.csv")
     t=${line%%,*} p=${line#*,}
     tilt=$("$qeb2g" tilt "$t" | awk -F, 'NR == 2 { print $4 }')
-    want=$("$qeb2g" field $model --tilt "${tilt}rad" "$p" | sed -n 2p)
+    want=$("$qeb2g" field $model --tilt "${tilt}rad" "$p" | sed -n 2p | cut -d, -f1-6)
     got=$(sed -n "${row}p" "$tmp/out.csv" | cut -d, -f3-8)
     tilt_deg=$(sed -n "${row}p" "$tmp/out.csv" | cut -d, -f9)
     [ "$got" = "$want" ] || { echo "row $row: want $want got $got"; ok=1; }
@@ -32,7 +32,7 @@ for model in "t89 --level 3" "t96 --pdyn 2 --dst -20 --by 1 --bz -2"; do
 done
 # --tilt overrides the times' tilt.
 "$qeb2g" field t89 --level 3 --tilt 10deg --in "$tmp/timed.csv" | sed -n 2p | cut -d, -f3-8 > "$tmp/a"
-"$qeb2g" field t89 --level 3 --tilt 10deg -6,1,2 | sed -n 2p | cmp -s - "$tmp/a"
+"$qeb2g" field t89 --level 3 --tilt 10deg -6,1,2 | sed -n 2p | cut -d, -f1-6 | cmp -s - "$tmp/a"
 check $? "field: --tilt wins over the rows' times"
 
 # Solar-wind parameters per row equal the options row by row.
@@ -77,21 +77,21 @@ range=(--from 2000-04-09T12:00Z --to 2000-04-09T14:00Z --step 30min)
   "$qeb2g" field t89 --level 2 > "$tmp/pipe.csv"
 ok=$?
 [ "$(wc -l < "$tmp/pipe.csv")" -eq 6 ] || ok=1
-while IFS=, read -r utc mjd x y z bx by bz tilt_deg; do
+while IFS=, read -r utc mjd x y z bx by bz tilt_deg status; do
   [ "$utc" = utc ] && continue
   tilt=$("$qeb2g" tilt "$utc" | awk -F, 'NR == 2 { print $4 }')
   want=$("$qeb2g" field t89 --level 2 --tilt "${tilt}rad" "$x,$y,$z" | sed -n 2p)
-  [ "$want" = "$x,$y,$z,$bx,$by,$bz" ] || { echo "$utc: want $want got $x,$y,$z,$bx,$by,$bz"; ok=1; }
+  [ "$want" = "$x,$y,$z,$bx,$by,$bz,$status" ] || { echo "$utc: want $want got $x,$y,$z,$bx,$by,$bz"; ok=1; }
 done < "$tmp/pipe.csv"
 check $ok "sat --frame gsm --unit re | field t89: the field at the tilt of each time"
 "$qeb2g" sat "$data/sgp4_full_drag.tle" --quiet --frame geodetic "${range[@]}" |
   "$qeb2g" igrf > "$tmp/igrf.csv"
 ok=$?
 [ "$(wc -l < "$tmp/igrf.csv")" -eq 6 ] || ok=1
-while IFS=, read -r utc mjd lat lon h north east down f; do
+while IFS=, read -r utc mjd lat lon h north east down f status; do
   [ "$utc" = utc ] && continue
   want=$("$qeb2g" igrf --time "$utc" "$lat,$lon,$h" | sed -n 2p)
-  [ "$want" = "$utc,$mjd,$lat,$lon,$h,$north,$east,$down,$f" ] || { echo "$utc: want $want"; ok=1; }
+  [ "$want" = "$utc,$mjd,$lat,$lon,$h,$north,$east,$down,$f,$status" ] || { echo "$utc: want $want"; ok=1; }
 done < "$tmp/igrf.csv"
 check $ok "sat --frame geodetic | igrf: the main field at each sub-point and time"
 printf 'utc,lat,lon,height_m\n2000-01-01T00:00:00Z,1,2,300\n' | "$qeb2g" igrf > "$tmp/out" 2> "$tmp/err"
@@ -104,7 +104,7 @@ for producer in "sun 2020-01-01" "earth 2020-01-01" "igrf --geo --time 2020-01-0
   [ $? -eq 2 ] && grep -q "positions in km" "$tmp/err" || { echo "$producer | field: $(cat "$tmp/err")"; ok=1; }
 done
 check $ok "field refuses the km of sun, earth and igrf --geo"
-[ "$("$qeb2g" igrf --time 2020-01-01 45,10,0 | head -1)" = "utc,mjd,lat_deg,lon_deg,height_km,north,east,down,f" ]
+[ "$("$qeb2g" igrf --time 2020-01-01 45,10,0 | head -1)" = "utc,mjd,lat_deg,lon_deg,height_km,north,east,down,f,status" ]
 check $? "igrf: the point's columns name their units"
 # Rows name their frame: GSM readers refuse sat's other frames (the default
 # GEI in Earth radii read as GSM was silently wrong), convert refuses rows not
@@ -151,5 +151,30 @@ check $? "convert names its --to frame for words too: SM rows refused by field"
 "$qeb2g" sm 1000,60,12 | "$qeb2g" field t89 --level 2 > /dev/null 2> "$tmp/err"
 [ $? -eq 2 ] && grep -q "positions in frame 'sm': field takes gsm positions" "$tmp/err"
 check $? "sm names its rows' frame: its SM positions refused by field"
+# Points more than 20 km below the surface are computed and flagged (status 1,
+# one warning line per kind, exit status 0); a value that is not finite is
+# status -1 with exit status 1.
+ok=0
+flagged() {  # flagged WANT_EXIT WANT_STATUSES WARNING_TEXT COMMAND...
+  local want_exit=$1 want=$2 text=$3; shift 3
+  "$qeb2g" "$@" > "$tmp/flag.csv" 2> "$tmp/err"
+  local rc=$?
+  local got; got=$(awk -F, 'NR == 1 { for (i = 1; i <= NF; i++) if ($i == "status") c = i; next }
+                             { printf "%s%s", (NR > 2 ? " " : ""), $c }' "$tmp/flag.csv")
+  [ "$rc" -eq "$want_exit" ] && [ "$got" = "$want" ] && grep -q "$text" "$tmp/err" ||
+    { echo "qeb2g $*: exit $rc, statuses '$got', stderr: $(cat "$tmp/err")"; ok=1; }
+}
+flagged 0 "1 0" "igrf: warning: 1 row more than 20 km below the Earth's surface (status 1), the first at 2026-12-20" \
+  igrf --time 2026-12-20 60,0,-7000 60,0,-15
+flagged 0 "1" "below the Earth's surface" igrf --time 2026-12-20 --geo 0,0,6330
+flagged 1 "-1" "igrf: warning: 1 row not finite (status -1)" igrf --time 2026-12-20 --geo 0,0,0
+flagged 1 "-1 1 0" "field: warning: 1 row not finite (status -1), the first at row 1" \
+  field t96 --pdyn 2 --dst 0 --by 0 --bz 0 0,0,0 0.5,0,0 -5,0,0
+flagged 0 "0 1" "mlat: warning: 1 row more than 20 km below" mlat 2,0,0 0.99,0,0
+flagged 0 "1" "sm: warning: 1 row more than 20 km below" sm -6000,45,12
+check $ok "igrf, field, mlat, sm: points below the surface flagged, non-finite values fail"
+"$qeb2g" look "$data/sgp4_full_drag.tle" --station 10,20,-5000 --days1950 --at 18362 > /dev/null 2> "$tmp/err" &&
+  grep -q "look: warning: the station lies more than 20 km below the Earth's surface" "$tmp/err"
+check $? "look: a station below the surface warns"
 exit $fail
 

@@ -10,8 +10,8 @@ qeb2g=$1 data=$2
 "$qeb2g" sm --in "$tmp/mlat.csv" > "$tmp/sm.csv"
 paste -d, "$tmp/mlat.csv" "$tmp/sm.csv" | awk -F, '
   NR > 1 { r = sqrt($1*$1 + $2*$2 + $3*$3)
-           d = sqrt(($1-$11)^2 + ($2-$12)^2 + ($3-$13)^2)
-           if (d > 2e-8 * r) { printf "row %d: want %s,%s,%s got %s,%s,%s difference %.3g tolerance %.3g\n", NR-1, $1,$2,$3, $11,$12,$13, d, 2e-8*r; bad = 1 } }
+           d = sqrt(($1-$12)^2 + ($2-$13)^2 + ($3-$14)^2)
+           if (d > 2e-8 * r) { printf "row %d: want %s,%s,%s got %s,%s,%s difference %.3g tolerance %.3g\n", NR-1, $1,$2,$3, $12,$13,$14, d, 2e-8*r; bad = 1 } }
   END { exit bad }'
 check $? "mlat | sm returns the SM positions"
 

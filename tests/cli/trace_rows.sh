@@ -54,4 +54,40 @@ done
 exec 3>&-
 wait $pid
 check $seen "trace: lines written before the input ends"
+# Columns of one output row by header name: col FILE ROW NAME.
+col() { awk -F, -v row="$2" -v name="$3" 'NR == 1 { for (i = 1; i <= NF; i++) c[$i] = i }
+                                          NR == row { print $(c[name]) }' "$1"; }
+
+# An end that escaped is no footprint: its end point in the _x.._geo_z
+# columns (on the 60 RE sphere), nan in the footprint's angles and height.
+"$qeb2g" trace --time 2021-03-20T12:00Z --external t96 --pdyn 2 --dst -20 --by 2 --bz -3 -25,2,9 \
+  > "$tmp/open.csv"
+ok=0
+[ "$(col "$tmp/open.csv" 2 status)" = open_south ] && [ "$(col "$tmp/open.csv" 2 s_end)" = outer ] || ok=1
+for c in s_lat s_lon s_gdlat s_height; do [ "$(col "$tmp/open.csv" 2 $c)" = nan ] || ok=1; done
+for c in n_lat n_lon n_gdlat n_height; do [ "$(col "$tmp/open.csv" 2 $c)" != nan ] || ok=1; done
+awk -v x="$(col "$tmp/open.csv" 2 s_geo_x)" -v y="$(col "$tmp/open.csv" 2 s_geo_y)" \
+    -v z="$(col "$tmp/open.csv" 2 s_geo_z)" 'BEGIN { r = sqrt(x*x + y*y + z*z); exit !(r > 59.999 && r < 60.001) }' || ok=1
+check $ok "trace: the escaped end's point at 60 RE, nan footprint columns"
+
+# A satellite below the inner sphere (the ISS at 380 km, --height 1000): the
+# line going down from it has no footprint (below_inner, nan), at once; going
+# up it may come down on the sphere; one warning for the rows.
+"$qeb2g" footprint "$data/two_satellites.tle" --sat 25544 --from 2000-04-10T00:00Z \
+  --to 2000-04-10T01:00Z --step 20min --height 1000 > "$tmp/low.csv" 2> "$tmp/err"
+ok=$?
+for row in 2 3 4 5; do
+  [ "$(col "$tmp/low.csv" $row status)" = below_inner ] || ok=1
+  for p in n s; do
+    case "$(col "$tmp/low.csv" $row ${p}_end)" in
+      below_inner) [ "$(col "$tmp/low.csv" $row ${p}_gdlat)" = nan ] || ok=1 ;;
+      inner) h=$(col "$tmp/low.csv" $row ${p}_height)
+             awk -v h="$h" 'BEGIN { exit !(h > 900 && h < 1100) }' || ok=1 ;;
+      *) ok=1 ;;
+    esac
+  done
+done
+[ "$(grep -c '' "$tmp/err")" -eq 1 ] &&
+  grep -q "footprint: warning: 4 rows below the inner sphere (--height): status below_inner, the first at 2000-04-10T00:00:00Z" "$tmp/err" || ok=1
+check $ok "footprint below the inner sphere: status below_inner, no footprint going down, one warning"
 exit $fail

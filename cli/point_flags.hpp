@@ -1,0 +1,22 @@
+// The statuses of values computed at the points a subcommand is given
+// (geodesy::point_status: computed, below the surface, not finite), tallied
+// for one warning line per kind, as sat reports its rows.
+#pragma once
+
+#include <string>
+
+#include "sat_sets.hpp"
+
+namespace qeb2g::cli {
+
+struct PointFlags {
+  Tally below, not_finite;
+  // Counts a row's status; `where` names it (a time, or a row) in the warning.
+  void add(int status, const std::string& where);
+  // One warning line per kind met, on standard error.
+  void warn(const char* command, bool quiet = false) const;
+  // Some value was not finite: the exit status is then 1.
+  bool failed() const { return not_finite.count > 0; }
+};
+
+}  // namespace qeb2g::cli
