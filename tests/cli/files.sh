@@ -9,7 +9,7 @@ qeb2g=$1 data=$2
 # with the line's number.
 { echo x,y,z; head -c 1048576 /dev/zero | tr '\0' ' '; echo; echo 1,0,0; } |
   "$qeb2g" mlat > "$tmp/out" 2> "$tmp/err"
-[ $? -eq 0 ] && [ "$(sed -n 2p "$tmp/out")" = "1,0,0,0,0,12,sm" ]
+[ $? -eq 0 ] && [ "$(sed -n 2p "$tmp/out")" = "1,0,0,0,0,12,sm,0" ]
 check $? "mlat: a line of 1 MiB is read"
 { echo x,y,z; head -c 1048577 /dev/zero | tr '\0' ' '; echo; } |
   "$qeb2g" mlat > "$tmp/out" 2> "$tmp/err"
