@@ -12,9 +12,12 @@ Conventions
   given with the keyword ``days1950=``, or standard Modified Julian Dates
   (days since 1858-11-17 00:00 UT) with ``mjd=``.  A bare number is never
   taken as a time: its scale would be a guess.
-* ``threads=`` evaluates the rows on that many worker threads; the
-  interpreter lock is released while the library computes, and the result
-  does not depend on the thread count.
+* ``threads=`` evaluates the rows on that many worker threads (a whole
+  number of at least 1; more than :func:`max_threads`, the machine's hardware
+  threads, run on that many); the interpreter lock is released while the
+  library computes, and the result does not depend on the thread count.
+* A long call answers Ctrl-C (KeyboardInterrupt) within some 50 ms, and
+  runs other signal handlers as it goes.
 * Outside a model's domain the results are NaN, as in the C++ library.
 * The library's diagnostics arrive as :class:`LibraryMessage` warnings, or as
   the text of the exception they explain.
@@ -29,10 +32,10 @@ from typing import NamedTuple
 import numpy as np
 
 from . import _core
-from ._core import ElementSet, LibraryMessage
+from ._core import ElementSet, LibraryMessage, max_threads
 
 __all__ = [
-    "LibraryMessage", "SatPos", "days_since_1950", "datetime64_from_days1950",
+    "LibraryMessage", "max_threads", "SatPos", "days_since_1950", "datetime64_from_days1950",
     "gha", "sun_vect", "earth_vect", "sm_to_mlat", "mlat_to_sm",
     "t87_field", "t89_field", "t96_field", "t96_dipole", "sat_pos",
     "ElementSet", "read_tle", "parse_tle", "choose_tle",
@@ -49,12 +52,12 @@ _EPOCH_1950 = "1950-01-01"
 
 
 def _threads(threads) -> int:
-    if type(threads) is int:
-        return threads
     try:
-        return operator.index(threads)
+        n = operator.index(threads)
     except TypeError:
         raise TypeError(f"threads must be an integer, not {type(threads).__name__}") from None
+    # Within C's int: any count above the pool's size runs on the pool's size.
+    return max(-2**31, min(n, 2**31 - 1))
 
 
 def days_since_1950(time) -> np.ndarray:
@@ -212,7 +215,7 @@ def t96_field(pos, tilt, pdyn, dst, by_imf, bz_imf, *, threads=1):
     the row is NaN.  Every row equals the C++ batch API's result for its own
     inputs.
     """
-    if type(threads) is not int:
+    if type(threads) is not int or not 0 < threads < 2**31:
         threads = _threads(threads)
     return _core.t96_field(pos, tilt, pdyn, dst, by_imf, bz_imf, threads)
 

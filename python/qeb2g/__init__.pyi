@@ -7,6 +7,7 @@ import numpy.typing as npt
 
 from ._core import ElementSet as ElementSet
 from ._core import LibraryMessage as LibraryMessage
+from ._core import max_threads as max_threads
 
 ArrayLike = npt.ArrayLike
 Path = Union[str, bytes, PathLike[str], PathLike[bytes]]
