@@ -48,7 +48,13 @@ __all__ = [
 # Days from the Modified Julian Date origin (1858-11-17) to 1950-01-01.
 MJD_1950 = 33282.0
 
-_EPOCH_1950 = "1950-01-01"
+
+_NS_PER_DAY = 86_400 * 10**9
+# Days from 1970 to 1950, and the range of datetime64[ns] (its int64 count of
+# nanoseconds since 1970, NaT excluded) as whole days and nanoseconds.
+_DAYS_1950_FROM_1970 = -7305
+_NS_FIRST_DAY, _NS_FIRST_REST = divmod(-2**63 + 1, _NS_PER_DAY)
+_NS_LAST_DAY, _NS_LAST_REST = divmod(2**63 - 1, _NS_PER_DAY)
 
 
 def _threads(threads) -> int:
@@ -66,7 +72,8 @@ def days_since_1950(time) -> np.ndarray:
     time : datetime64 scalar or array (any unit; ``datetime.datetime`` objects
         are converted).  NaT gives NaN.  The whole days and the fraction of
         the day are exact in the input's unit; their sum is rounded once to
-        float64 (about 0.3 microseconds in this century).
+        float64 (about 0.3 microseconds in this century).  Years, months and
+        weeks too far from 1950 for 64-bit counts of days raise ValueError.
     """
     t = np.asarray(time)
     if t.dtype.kind == "O":
@@ -79,31 +86,53 @@ def days_since_1950(time) -> np.ndarray:
             f"time must be numpy datetime64 values, not dtype {t.dtype}; give days since "
             "1950 as days1950= or Modified Julian Dates as mjd=")
     unit, _ = np.datetime_data(t.dtype)
+    given = t
     if unit in ("Y", "M", "W", "generic"):
         unit = "D"
     elif unit in ("ps", "fs", "as"):
         unit = "ns"
     t = t.astype(f"datetime64[{unit}]")
-    ticks = (t - np.datetime64(_EPOCH_1950, unit)).astype(np.int64)
+    nat = np.isnat(t)
+    # numpy's conversion of years, months and weeks to days wraps silently.
+    if given.dtype != t.dtype and np.any(~nat & (t.astype(given.dtype) != given)):
+        first = given[~nat & (t.astype(given.dtype) != given)].flat[0]
+        raise ValueError(f"days_since_1950: time {first} is too far from 1950 for 64-bit counts "
+                         "of days")
+    # Whole days and the rest since 1970 (the count from 1950 could overflow).
     per_day = int(np.timedelta64(1, "D") // np.timedelta64(1, unit))
-    days = (ticks // per_day).astype(np.float64) + (ticks % per_day) / per_day
-    return np.where(np.isnat(t), np.nan, days)
+    whole, rest = np.divmod(np.where(nat, 0, t.astype(np.int64)), per_day)
+    days = (whole - _DAYS_1950_FROM_1970).astype(np.float64) + rest / per_day
+    return np.where(nat, np.nan, days)
 
 
 def datetime64_from_days1950(days1950) -> np.ndarray:
     """``datetime64[ns]`` of times given in days since 1950-01-01 00:00 UT.
 
     days1950 : float scalar or array; NaN gives NaT.  Rounded to the nearest
-        nanosecond.
+        nanosecond.  A time outside what datetime64[ns] holds (1677-09-21 to
+        2262-04-11; days1950 from about -99,447 to 114,057), infinities
+        included, raises ValueError.
     """
     d = np.asarray(days1950, dtype=np.float64)
-    whole = np.floor(d)
-    ns = np.round((d - whole) * 86_400e9)
-    ok = np.isfinite(d)
-    base = np.datetime64(_EPOCH_1950, "ns")
-    out = (base + np.where(ok, whole, 0).astype(np.int64) * np.timedelta64(1, "D")
-           + np.where(ok, ns, 0).astype(np.int64) * np.timedelta64(1, "ns"))
-    return np.where(ok, out, np.datetime64("NaT"))
+    nan = np.isnan(d)
+    finite = np.where(np.isfinite(d), d, 0)
+    whole = np.floor(finite)
+    ns = np.round((finite - whole) * 86_400e9)
+    whole, ns = np.where(ns >= 86_400e9, whole + 1, whole), np.where(ns >= 86_400e9, 0, ns)
+    day = whole + _DAYS_1950_FROM_1970  # from 1970, exact (or infinite)
+    inside = ((day > _NS_FIRST_DAY) | ((day == _NS_FIRST_DAY) & (ns >= _NS_FIRST_REST))) & \
+             ((day < _NS_LAST_DAY) | ((day == _NS_LAST_DAY) & (ns <= _NS_LAST_REST)))
+    outside = ~nan & (~inside | np.isinf(d))
+    if np.any(outside):
+        raise ValueError(f"datetime64_from_days1950: days1950 {d[outside].flat[0]!r} is outside "
+                         "the range of datetime64[ns], 1677-09-21 to 2262-04-11")
+    day = np.where(inside, day, 0).astype(np.int64)
+    ns = np.where(inside, ns, 0).astype(np.int64)
+    # The first day of the range alone has no whole-day count in int64.
+    low = day < 0
+    count = np.where(low, (np.where(low, day, -1) + 1) * _NS_PER_DAY + (ns - _NS_PER_DAY),
+                     np.where(low, 0, day) * _NS_PER_DAY + ns)
+    return np.where(nan, np.datetime64("NaT"), count.astype("datetime64[ns]"))
 
 
 def _days(time, days1950, mjd):
