@@ -27,6 +27,7 @@ from __future__ import annotations
 
 import operator
 import os
+import warnings
 from typing import NamedTuple
 
 import numpy as np
@@ -295,8 +296,9 @@ def read_tle(file, satellite=None) -> list:
     satellite : a catalogue number (int, or text; Alpha-5 such as "A0001"
         too) or a name (case ignored): only that satellite's sets.
     Returns a list of ElementSet in file order (fields as printed).  A wrong
-    checksum is a UserWarning naming file and line; a fault raises ValueError
-    naming the line and what was expected there; a missing file OSError.
+    checksum is a LibraryMessage (a UserWarning) naming file and line; a
+    fault raises ValueError naming the line and what was expected there; a
+    missing file OSError.
     """
     chosen = None if satellite is None else str(satellite)
     return _core.read_tle(os.fsencode(file), chosen)
@@ -646,6 +648,38 @@ def look_angles(station, r_geo, v_geo=None, *, threads=1) -> Look:
 SGP4_ERRORS = tuple(_core.SGP4_ERRORS)
 
 
+def _row_kind(code, name, computed):
+    """What a row's status or error code (`name`) says, for its warning."""
+    if code == -1:
+        return f"without an element set ({name} -1)"
+    if code == -2:
+        return f"outside the IGRF's span, 1900 to 2030 ({name} -2)"
+    if code in computed:
+        return f"computed, but {SGP4_ERRORS[code]} ({name} {code})"
+    if 0 < code < len(SGP4_ERRORS):
+        return f"refused by the propagator: {SGP4_ERRORS[code]} ({name} {code})"
+    return f"with {name} {code}"
+
+
+def _warn_rows(function, codes, days, name, computed=()):
+    """One LibraryMessage per kind of row with a nonzero code, as the tool warns:
+    "FUNCTION: N times WHAT, the first at TIME"."""
+    codes = np.atleast_1d(codes)
+    if not codes.any():
+        return
+    days = np.broadcast_to(np.atleast_1d(np.asarray(days, dtype=np.float64)), codes.shape)
+    for code in np.unique(codes[codes != 0]):
+        rows = np.flatnonzero(codes == code)
+        first = days[rows[0]]
+        try:
+            when = str(datetime64_from_days1950(first))
+        except ValueError:
+            when = f"days1950 {first!r}"
+        count = f"{rows.size} time{'s' if rows.size > 1 else ''}"
+        warnings.warn(f"{function}: {count} {_row_kind(int(code), name, computed)}, the first at "
+                      f"{when}", LibraryMessage, stacklevel=3)
+
+
 def _element_sets(source, satellite):
     """The element sets of a path (read_tle), one ElementSet, or a list of them."""
     if isinstance(source, ElementSet):
@@ -670,8 +704,10 @@ def satellite_positions(source, time=None, *, days1950=None, mjd=None, satellite
         true equator, mean equinox frame of the element sets).  status: 0,
         -1 when no set serves the time, else the propagator's error code
         (SGP4_ERRORS[code] says what; 5, a sub-orbital epoch, is a notice and
-        the state is computed); rows with an error are NaN.  gravity "wgs72"
-        (default), "wgs72old" or "wgs84"; opsmode "improved" or "afspc".
+        the state is computed); rows with an error are NaN.  Each kind of
+        nonzero status gives one LibraryMessage warning with its count and
+        first time.  gravity "wgs72" (default), "wgs72old" or "wgs84";
+        opsmode "improved" or "afspc".
         "host": the Java host's query over its own element files (sat_pos).
     """
     if model == "host":
@@ -682,7 +718,9 @@ def satellite_positions(source, time=None, *, days1950=None, mjd=None, satellite
         raise ValueError(f"model must be 'sgp4' or 'host', not {model!r}")
     sets = _element_sets(source, satellite)
     days = _days(time, days1950, mjd)
-    return SatPos(*_core.sgp4(sets, days, rule, gravity, opsmode, _threads(threads)))
+    out = SatPos(*_core.sgp4(sets, days, rule, gravity, opsmode, _threads(threads)))
+    _warn_rows("satellite_positions", out.status, days, "status", computed=(5,))
+    return out
 
 
 class SatelliteFootprints(NamedTuple):
@@ -715,7 +753,8 @@ def satellite_footprints(source, time=None, *, days1950=None, mjd=None, satellit
         (`satellite` selects one satellite of a file).
     time / days1950= / mjd= : UT times.
     Model inputs are scalars here (one parameter set for all times).
-    Trace options as for trace_field_lines.
+    Trace options as for trace_field_lines.  Each kind of nonzero error gives
+    one LibraryMessage warning with its count and first time.
     """
     if model not in _MODELS:
         raise ValueError(f"model must be one of {', '.join(_MODELS)}, not {model!r}")
@@ -726,9 +765,11 @@ def satellite_footprints(source, time=None, *, days1950=None, mjd=None, satellit
         stop_at_magnetopause = model == "t96"
     options = _trace_options(tolerance, r0, r_outer, stop_at_magnetopause, max_steps, max_length,
                              max_step, 0.0)
-    out = _core.satellite_footprints(sets, _days(time, days1950, mjd), _INTERNAL[internal],
-                                     _MODELS[model], float(level), float(pdyn), float(dst),
-                                     float(by_imf), float(bz_imf), options, _threads(threads))
+    days = _days(time, days1950, mjd)
+    out = _core.satellite_footprints(sets, days, _INTERNAL[internal], _MODELS[model], float(level),
+                                     float(pdyn), float(dst), float(by_imf), float(bz_imf),
+                                     options, _threads(threads))
+    _warn_rows("satellite_footprints", out["error"], days, "error")
     status_names = np.array(_core.LINE_STATUS)
     reason_names = np.array(_core.END_REASON)
     lines = FieldLines(status_names[out["status"]], out["north"], out["south"],

@@ -342,6 +342,8 @@ void Capture::warn() {
 
 void route_messages() { set_message_sink(sink); }
 
+PyObject* library_message_category() { return library_message; }
+
 }  // namespace qeb2g::python
 
 PYBIND11_MODULE(_core, m) {

@@ -121,6 +121,9 @@ class Capture {
   std::string text_;
 };
 
+// The warning category of the library's messages, qeb2g.LibraryMessage.
+PyObject* library_message_category();
+
 // Position, velocity and status arrays of satellite states: n rows, or one
 // state's shapes when `scalar`.
 struct StateArrays {

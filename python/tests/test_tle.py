@@ -27,7 +27,8 @@ def test_a_file_of_two_satellites(tmp_path):
         sets = qeb2g.read_tle(f)
     assert [s.catalog_number for s in sets] == [25544, 100001, 25544]
     # The changed epoch breaks line 8's checksum; the warning names file and line.
-    assert any(f"{f}:8: checksum" in str(w.message) for w in caught)
+    assert [str(w.message) for w in caught if w.category is qeb2g.LibraryMessage
+            and f"{f}:8: checksum" in str(w.message)]
     iss = qeb2g.read_tle(f, satellite="iss (zarya)")
     assert [s.epoch_day for s in iss] == [264.51782528, 266.51782528]
     assert [s.catalog_number for s in qeb2g.read_tle(f, satellite="A0001")] == [100001]
