@@ -126,6 +126,11 @@ constexpr int check_period_ms = 50;
 std::atomic<std::size_t> fixed_range_rows{0};
 unsigned long main_thread = 0;
 
+// Set while this thread waits for a batch of the pool, where a signal
+// handler may call the package again: that call must not wait for the pool
+// (one batch at a time), it runs on this thread.
+thread_local bool waiting_for_pool = false;
+
 // One call of for_rows: the body, the length of its ranges (learnt from the
 // time they take) and the exception of a signal handler.
 class Rows {
@@ -220,6 +225,7 @@ void run_rows(std::size_t n, int threads, batch::detail::Prepare prepare, batch:
   int status = 0;
   {
     py::gil_scoped_release unlocked;
+    if (waiting_for_pool) threads = 1;
     if (n < inline_rows || (threads <= 1 && !main)) {
       // Signals reach the main thread only: another needs no look at them.
       if (prepare) prepare();
@@ -228,7 +234,9 @@ void run_rows(std::size_t n, int threads, batch::detail::Prepare prepare, batch:
       rows.on_this_thread(n);
     } else {
       const batch::detail::Stop stop{&Rows::interrupted, &rows, check_period_ms};
+      waiting_for_pool = true;
       status = batch::detail::run(n, threads, prepare, &Rows::chunk, &rows, main ? &stop : nullptr);
+      waiting_for_pool = false;
     }
   }
   rows.raise_kept();

@@ -53,22 +53,30 @@ def test_ctrl_c_interrupts_a_long_call(call, function, threads):
     assert how_it_ended(lambda: call(threads), function) == ["c_exception"]
 
 
-def test_other_signal_handlers_run_during_a_call():
+@pytest.mark.parametrize("threads", [1, 2])
+def test_other_signal_handlers_run_during_a_call(threads):
+    # The handler calls the package itself, on the pool's threads too (which
+    # the call it interrupts is waiting for).
+    pos = points(1000)
     seen = []
-    previous = signal.signal(signal.SIGUSR1, lambda *_: seen.append(True))
+    previous = signal.signal(signal.SIGUSR1,
+                             lambda *_: seen.append(qeb2g.t96_field(pos, 0.2, 2, -20, 1, -2,
+                                                                    threads=4)))
     timer = threading.Timer(0.05, os.kill, (os.getpid(), signal.SIGUSR1))
     ends = []
-    sys.setprofile(lambda frame, event, arg: ends.append(bool(seen)) if arg is _core.t96_field
+    sys.setprofile(lambda frame, event, arg: ends.append(len(seen)) if arg is _core.t96_field
                    and event == "c_return" else None)
     try:
         timer.start()
-        qeb2g.t96_field(MANY_POINTS[:300_000], 0.2, 2, -20, 1, -2)
+        got = qeb2g.t96_field(MANY_POINTS[:300_000], 0.2, 2, -20, 1, -2, threads=threads)
     finally:
         sys.setprofile(None)
         timer.join()
         signal.signal(signal.SIGUSR1, previous)
     # The handler ran before the call returned, and the call went on.
-    assert ends == [True]
+    assert ends[-1] == 1
+    assert same_bits(seen[0], qeb2g.t96_field(pos, 0.2, 2, -20, 1, -2))
+    assert same_bits(got, qeb2g.t96_field(MANY_POINTS[:1000], 0.2, 2, -20, 1, -2)[[0] * 300_000])
 
 
 @pytest.mark.parametrize("threads", [0, -1])
