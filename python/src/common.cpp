@@ -234,9 +234,11 @@ void run_rows(std::size_t n, int threads, batch::detail::Prepare prepare, batch:
       rows.on_this_thread(n);
     } else {
       const batch::detail::Stop stop{&Rows::interrupted, &rows, check_period_ms};
-      waiting_for_pool = true;
+      struct Waiting {
+        Waiting() { waiting_for_pool = true; }
+        ~Waiting() { waiting_for_pool = false; }
+      } waiting;
       status = batch::detail::run(n, threads, prepare, &Rows::chunk, &rows, main ? &stop : nullptr);
-      waiting_for_pool = false;
     }
   }
   rows.raise_kept();
@@ -246,7 +248,8 @@ void run_rows(std::size_t n, int threads, batch::detail::Prepare prepare, batch:
 }  // namespace detail
 
 void note_main_thread() {
-  main_thread = py::module_::import("threading").attr("main_thread")().attr("ident").cast<unsigned long>();
+  const py::object thread = py::module_::import("threading").attr("main_thread")();
+  main_thread = thread.attr("ident").cast<unsigned long>();
 }
 
 void set_range_rows(std::size_t rows) { fixed_range_rows.store(rows, std::memory_order_relaxed); }
