@@ -78,7 +78,7 @@ int run_field(Words words) {
   const Args args(words, field_options);
   if (args.help()) return print_help(field_help, model_options_help);
   const std::string_view model_name = args.first("model (t87, t89 or t96)");
-  const int threads = parse_count(args.get("threads").value_or("1"), "--threads", 1, 256);
+  const int threads = parse_threads(args.get("threads").value_or("1"));
   const std::vector<std::string_view>& positional = args.positional();
   std::vector<std::string_view> point_words(positional.begin() + 1, positional.end());
   for (const std::string_view at : args.all("at")) point_words.push_back(at);

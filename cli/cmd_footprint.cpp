@@ -61,7 +61,7 @@ int run_footprint(Words words) {
   const std::string file(args.only("element file"));
   const field::Model model = parse_field_model(args);
   const trace::TraceOptions opt = parse_trace_options(args, model);
-  const int threads = parse_count(args.get("threads").value_or("1"), "--threads", 1, 256);
+  const int threads = parse_threads(args.get("threads").value_or("1"));
   const TimePoints times(args, {});
 
   const double max_age =

@@ -287,7 +287,7 @@ int run_map(Words words) {
     decor.scale_hi = s.hi;
   }
   const int columns = parse_count(args.get("grid").value_or("240"), "--grid", 10, 2000);
-  const int threads = parse_count(args.get("threads").value_or("1"), "--threads", 1, 256);
+  const int threads = parse_threads(args.get("threads").value_or("1"));
   const bool total = !args.has("external");
 
   MapGrid grid;

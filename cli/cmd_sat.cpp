@@ -139,7 +139,7 @@ int run_satellite(Words words, bool look) {
   const SatColumns columns(args, look);
   const std::string file(args.only("element file"));
   const TimePoints times(args, {});
-  const int threads = parse_count(args.get("threads").value_or("1"), "--threads", 1, 256);
+  const int threads = parse_threads(args.get("threads").value_or("1"));
   const tle::Choice choice = parse_choice(args.get("choose"));
   const SatModel sat_model = parse_sat_model(args.get("model"));
   const double max_age = args.get("max-age") ? parse_number(*args.get("max-age"), "--max-age") : 30.0;

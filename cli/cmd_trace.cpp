@@ -99,7 +99,7 @@ int run_trace(Words words) {
   const TimeScale scale = time_scale(args);
   const field::Model base = parse_field_model(args, true);
   const trace::TraceOptions opt = parse_trace_options(args, base);
-  const int threads = parse_count(args.get("threads").value_or("1"), "--threads", 1, 256);
+  const int threads = parse_threads(args.get("threads").value_or("1"));
 
   // Start points: words and --at take the options; CSV rows may bring their
   // own time and model parameters.  Read a block at a time, so any number of

@@ -3,8 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 #include "cli_error.hpp"
+#include "qeb2g/batch.hpp"
 
 namespace qeb2g::cli {
 namespace {
@@ -71,6 +73,19 @@ int parse_count(std::string_view text, std::string_view what, int lo, int hi) {
                      std::to_string(lo) + " to " + std::to_string(hi));
   }
   return value;
+}
+
+int parse_threads(std::string_view text) {
+  const std::string_view t = trim(text);
+  long long value = 0;
+  const auto r = std::from_chars(t.data(), t.data() + t.size(), value);
+  try {
+    if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size())
+      throw std::invalid_argument(batch::thread_count_error("--threads", quoted(text)));
+    return batch::checked_threads(value, "--threads");
+  } catch (const std::invalid_argument& e) {
+    throw InputError(e.what());
+  }
 }
 
 std::array<double, 3> parse_triple(std::string_view text, std::string_view what) {

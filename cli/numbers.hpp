@@ -20,6 +20,11 @@ double parse_number(std::string_view text, std::string_view what);
 // A whole number in [lo, hi], or InputError naming `what` and the range.
 int parse_count(std::string_view text, std::string_view what, int lo, int hi);
 
+// The value of --threads: a whole number, at least 1, refused as
+// batch::checked_threads refuses it (InputError); more than the pool's size
+// gives the pool's size.
+int parse_threads(std::string_view text);
+
 // Three numbers separated by commas, "X,Y,Z".
 std::array<double, 3> parse_triple(std::string_view text, std::string_view what);
 

@@ -1,6 +1,12 @@
 // Batch evaluation equals scalar evaluation with caches filled for exactly
 // the batch's parameters, bit for bit, whatever the number of threads.
 #include <atomic>
+#include <chrono>
+#include <limits>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <string>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -216,6 +222,73 @@ TEST(BatchPool, ResetsRestoreLoadTimeCaches) {
     t96::t96_call(outside, 0.2f, 2.5f, -30, 2, -3, b96);
     EXPECT_TRUE(same_bits(b96, fresh96, sizeof b96));
   });
+}
+
+TEST(BatchPool, ThreadCountsOfTheFrontEnds) {
+  EXPECT_GE(pool_size(), 1);
+  EXPECT_LE(pool_size(), detail::max_workers);
+  EXPECT_EQ(checked_threads(1, "threads"), 1);
+  EXPECT_EQ(checked_threads(1000000, "threads"), pool_size());
+  for (const long long bad : {0LL, -1LL, std::numeric_limits<long long>::min()}) {
+    try {
+      checked_threads(bad, "--threads");
+      ADD_FAILURE() << bad;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_EQ(std::string(e.what()), "--threads: " + std::to_string(bad) +
+                                           " is not a thread count (a whole number, at least 1)");
+    }
+  }
+}
+
+// Chunks that take a while, so that every worker asked for joins in; the
+// threads that took one and the indices evaluated are counted.
+struct SlowChunks {
+  std::mutex mutex;
+  std::set<std::thread::id> threads;
+  std::atomic<std::size_t> evaluated{0};
+  static void body(const void* c, std::size_t begin, std::size_t end) {
+    auto& self = *const_cast<SlowChunks*>(static_cast<const SlowChunks*>(c));
+    {
+      std::lock_guard<std::mutex> lock(self.mutex);
+      self.threads.insert(std::this_thread::get_id());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    self.evaluated += end - begin;
+  }
+};
+
+TEST(BatchPool, NoMoreWorkersThanThePoolSize) {
+  SlowChunks chunks;
+  const std::size_t n = 200 * detail::max_chunk;
+  ASSERT_EQ(detail::run(n, 1000, nullptr, &SlowChunks::body, &chunks), 0);
+  EXPECT_EQ(chunks.evaluated, n);
+  EXPECT_LE(chunks.threads.size(), static_cast<std::size_t>(pool_size()));
+}
+
+TEST(BatchPool, StopsWhenTheCallerAsks) {
+  struct Asked {
+    int calls = 0;
+    bool answer;
+  };
+  const auto requested = [](void* c) {
+    auto& a = *static_cast<Asked*>(c);
+    ++a.calls;
+    return a.answer;
+  };
+  const std::size_t n = 256 * detail::max_chunk;  // 256 chunks of 2 ms on 2 threads
+  for (const bool stop : {true, false}) {
+    SlowChunks chunks;
+    Asked asked{0, stop};
+    const detail::Stop request{requested, &asked, 1};
+    EXPECT_EQ(detail::run(n, 2, nullptr, &SlowChunks::body, &chunks, &request), stop ? 1 : 0);
+    EXPECT_GE(asked.calls, 1);
+    if (stop) {
+      EXPECT_EQ(asked.calls, 1);
+      EXPECT_LT(chunks.evaluated, n);
+    } else {
+      EXPECT_EQ(chunks.evaluated, n);
+    }
+  }
 }
 
 TEST(Batch, EmptyAndTinyBatches) {

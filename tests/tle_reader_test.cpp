@@ -236,6 +236,8 @@ TEST(TleRead, ErrorsNameTheLine) {
   } catch (const std::system_error& e) {
     EXPECT_NE(std::string(e.what()).find("cannot open /nonexistent/sats.tle"), std::string::npos);
   }
+  // Not /dev/null, which the name's C string would open.
+  EXPECT_THROW(read_element_file(std::string("/dev/null\0.bak", 14)), std::invalid_argument);
 }
 
 TEST(TleTimeline, ChoosesTheSetOfATime) {

@@ -16,17 +16,35 @@
 //
 // Every function returns 0, or -1 (nothing is then evaluated) when an
 // output span's size differs from the input's or no worker thread could be
-// started.  `threads` below 1 means 1; no more
-// threads than points are used.
+// started.  `threads` below 1 means 1; no more threads than points are used,
+// nor more than pool_size().
 #pragma once
 
 #include <array>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "qeb2g/orbit.hpp"
 #include "qeb2g/t96.hpp"
 
 namespace qeb2g::batch {
+
+// The most workers a batch runs on: the machine's hardware threads
+// (std::thread::hardware_concurrency(), 1 when unknown), at most 256.  A
+// batch asked for more threads runs on this many; its results are the same
+// on any number.
+int pool_size();
+
+// The front ends' refusal of a thread count: "NAME: SHOWN is not a thread
+// count (a whole number, at least 1)".
+std::string thread_count_error(std::string_view name, std::string_view shown);
+
+// A thread count asked for by a front end (the tool's --threads, Python's
+// threads=): below 1 it throws std::invalid_argument with
+// thread_count_error(name, threads); else it is the number of workers a batch
+// will run on, min(threads, pool_size()).
+int checked_threads(long long threads, std::string_view name);
 
 using Vec3 = std::array<double, 3>;
 using Vec3f = std::array<float, 3>;

@@ -110,7 +110,8 @@ struct ElementSets {
 ElementSets read_element_sets(std::istream& in, const std::string& source = "");
 
 // read_element_file: the same from a file; throws std::system_error when it
-// cannot be opened or read (the message names the file).
+// cannot be opened or read (the message names the file), and
+// std::invalid_argument for a path with an embedded NUL.
 ElementSets read_element_file(const std::string& path);
 
 // catalog_number_of: the catalogue number written as in columns 3-7 (up to 5

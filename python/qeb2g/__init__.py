@@ -12,9 +12,12 @@ Conventions
   given with the keyword ``days1950=``, or standard Modified Julian Dates
   (days since 1858-11-17 00:00 UT) with ``mjd=``.  A bare number is never
   taken as a time: its scale would be a guess.
-* ``threads=`` evaluates the rows on that many worker threads; the
-  interpreter lock is released while the library computes, and the result
-  does not depend on the thread count.
+* ``threads=`` evaluates the rows on that many worker threads (a whole
+  number of at least 1; more than :func:`max_threads`, the machine's hardware
+  threads, run on that many); the interpreter lock is released while the
+  library computes, and the result does not depend on the thread count.
+* A long call answers Ctrl-C (KeyboardInterrupt) within some 50 ms, and
+  runs other signal handlers as it goes.
 * Outside a model's domain the results are NaN, as in the C++ library.
 * The library's diagnostics arrive as :class:`LibraryMessage` warnings, or as
   the text of the exception they explain.
@@ -24,16 +27,17 @@ from __future__ import annotations
 
 import operator
 import os
+import warnings
 from typing import NamedTuple
 
 import numpy as np
 
 from . import _core
-from ._core import ElementSet, LibraryMessage
+from ._core import ElementSet, LibraryMessage, max_threads
 from ._version import __version__
 
 __all__ = [
-    "LibraryMessage", "SatPos", "days_since_1950", "datetime64_from_days1950",
+    "LibraryMessage", "max_threads", "SatPos", "days_since_1950", "datetime64_from_days1950",
     "gha", "sun_vect", "earth_vect", "sm_to_mlat", "mlat_to_sm",
     "t87_field", "t89_field", "t96_field", "t96_dipole", "sat_pos",
     "ElementSet", "read_tle", "parse_tle", "choose_tle",
@@ -46,16 +50,22 @@ __all__ = [
 # Days from the Modified Julian Date origin (1858-11-17) to 1950-01-01.
 MJD_1950 = 33282.0
 
-_EPOCH_1950 = "1950-01-01"
+
+_NS_PER_DAY = 86_400 * 10**9
+# Days from 1970 to 1950, and the range of datetime64[ns] (its int64 count of
+# nanoseconds since 1970, NaT excluded) as whole days and nanoseconds.
+_DAYS_1950_FROM_1970 = -7305
+_NS_FIRST_DAY, _NS_FIRST_REST = divmod(-2**63 + 1, _NS_PER_DAY)
+_NS_LAST_DAY, _NS_LAST_REST = divmod(2**63 - 1, _NS_PER_DAY)
 
 
 def _threads(threads) -> int:
-    if type(threads) is int:
-        return threads
     try:
-        return operator.index(threads)
+        n = operator.index(threads)
     except TypeError:
         raise TypeError(f"threads must be an integer, not {type(threads).__name__}") from None
+    # Within C's int: any count above the pool's size runs on the pool's size.
+    return max(-2**31, min(n, 2**31 - 1))
 
 
 def days_since_1950(time) -> np.ndarray:
@@ -64,7 +74,8 @@ def days_since_1950(time) -> np.ndarray:
     time : datetime64 scalar or array (any unit; ``datetime.datetime`` objects
         are converted).  NaT gives NaN.  The whole days and the fraction of
         the day are exact in the input's unit; their sum is rounded once to
-        float64 (about 0.3 microseconds in this century).
+        float64 (about 0.3 microseconds in this century).  Years, months and
+        weeks too far from 1950 for 64-bit counts of days raise ValueError.
     """
     t = np.asarray(time)
     if t.dtype.kind == "O":
@@ -77,31 +88,53 @@ def days_since_1950(time) -> np.ndarray:
             f"time must be numpy datetime64 values, not dtype {t.dtype}; give days since "
             "1950 as days1950= or Modified Julian Dates as mjd=")
     unit, _ = np.datetime_data(t.dtype)
+    given = t
     if unit in ("Y", "M", "W", "generic"):
         unit = "D"
     elif unit in ("ps", "fs", "as"):
         unit = "ns"
     t = t.astype(f"datetime64[{unit}]")
-    ticks = (t - np.datetime64(_EPOCH_1950, unit)).astype(np.int64)
+    nat = np.isnat(t)
+    # numpy's conversion of years, months and weeks to days wraps silently.
+    if given.dtype != t.dtype and np.any(~nat & (t.astype(given.dtype) != given)):
+        first = given[~nat & (t.astype(given.dtype) != given)].flat[0]
+        raise ValueError(f"days_since_1950: time {first} is too far from 1950 for 64-bit counts "
+                         "of days")
+    # Whole days and the rest since 1970 (the count from 1950 could overflow).
     per_day = int(np.timedelta64(1, "D") // np.timedelta64(1, unit))
-    days = (ticks // per_day).astype(np.float64) + (ticks % per_day) / per_day
-    return np.where(np.isnat(t), np.nan, days)
+    whole, rest = np.divmod(np.where(nat, 0, t.astype(np.int64)), per_day)
+    days = (whole - _DAYS_1950_FROM_1970).astype(np.float64) + rest / per_day
+    return np.where(nat, np.nan, days)
 
 
 def datetime64_from_days1950(days1950) -> np.ndarray:
     """``datetime64[ns]`` of times given in days since 1950-01-01 00:00 UT.
 
     days1950 : float scalar or array; NaN gives NaT.  Rounded to the nearest
-        nanosecond.
+        nanosecond.  A time outside what datetime64[ns] holds (1677-09-21 to
+        2262-04-11; days1950 from about -99,447 to 114,057), infinities
+        included, raises ValueError.
     """
     d = np.asarray(days1950, dtype=np.float64)
-    whole = np.floor(d)
-    ns = np.round((d - whole) * 86_400e9)
-    ok = np.isfinite(d)
-    base = np.datetime64(_EPOCH_1950, "ns")
-    out = (base + np.where(ok, whole, 0).astype(np.int64) * np.timedelta64(1, "D")
-           + np.where(ok, ns, 0).astype(np.int64) * np.timedelta64(1, "ns"))
-    return np.where(ok, out, np.datetime64("NaT"))
+    nan = np.isnan(d)
+    finite = np.where(np.isfinite(d), d, 0)
+    whole = np.floor(finite)
+    ns = np.round((finite - whole) * 86_400e9)
+    whole, ns = np.where(ns >= 86_400e9, whole + 1, whole), np.where(ns >= 86_400e9, 0, ns)
+    day = whole + _DAYS_1950_FROM_1970  # from 1970, exact (or infinite)
+    inside = ((day > _NS_FIRST_DAY) | ((day == _NS_FIRST_DAY) & (ns >= _NS_FIRST_REST))) & \
+             ((day < _NS_LAST_DAY) | ((day == _NS_LAST_DAY) & (ns <= _NS_LAST_REST)))
+    outside = ~nan & (~inside | np.isinf(d))
+    if np.any(outside):
+        raise ValueError(f"datetime64_from_days1950: days1950 {d[outside].flat[0]!r} is outside "
+                         "the range of datetime64[ns], 1677-09-21 to 2262-04-11")
+    day = np.where(inside, day, 0).astype(np.int64)
+    ns = np.where(inside, ns, 0).astype(np.int64)
+    # The first day of the range alone has no whole-day count in int64.
+    low = day < 0
+    count = np.where(low, (np.where(low, day, -1) + 1) * _NS_PER_DAY + (ns - _NS_PER_DAY),
+                     np.where(low, 0, day) * _NS_PER_DAY + ns)
+    return np.where(nan, np.datetime64("NaT"), count.astype("datetime64[ns]"))
 
 
 def _days(time, days1950, mjd):
@@ -216,7 +249,7 @@ def t96_field(pos, tilt, pdyn, dst, by_imf, bz_imf, *, threads=1):
     the row is NaN.  Every row equals the C++ batch API's result for its own
     inputs.
     """
-    if type(threads) is not int:
+    if type(threads) is not int or not 0 < threads < 2**31:
         threads = _threads(threads)
     return _core.t96_field(pos, tilt, pdyn, dst, by_imf, bz_imf, threads)
 
@@ -272,8 +305,9 @@ def read_tle(file, satellite=None) -> list:
     satellite : a catalogue number (int, or text; Alpha-5 such as "A0001"
         too) or a name (case ignored): only that satellite's sets.
     Returns a list of ElementSet in file order (fields as printed).  A wrong
-    checksum is a UserWarning naming file and line; a fault raises ValueError
-    naming the line and what was expected there; a missing file OSError.
+    checksum is a LibraryMessage (a UserWarning) naming file and line; a
+    fault raises ValueError naming the line and what was expected there; a
+    missing file OSError.
     """
     chosen = None if satellite is None else str(satellite)
     return _core.read_tle(os.fsencode(file), chosen)
@@ -640,6 +674,38 @@ def look_angles(station, r_geo, v_geo=None, *, threads=1) -> Look:
 SGP4_ERRORS = tuple(_core.SGP4_ERRORS)
 
 
+def _row_kind(code, name, computed):
+    """What a row's status or error code (`name`) says, for its warning."""
+    if code == -1:
+        return f"without an element set ({name} -1)"
+    if code == -2:
+        return f"outside the IGRF's span, 1900 to 2030 ({name} -2)"
+    if code in computed:
+        return f"computed, but {SGP4_ERRORS[code]} ({name} {code})"
+    if 0 < code < len(SGP4_ERRORS):
+        return f"refused by the propagator: {SGP4_ERRORS[code]} ({name} {code})"
+    return f"with {name} {code}"
+
+
+def _warn_rows(function, codes, days, name, computed=()):
+    """One LibraryMessage per kind of row with a nonzero code, as the tool warns:
+    "FUNCTION: N times WHAT, the first at TIME"."""
+    codes = np.atleast_1d(codes)
+    if not codes.any():
+        return
+    days = np.broadcast_to(np.atleast_1d(np.asarray(days, dtype=np.float64)), codes.shape)
+    for code in np.unique(codes[codes != 0]):
+        rows = np.flatnonzero(codes == code)
+        first = days[rows[0]]
+        try:
+            when = str(datetime64_from_days1950(first))
+        except ValueError:
+            when = f"days1950 {first!r}"
+        count = f"{rows.size} time{'s' if rows.size > 1 else ''}"
+        warnings.warn(f"{function}: {count} {_row_kind(int(code), name, computed)}, the first at "
+                      f"{when}", LibraryMessage, stacklevel=3)
+
+
 def _element_sets(source, satellite):
     """The element sets of a path (read_tle), one ElementSet, or a list of them."""
     if isinstance(source, ElementSet):
@@ -664,8 +730,10 @@ def satellite_positions(source, time=None, *, days1950=None, mjd=None, satellite
         true equator, mean equinox frame of the element sets).  status: 0,
         -1 when no set serves the time, else the propagator's error code
         (SGP4_ERRORS[code] says what; 5, a sub-orbital epoch, is a notice and
-        the state is computed); rows with an error are NaN.  gravity "wgs72"
-        (default), "wgs72old" or "wgs84"; opsmode "improved" or "afspc".
+        the state is computed); rows with an error are NaN.  Each kind of
+        nonzero status gives one LibraryMessage warning with its count and
+        first time.  gravity "wgs72" (default), "wgs72old" or "wgs84";
+        opsmode "improved" or "afspc".
         "host": the Java host's query over its own element files (sat_pos).
     """
     if model == "host":
@@ -676,7 +744,9 @@ def satellite_positions(source, time=None, *, days1950=None, mjd=None, satellite
         raise ValueError(f"model must be 'sgp4' or 'host', not {model!r}")
     sets = _element_sets(source, satellite)
     days = _days(time, days1950, mjd)
-    return SatPos(*_core.sgp4(sets, days, rule, gravity, opsmode, _threads(threads)))
+    out = SatPos(*_core.sgp4(sets, days, rule, gravity, opsmode, _threads(threads)))
+    _warn_rows("satellite_positions", out.status, days, "status", computed=(5,))
+    return out
 
 
 class SatelliteFootprints(NamedTuple):
@@ -709,7 +779,8 @@ def satellite_footprints(source, time=None, *, days1950=None, mjd=None, satellit
         (`satellite` selects one satellite of a file).
     time / days1950= / mjd= : UT times.
     Model inputs are scalars here (one parameter set for all times).
-    Trace options as for trace_field_lines.
+    Trace options as for trace_field_lines.  Each kind of nonzero error gives
+    one LibraryMessage warning with its count and first time.
     """
     if model not in _MODELS:
         raise ValueError(f"model must be one of {', '.join(_MODELS)}, not {model!r}")
@@ -720,9 +791,11 @@ def satellite_footprints(source, time=None, *, days1950=None, mjd=None, satellit
         stop_at_magnetopause = model == "t96"
     options = _trace_options(tolerance, r0, r_outer, stop_at_magnetopause, max_steps, max_length,
                              max_step, 0.0)
-    out = _core.satellite_footprints(sets, _days(time, days1950, mjd), _INTERNAL[internal],
-                                     _MODELS[model], float(level), float(pdyn), float(dst),
-                                     float(by_imf), float(bz_imf), options, _threads(threads))
+    days = _days(time, days1950, mjd)
+    out = _core.satellite_footprints(sets, days, _INTERNAL[internal], _MODELS[model], float(level),
+                                     float(pdyn), float(dst), float(by_imf), float(bz_imf),
+                                     options, _threads(threads))
+    _warn_rows("satellite_footprints", out["error"], days, "error")
     status_names = np.array(_core.LINE_STATUS)
     reason_names = np.array(_core.END_REASON)
     lines = FieldLines(status_names[out["status"]], out["north"], out["south"],

@@ -7,6 +7,7 @@ import numpy.typing as npt
 
 from ._core import ElementSet as ElementSet
 from ._core import LibraryMessage as LibraryMessage
+from ._core import max_threads as max_threads
 
 ArrayLike = npt.ArrayLike
 Path = Union[str, bytes, PathLike[str], PathLike[bytes]]
@@ -18,7 +19,8 @@ def days_since_1950(time: ArrayLike) -> npt.NDArray[np.float64]:
     """Days since 1950-01-01 00:00 UT (float64) of datetime64 times; NaT gives NaN."""
 
 def datetime64_from_days1950(days1950: ArrayLike) -> npt.NDArray[np.datetime64]:
-    """datetime64[ns] of times in days since 1950-01-01 00:00 UT; NaN gives NaT."""
+    """datetime64[ns] of times in days since 1950-01-01 00:00 UT; NaN gives NaT, a time
+    outside 1677-09-21 to 2262-04-11 ValueError."""
 
 def gha(time: Optional[ArrayLike] = ..., *, days1950: Optional[ArrayLike] = ...,
         mjd: Optional[ArrayLike] = ..., threads: int = ...) -> npt.NDArray[np.float64]:

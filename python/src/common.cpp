@@ -1,5 +1,8 @@
 #include "common.hpp"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <stdexcept>
 
@@ -103,7 +106,153 @@ std::size_t common_rows(const char* function, std::initializer_list<std::size_t>
   return n;
 }
 
-int thread_count(int threads) { return threads < 1 ? 1 : threads; }
+int thread_count(int threads) { return batch::checked_threads(threads, "threads"); }
+
+// --- Rows on the pool, interruptible ---------------------------------------
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Below this many rows the wake-up of the workers costs more than the rows,
+// and no range is long enough to need a look at the signals.
+constexpr std::size_t inline_rows = 64;
+
+// The length a range aims at, and how often the main thread looks at the
+// signals (a Ctrl-C is answered within about one period plus one range).
+constexpr Clock::duration range_time = std::chrono::milliseconds(5);
+constexpr int check_period_ms = 50;
+
+std::atomic<std::size_t> fixed_range_rows{0};
+unsigned long main_thread = 0;
+
+// Set while this thread waits for a batch of the pool, where a signal
+// handler may call the package again: that call must not wait for the pool
+// (one batch at a time), it runs on this thread.
+thread_local bool waiting_for_pool = false;
+
+// One call of for_rows: the body, the length of its ranges (learnt from the
+// time they take) and the exception of a signal handler.
+class Rows {
+ public:
+  Rows(batch::detail::Prepare prepare, batch::detail::Body body, const void* context)
+      : prepare_(prepare), body_(body), context_(context) {}
+
+  // Rows [begin, end) in ranges, each begun with prepare (but the first
+  // when `prepared`), until a handler raised.
+  void ranges(std::size_t begin, std::size_t end, bool prepared) {
+    while (begin < end && !stop_.load(std::memory_order_relaxed)) {
+      const std::size_t k = std::min(end - begin, range_rows());
+      if (!prepared && prepare_) prepare_();
+      prepared = false;
+      const Clock::time_point start = Clock::now();
+      body_(context_, begin, begin + k);
+      learn(k, Clock::now() - start);
+      begin += k;
+    }
+  }
+
+  // All rows on the calling thread, the signals looked at between ranges.
+  void on_this_thread(std::size_t n) {
+    Clock::time_point checked = Clock::now();
+    const auto period = std::chrono::milliseconds(check_period_ms);
+    for (std::size_t begin = 0; begin < n && !stop_.load(std::memory_order_relaxed);) {
+      const std::size_t end = std::min(n, begin + range_rows());
+      ranges(begin, end, false);
+      begin = end;
+      if (begin < n && Clock::now() - checked >= period) {
+        interrupted(this);
+        checked = Clock::now();
+      }
+    }
+  }
+
+  // A pool chunk (begun with prepare by the pool).
+  static void chunk(const void* self, std::size_t begin, std::size_t end) {
+    const_cast<Rows*>(static_cast<const Rows*>(self))->ranges(begin, end, true);
+  }
+
+  // Runs Python's signal handlers (the lock taken meanwhile); true once one
+  // raised, its exception kept for raise_kept.
+  static bool interrupted(void* self) {
+    Rows& r = *static_cast<Rows*>(self);
+    if (r.stop_.load(std::memory_order_relaxed)) return true;
+    py::gil_scoped_acquire locked;
+    if (PyErr_CheckSignals() == 0) return false;
+    PyErr_Fetch(&r.type_, &r.value_, &r.traceback_);
+    r.stop_.store(true, std::memory_order_relaxed);
+    return true;
+  }
+
+  // With the lock held: raises the kept exception, if any.
+  void raise_kept() {
+    if (!stop_.load(std::memory_order_relaxed)) return;
+    PyErr_Restore(type_, value_, traceback_);
+    throw py::error_already_set();
+  }
+
+ private:
+  std::size_t range_rows() const {
+    const std::size_t fixed = fixed_range_rows.load(std::memory_order_relaxed);
+    return fixed ? fixed : rows_.load(std::memory_order_relaxed);
+  }
+
+  void learn(std::size_t k, Clock::duration took) {
+    const auto ns = std::max<Clock::rep>(took.count(), 1);
+    const double rows = static_cast<double>(k) * static_cast<double>(range_time.count()) /
+                        static_cast<double>(ns);
+    rows_.store(static_cast<std::size_t>(std::clamp(rows, 1.0, 1048576.0)),
+                std::memory_order_relaxed);
+  }
+
+  batch::detail::Prepare prepare_;
+  batch::detail::Body body_;
+  const void* context_;
+  std::atomic<std::size_t> rows_{16};
+  std::atomic<bool> stop_{false};
+  PyObject *type_ = nullptr, *value_ = nullptr, *traceback_ = nullptr;
+};
+
+}  // namespace
+
+namespace detail {
+
+void run_rows(std::size_t n, int threads, batch::detail::Prepare prepare, batch::detail::Body body,
+              const void* context) {
+  if (n == 0) return;
+  const bool main = PyThread_get_thread_ident() == main_thread;
+  Rows rows(prepare, body, context);
+  int status = 0;
+  {
+    py::gil_scoped_release unlocked;
+    if (waiting_for_pool) threads = 1;
+    if (n < inline_rows || (threads <= 1 && !main)) {
+      // Signals reach the main thread only: another needs no look at them.
+      if (prepare) prepare();
+      body(context, 0, n);
+    } else if (threads <= 1) {
+      rows.on_this_thread(n);
+    } else {
+      const batch::detail::Stop stop{&Rows::interrupted, &rows, check_period_ms};
+      struct Waiting {
+        Waiting() { waiting_for_pool = true; }
+        ~Waiting() { waiting_for_pool = false; }
+      } waiting;
+      status = batch::detail::run(n, threads, prepare, &Rows::chunk, &rows, main ? &stop : nullptr);
+    }
+  }
+  rows.raise_kept();
+  if (status < 0) throw std::runtime_error("qeb2g: no worker thread could be started");
+}
+
+}  // namespace detail
+
+void note_main_thread() {
+  const py::object thread = py::module_::import("threading").attr("main_thread")();
+  main_thread = thread.attr("ident").cast<unsigned long>();
+}
+
+void set_range_rows(std::size_t rows) { fixed_range_rows.store(rows, std::memory_order_relaxed); }
 
 py::array_t<double> vectors(std::size_t rows, bool single) {
   if (single) return py::array_t<double>(3);
@@ -204,10 +353,13 @@ void Capture::warn() {
 
 void route_messages() { set_message_sink(sink); }
 
+PyObject* library_message_category() { return library_message; }
+
 }  // namespace qeb2g::python
 
 PYBIND11_MODULE(_core, m) {
   namespace py = pybind11;
+  using namespace pybind11::literals;
   using namespace qeb2g::python;
   m.doc() = "qeb2g's computations over numpy arrays (the compiled part of the package).";
   library_message = PyErr_NewExceptionWithDoc(
@@ -217,6 +369,11 @@ PYBIND11_MODULE(_core, m) {
   if (!library_message) throw py::error_already_set();
   m.attr("LibraryMessage") = py::handle(library_message);
   route_messages();
+  note_main_thread();
+  m.def("_set_range_rows", &set_range_rows, "rows"_a,
+        "Fixes the rows of each range of work (0: adaptive); tests only.");
+  m.def("max_threads", &qeb2g::batch::pool_size,
+        "The most threads a call runs on: the machine's hardware threads, at most 256.");
   init_time(m);
   init_mag(m);
   init_t96(m);

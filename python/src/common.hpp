@@ -58,35 +58,33 @@ Points points(const py::handle& value, const char* function, const char* name);
 std::size_t common_rows(const char* function, std::initializer_list<std::size_t> rows,
                         std::initializer_list<const char*> names);
 
-// Worker count from the `threads` argument: at least 1.
+// Worker count from the `threads` argument: ValueError below 1
+// (batch::checked_threads, the tool's check), at most the pool's size.
 int thread_count(int threads);
 
+namespace detail {
+// for_rows over a body(context, begin, end).
+void run_rows(std::size_t n, int threads, batch::detail::Prepare prepare, batch::detail::Body body,
+              const void* context);
+}  // namespace detail
+
 // Evaluates body(begin, end) over [0, n): on the calling thread when one
-// thread is asked for or the rows are few, else in `threads` ranges on the
-// batch worker pool.  Every range starts with `prepare` (may be null), which
-// restores the models' per-thread caches, so a range answers as a thread
-// started for it would.  The interpreter lock is released meanwhile.
+// thread is asked for or the rows are few, else in ranges on the batch worker
+// pool.  The interpreter lock is released meanwhile.  Every range starts with
+// `prepare` (may be null), which restores the models' per-thread caches, so a
+// range answers as a thread started for it would: the results do not depend
+// on where the ranges begin.  On the main thread the work goes in ranges of a
+// few milliseconds, and every 50 ms the lock is taken back to run Python's
+// signal handlers; when one raises (KeyboardInterrupt for Ctrl-C) the rows
+// not begun are skipped and its exception is raised.
 template <class F>
 void for_rows(std::size_t n, int threads, batch::detail::Prepare prepare, const F& body) {
-  py::gil_scoped_release unlocked;
-  // Below this many rows the wake-up of the workers costs more than the rows.
-  constexpr std::size_t inline_rows = 64;
-  if (threads <= 1 || n < inline_rows) {
-    if (n == 0) return;
-    if (prepare) prepare();
-    body(std::size_t{0}, n);
-    return;
-  }
-  const int status = batch::detail::run(
+  detail::run_rows(
       n, threads, prepare,
       [](const void* context, std::size_t begin, std::size_t end) {
         (*static_cast<const F*>(context))(begin, end);
       },
       &body);
-  if (status != 0) {
-    py::gil_scoped_acquire locked;
-    throw std::runtime_error("qeb2g: no worker thread could be started");
-  }
 }
 
 // Result arrays.
@@ -123,6 +121,9 @@ class Capture {
   std::string text_;
 };
 
+// The warning category of the library's messages, qeb2g.LibraryMessage.
+PyObject* library_message_category();
+
 // Position, velocity and status arrays of satellite states: n rows, or one
 // state's shapes when `scalar`.
 struct StateArrays {
@@ -136,8 +137,13 @@ struct StateArrays {
 // ValueError naming `function` for another.
 tle::Choice choice_named(const std::string& rule, const char* function);
 
-// Installs the message sink (module load).
+// Installs the message sink and notes the main thread (module load).
 void route_messages();
+void note_main_thread();
+
+// Fixes the rows of for_rows's ranges (tests: the results do not depend on
+// them); 0 restores the ranges' adaptive length.
+void set_range_rows(std::size_t rows);
 
 // Submodule initialisers, one per part of the library.
 void init_time(py::module_& m);

@@ -39,6 +39,9 @@ void check_element_file(const std::string& file, double t_max) {
 }
 
 py::tuple sat_pos(const std::string& file, const py::object& days1950, int threads) {
+  // The library takes the name as a C string, which would stop at a NUL.
+  if (file.find('\0') != std::string::npos)
+    throw py::value_error("sat_pos: embedded null byte in the file name");
   const Column t = column(days1950, "sat_pos", "days1950");
   double t_max = -std::numeric_limits<double>::infinity();
   for (std::size_t i = 0; i < t.rows; ++i)

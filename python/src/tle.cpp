@@ -15,13 +15,13 @@
 namespace qeb2g::python {
 namespace {
 
-// Passes checksum warnings to Python's warnings (UserWarning), naming file
-// and line.
+// Passes checksum warnings to Python's warnings (LibraryMessage), naming
+// file and line.
 void warn(const std::string& source, const std::vector<tle::Warning>& warnings) {
   for (const tle::Warning& w : warnings) {
     const std::string text =
         (source.empty() ? "line " : source + ":") + std::to_string(w.line) + ": " + w.text;
-    if (PyErr_WarnEx(PyExc_UserWarning, text.c_str(), 2) < 0) throw py::error_already_set();
+    if (PyErr_WarnEx(library_message_category(), text.c_str(), 2) < 0) throw py::error_already_set();
   }
 }
 

@@ -119,6 +119,33 @@ def test_time_scales_agree(function):
     assert (np.abs(back[:-1] - times[:-1]) <= np.timedelta64(1, "us")).all()
 
 
+# The last nanoseconds datetime64[ns] holds, 1677-09-21 and 2262-04-11.
+NS_ENDS = np.array([-2**63 + 1, 2**63 - 1]).astype("datetime64[ns]")
+
+
+def test_the_time_converters_near_the_ends_of_their_units():
+    days = qeb2g.days_since_1950(NS_ENDS)
+    back = qeb2g.datetime64_from_days1950(days)
+    assert (np.abs(back - NS_ENDS) <= np.timedelta64(2, "us")).all()
+    # A count of seconds near the end of int64 is far from 1950 but not wrapped.
+    far = qeb2g.days_since_1950(np.array([2**63 - 10, -2**63 + 10], dtype="datetime64[s]"))
+    assert np.allclose(far, [(2**63 - 10) / 86400 + 7305, (-2**63 + 10) / 86400 + 7305], rtol=1e-15)
+
+
+@pytest.mark.parametrize("call, words", [
+    (lambda: qeb2g.datetime64_from_days1950(200_000), "days1950 200000.0 is outside the range"),
+    (lambda: qeb2g.datetime64_from_days1950(-150_000), "days1950 -150000.0 is outside"),
+    (lambda: qeb2g.datetime64_from_days1950([1.0, np.nan, np.inf]), "days1950 inf is outside"),
+    (lambda: qeb2g.datetime64_from_days1950(
+        np.nextafter(qeb2g.days_since_1950(NS_ENDS), [-np.inf, np.inf])), "is outside"),
+    (lambda: qeb2g.days_since_1950(np.array([2**62], dtype="datetime64[Y]")),
+     "days_since_1950: time .* is too far from 1950"),
+])
+def test_times_beyond_64_bit_counts_are_refused(call, words):
+    with pytest.raises(ValueError, match=words):
+        call()
+
+
 @pytest.mark.filterwarnings("ignore::qeb2g.LibraryMessage")  # the refused row's
 def test_sat_pos_rows(data):
     file = data("three_sets_5_days_apart.tle")

@@ -63,6 +63,30 @@ def test_propagation_outside_the_domain(data):
     assert status == -1 and np.isnan(r).all()
 
 
+def test_flagged_rows_of_downloaded_sets_warn():
+    from test_sgp4 import EPOCH, LINES
+    s = qeb2g.parse_tle(*LINES)
+    t = [EPOCH - 2, EPOCH - 1, EPOCH + 1, EPOCH + 1.1e8 / 1440]
+    with pytest.warns(qeb2g.LibraryMessage) as seen:
+        status = qeb2g.satellite_positions(s, days1950=t, rule="before").status
+    assert list(status) == [-1, -1, 0, 7]
+    assert sorted(str(w.message) for w in seen) == [
+        "satellite_positions: 1 time refused by the propagator: time not finite or more than 1e8 "
+        "minutes from the epoch (status 7), the first at 2209-08-20T16:10:19.733568141",
+        "satellite_positions: 2 times without an element set (status -1), the first at "
+        "2000-06-25T18:50:19.733568002"]
+    with pytest.warns(qeb2g.LibraryMessage) as seen:
+        error = qeb2g.satellite_footprints(s, days1950=[np.nan, EPOCH - 54940]).error
+    assert list(error) == [-1, -2]
+    assert sorted(str(w.message) for w in seen) == [
+        "satellite_footprints: 1 time outside the IGRF's span, 1900 to 2030 (error -2), the first "
+        "at 1850-01-25T18:50:19.733568002",
+        "satellite_footprints: 1 time without an element set (error -1), the first at NaT"]
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")  # rows without a flag: no warning
+        qeb2g.satellite_positions(s, days1950=t[2:3])
+
+
 def test_models_outside_their_domain():
     assert np.isnan(qeb2g.t96_field(P, 0.1, [2, 0, -1, np.nan], 0, 0, 0)[1:]).all()
     assert np.isnan(qeb2g.t96_field([np.inf, 0, 0], 0.1, 2, 0, 0, 0)).all()

@@ -29,6 +29,7 @@ def test_published_states_and_threads():
     assert all(a.tobytes() == b.tobytes() for a, b in zip(one, eight))
 
 
+@pytest.mark.filterwarnings("ignore::qeb2g.LibraryMessage")  # the refused rows'
 def test_files_rules_and_errors(tmp_path):
     f = tmp_path / "sats.tle"
     f.write_text("OBJECT 5\n" + "\n".join(LINES) + "\n")
@@ -54,6 +55,7 @@ def test_the_host_model_is_available(data):
     assert np.linalg.norm(revised.position - host.position) < 1.0
 
 
+@pytest.mark.filterwarnings("ignore::qeb2g.LibraryMessage")  # the refused rows'
 def test_satellite_footprints_are_the_composed_steps():
     s = qeb2g.parse_tle(*LINES)
     t = EPOCH + np.concatenate([np.linspace(0, 0.5, 40), [np.nan, -18440.0 - 36500]])

@@ -27,7 +27,8 @@ def test_a_file_of_two_satellites(tmp_path):
         sets = qeb2g.read_tle(f)
     assert [s.catalog_number for s in sets] == [25544, 100001, 25544]
     # The changed epoch breaks line 8's checksum; the warning names file and line.
-    assert any(f"{f}:8: checksum" in str(w.message) for w in caught)
+    assert [str(w.message) for w in caught if w.category is qeb2g.LibraryMessage
+            and f"{f}:8: checksum" in str(w.message)]
     iss = qeb2g.read_tle(f, satellite="iss (zarya)")
     assert [s.epoch_day for s in iss] == [264.51782528, 266.51782528]
     assert [s.catalog_number for s in qeb2g.read_tle(f, satellite="A0001")] == [100001]
@@ -48,3 +49,17 @@ def test_faults_name_the_line(tmp_path):
         qeb2g.parse_tle(ISS1, ISS2[:52])
     with pytest.raises(OSError):
         qeb2g.read_tle(tmp_path / "missing.tle")
+
+
+def test_a_name_with_a_nul_is_refused_as_open_refuses_it(tmp_path, data):
+    f = tmp_path / "two.tle"
+    f.write_text(f"{ISS1}\n{ISS2}\n")
+    for name in (f"{f}\0.bak", f"{f}\0.bak".encode()):
+        with pytest.raises(ValueError, match="embedded null byte"):
+            open(name)
+        with pytest.raises(ValueError, match="embedded null byte"):
+            qeb2g.read_tle(name)
+        with pytest.raises(ValueError, match="embedded null byte"):
+            qeb2g.satellite_positions(name, days1950=21448.0)
+    with pytest.raises(ValueError, match="sat_pos: embedded null byte"):
+        qeb2g.sat_pos(data("three_sets_5_days_apart.tle") + "\0.bak", days1950=18366.0)

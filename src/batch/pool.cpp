@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 
@@ -14,12 +16,13 @@ namespace {
 
 class Pool {
  public:
-  int run(std::size_t n, int threads, Prepare prepare, Body body, const void* context) {
+  int run(std::size_t n, int threads, Prepare prepare, Body body, const void* context,
+          const Stop* stop) {
     std::lock_guard<std::mutex> one_batch(batch_mutex_);
     const std::size_t size = chunk_size(n);
     const std::size_t chunks = (n + size - 1) / size;
     const std::size_t wanted =
-        std::min(chunks, static_cast<std::size_t>(std::clamp(threads, 1, max_workers)));
+        std::min(chunks, static_cast<std::size_t>(std::clamp(threads, 1, batch::pool_size())));
     const std::size_t workers = grow(wanted);
     if (workers == 0) return -1;
     std::unique_lock<std::mutex> lock(mutex_);
@@ -30,8 +33,24 @@ class Pool {
     active_ = 0;
     ++generation_;
     work_.notify_all();
-    done_.wait(lock, [&] { return joined_ == participants_ && active_ == 0; });
-    return 0;
+    const auto finished = [&] { return joined_ == participants_ && active_ == 0; };
+    int status = 0;
+    if (stop) {
+      const std::chrono::milliseconds period(stop->period_ms > 0 ? stop->period_ms : 1);
+      while (!done_.wait_for(lock, period, finished)) {
+        lock.unlock();
+        const bool requested = stop->requested(stop->context);
+        lock.lock();
+        if (requested) {
+          // Workers that take a chunk from now on find none left.
+          next_chunk_.store(chunks, std::memory_order_relaxed);
+          status = 1;
+          break;
+        }
+      }
+    }
+    done_.wait(lock, finished);
+    return status;
   }
 
  private:
@@ -93,11 +112,34 @@ class Pool {
 
 }  // namespace
 
-int run(std::size_t n, int threads, Prepare prepare, Body body, const void* context) {
+int run(std::size_t n, int threads, Prepare prepare, Body body, const void* context,
+        const Stop* stop) {
   if (n == 0) return 0;
   // Never destroyed: its detached workers may still be waiting at exit.
   static Pool* const pool = new Pool;
-  return pool->run(n, threads, prepare, body, context);
+  return pool->run(n, threads, prepare, body, context, stop);
 }
 
 }  // namespace qeb2g::batch::detail
+
+namespace qeb2g::batch {
+
+int pool_size() {
+  static const int size = [] {
+    const unsigned hardware = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(hardware, 1u, static_cast<unsigned>(detail::max_workers)));
+  }();
+  return size;
+}
+
+std::string thread_count_error(std::string_view name, std::string_view shown) {
+  return std::string(name) + ": " + std::string(shown) +
+         " is not a thread count (a whole number, at least 1)";
+}
+
+int checked_threads(long long threads, std::string_view name) {
+  if (threads < 1) throw std::invalid_argument(thread_count_error(name, std::to_string(threads)));
+  return threads < pool_size() ? static_cast<int>(threads) : pool_size();
+}
+
+}  // namespace qeb2g::batch

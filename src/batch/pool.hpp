@@ -9,15 +9,19 @@
 // caches to their load-time state, so the chunk is evaluated exactly as on a
 // thread started for it: the results do not depend on which worker takes
 // which chunk, nor on the number of threads.  The pool grows to the largest
-// number of threads asked for (at most max_workers) and lives until the
+// number of threads asked for (at most batch::pool_size()) and lives until the
 // process ends.  One batch runs at a time; batches started from several
 // threads queue.
 #pragma once
 
 #include <cstddef>
 
+#include "qeb2g/batch.hpp"
+
 namespace qeb2g::batch::detail {
 
+// The most workers the pool starts on any machine (pool_size() is at most
+// this).
 inline constexpr int max_workers = 256;
 
 // Chunks hold at most this many indices: enough work (about a millisecond
@@ -36,10 +40,21 @@ using Prepare = void (*)();
 // A range body: called as body(context, begin, end).
 using Body = void (*)(const void* context, std::size_t begin, std::size_t end);
 
+// A request to stop a batch early, asked by the calling thread while it
+// waits: every `period_ms` milliseconds it calls requested(context) (outside
+// any lock of the pool); once that returns true no further chunk is started.
+struct Stop {
+  bool (*requested)(void* context);
+  void* context;
+  int period_ms;
+};
+
 // Evaluates body over [0, n) in chunks on at most `threads` workers
-// (threads < 1 means 1, at most max_workers).  Returns 0, or -1 when no
+// (threads < 1 means 1, at most batch::pool_size()).  Returns 0; 1 when `stop`
+// asked to stop (chunks not started then are not evaluated); -1 when no
 // worker thread could be started (nothing evaluated).
-int run(std::size_t n, int threads, Prepare prepare, Body body, const void* context);
+int run(std::size_t n, int threads, Prepare prepare, Body body, const void* context,
+        const Stop* stop = nullptr);
 
 // for_each_index: f(i) for every i of [0, n) on the pool, with nothing to
 // prepare (for computations that keep no per-thread state: immutable objects

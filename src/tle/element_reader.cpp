@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <istream>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
@@ -69,6 +70,9 @@ ElementSets read_element_sets(std::istream& in, const std::string& source) {
 }
 
 ElementSets read_element_file(const std::string& path) {
+  // Opened as a C string, the name would stop there: another file.
+  if (path.find('\0') != std::string::npos)
+    throw std::invalid_argument("embedded null byte in the file name");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::system_error(errno ? errno : ENOENT, std::generic_category(), "cannot open " + path);
   return read_element_sets(in, path);

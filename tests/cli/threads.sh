@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# --threads N gives the output of one thread, byte for byte.
+# --threads N gives the output of one thread, byte for byte (more threads than
+# the pool has run on the pool's size).
 #   threads.sh QEB2G DATA_DIR
 qeb2g=$1 data=$2
 . "$(dirname "$0")/lib.sh"
@@ -15,7 +16,7 @@ awk 'BEGIN { print "x,y,z"; for (i = 0; i < 2000; i++) printf "%.3f,%.3f,%.3f\n"
 for model in "t87 --level 2.5 --tilt 11deg" "t89 --level 4 --tilt -25deg" \
              "t96 --tilt 0.2rad --pdyn 3 --dst -40 --by -2 --bz -4"; do
   "$qeb2g" field $model --in "$tmp/grid.csv" > "$tmp/one.csv"
-  for n in 2 7; do
+  for n in 2 7 1000; do
     "$qeb2g" field $model --in "$tmp/grid.csv" --threads $n > "$tmp/many.csv"
     same "field ${model%% *} --threads $n" "$tmp/one.csv" "$tmp/many.csv"
   done
