@@ -430,24 +430,51 @@ class IndexFaults : public ::testing::Test {
 };
 std::string* IndexFaults::path = nullptr;
 
-TEST_F(IndexFaults, AReadErrorIsNeverKept) {
-  // The file is some 42,000 bytes; reads beyond 20,000 fail.  With the fault
-  // the request gives what the sequential read gives (the sets before it);
-  // once the fault is gone the next request reads again and gives the sets
-  // after it, whether the index was empty or partial when the fault struck.
-  for (const bool partial_first : {false, true}) {
-    SCOPED_TRACE(partial_first ? "index partial when the fault strikes" : "no index yet");
-    drop_element_indexes();
-    if (partial_first) ask(sat_pos, *path, many_sets_early, messages);
-    const double t = many_sets_end() + 1;
-    call_log.fail_reads_from = 20000;
-    const Outcome faulty = ask(sat_pos, *path, t, messages);
-    expect_same(faulty, ask(sat_pos_sequential, *path, t, messages));
-    call_log.fail_reads_from = -1;
-    const Outcome healthy = ask(sat_pos_sequential, *path, t, messages);
-    EXPECT_FALSE(same_outcome(faulty, healthy)) << "the fault shows in the sequential read";
-    expect_same(ask(sat_pos, *path, t, messages), healthy);
-    EXPECT_TRUE(element_index_holds(path->c_str()));
+TEST_F(IndexFaults, AReadErrorFailsTheRequestAndIsNeverKept) {
+  // The file is a 10-byte title and sets of two 71-byte lines; reads from
+  // the fault's offset on fail with EIO.  A request whose scan meets the
+  // fault fails with its own message, indexed or not, whether the index was
+  // empty or partial; it is never taken for the end of the file (which
+  // would answer from an earlier set).  A request that stops before the
+  // fault is answered, and once the fault is gone the next request reads
+  // again and answers.
+  struct Fault {
+    const char* where;
+    off_t offset;
+  };
+  const Fault faults[] = {{"at the title", 0},
+                          {"inside the title", 5},
+                          {"at line 1 of set 140", 10 + 142 * 140},
+                          {"at line 2 of set 140", 10 + 142 * 140 + 71},
+                          {"inside line 2 of set 140", 20000}};
+  const double t = many_sets_end() + 1;
+  const std::string read_error = "cannot read orbit elements file " + *path + "\n";
+  const Outcome healthy = ask(sat_pos_sequential, *path, t, messages);
+  ASSERT_EQ(healthy.status, 0);
+  for (const Fault& f : faults) {
+    for (const bool partial_first : {false, true}) {
+      SCOPED_TRACE(std::string(f.where) + (partial_first ? ", index partial" : ", no index"));
+      drop_element_indexes();
+      if (partial_first) ask(sat_pos, *path, many_sets_early, messages);
+      call_log.fail_reads_from = f.offset;
+      for (query_function query : {sat_pos_sequential, sat_pos}) {
+        const Outcome faulty = ask(query, *path, t, messages);
+        EXPECT_EQ(faulty.status, -1);
+        EXPECT_EQ(faulty.printed, read_error);
+        const double failure[3] = {1.0, 1.0, 1.0};
+        EXPECT_TRUE(same_bits(faulty.position, failure) && same_bits(faulty.velocity, failure));
+      }
+      if (f.offset > 1000 && partial_first) {
+        // The scan of an early time stops before the fault.
+        drop_element_indexes();
+        EXPECT_EQ(ask(sat_pos_sequential, *path, many_sets_early, messages).status, 0);
+        EXPECT_EQ(ask(sat_pos, *path, many_sets_early, messages).status, 0);
+      }
+      call_log.fail_reads_from = -1;
+      expect_same(ask(sat_pos, *path, t, messages), healthy);
+      expect_same(ask(sat_pos_sequential, *path, t, messages), healthy);
+      EXPECT_TRUE(element_index_holds(path->c_str()));
+    }
   }
 }
 

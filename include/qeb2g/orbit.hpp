@@ -165,8 +165,10 @@ int Nsgp4(double tsince, const sgp_state& state, double position[3],
 // refused as earlier than the data (t > 10 and before the first epoch, or no
 // complete set), with "orbit request for time earlier than the start of
 // data\n"; -2 when the file cannot be opened ("cannot open orbit elements
-// file %s\n") or a line is not the expected element line (the phase-error
-// messages): the scan stops there and the SGP4 state is left as it was.
+// file %s\n"), a read of it fails ("cannot read orbit elements file %s\n";
+// never taken for the end of the file) or a line is not the expected element
+// line (the phase-error messages): the scan stops there and the SGP4 state is
+// left as it was.
 int load_elements(const char* file_name, double t, double& mjd1, double& mjd2);
 
 // sat_pos: position and velocity of a satellite at a time.

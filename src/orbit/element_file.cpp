@@ -276,7 +276,11 @@ read_status read_element_set(element_file& file, line_buffer& line,
 read_status read_element_set(element_file& file, line_buffer& line,
                              relem& elements, double epoch[2], set_messages& held) {
   held.count = 0;
-  if (!read_element_line(file, line)) return read_status::end_of_file;
+  // A read error, also one that cut the line just read, is never taken for
+  // the end of the file: the set is not read.
+  const bool got1 = read_element_line(file, line);
+  if (file.failed) return read_status::read_error;
+  if (!got1) return read_status::end_of_file;
   int i = line_number(line, 0);
   if (i != 1) {
     hold_line(held, " line #1 %s\n", line);
@@ -291,7 +295,9 @@ read_status read_element_set(element_file& file, line_buffer& line,
   const double bstar = implied_point_value(field_double(line, 54, 59), field_double(line, 60, 61));
   jul_ep(year, day, epoch);
 
-  if (!read_element_line(file, line)) {
+  const bool got2 = read_element_line(file, line);
+  if (file.failed) return read_status::read_error;
+  if (!got2) {
     hold_text(held, " end of element file encountered\n");
     return read_status::end_of_file;
   }

@@ -34,7 +34,7 @@ struct element_file {
   int pos = 0;  // next unread byte of buffer
   int len = 0;  // bytes held in buffer
   bool at_end = false;  // end of file or read error met
-  bool failed = false;  // a read error met (reading stops there, as at the end)
+  bool failed = false;  // a read error met (reading stops there; never an end of file)
   off_t offset = 0;     // file offset of buffer[0]
   char buffer[buffer_size];
 };
@@ -75,6 +75,9 @@ enum class read_status {
   set_read,     // a complete set was read
   end_of_file,  // the file ended before or inside the set; record unchanged
   phase_error,  // a line was not the expected line 1 or 2; messages printed
+  read_error,   // reading the file failed (at or inside the set); record
+                // unchanged, nothing printed: the request fails, the file
+                // has not ended
 };
 
 // The messages met while reading one set, held back instead of printed: at
