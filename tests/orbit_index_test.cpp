@@ -577,5 +577,28 @@ TEST_F(IndexFaults, ThreadsShareOneIndexWithinTheBudget) {
   for (const std::string& c : copies) std::remove(c.c_str());
 }
 
+TEST_F(IndexFaults, EvictionDropsTheLeastRecentlyLookedUp) {
+  // Files a, b, c under a budget for two indexes.  a is looked up again
+  // (from a thread whose cursor does not hold it) after b was read, so c's
+  // index evicts b, the least recently looked up, though a was read first.
+  file_calls = default_element_file_calls();
+  std::vector<std::string> files;
+  for (const char* name : {"lru_a.tle", "lru_b.tle", "lru_c.tle"}) files.push_back(temp_file(name));
+  for (const std::string& f : files) write_file(f, many_sets());
+  wait_until_old(files);
+  const double t = many_sets_end() + 1;
+  ask(sat_pos, files[0], t, messages);
+  const std::size_t one = element_index_bytes();
+  set_element_index_budget(2 * one + one / 2);
+  ask(sat_pos, files[1], t, messages);
+  std::thread([&] { ask(sat_pos, files[0], t, messages); }).join();
+  ask(sat_pos, files[2], t, messages);
+  EXPECT_TRUE(element_index_holds(files[0].c_str()));
+  EXPECT_FALSE(element_index_holds(files[1].c_str()));
+  EXPECT_TRUE(element_index_holds(files[2].c_str()));
+  EXPECT_LE(element_index_bytes(), 2 * one + one / 2);
+  for (const std::string& f : files) std::remove(f.c_str());
+}
+
 }  // namespace
 }  // namespace qeb2g::orbit
