@@ -284,7 +284,10 @@ TEST(ElementIndex, ChangedFilesGiveTheFreshResult) {
 TEST(ElementIndex, FileChangedWithinTheMarginIsReadAgainEveryTime) {
   // Writes through a shared mapping to a page already written change the
   // file without changing its times: stat cannot see them.  A file changed
-  // that recently is never answered from an index.
+  // that recently is never answered from an index.  Once it is old enough to
+  // be indexed, such a write is seen by the first request that finds the
+  // index unused for the quiet period: it compares the bytes the index was
+  // read from with the file's and reads the file again.
   const std::string path = temp_file("racy.tle");
   const std::string text = three_sets();
   write_file(path, text);
@@ -294,8 +297,19 @@ TEST(ElementIndex, FileChangedWithinTheMarginIsReadAgainEveryTime) {
       ::mmap(nullptr, text.size(), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
   ASSERT_NE(map, MAP_FAILED);
   map[0] = 't';  // the title: the page is written once, its times set now
-  struct stat first;
-  ASSERT_EQ(::fstat(fd, &first), 0);
+  const std::size_t at = text.find("325.0288");  // set 1's mean anomaly
+  ASSERT_NE(at, std::string::npos);
+  // Writes `digits` there; whether stat shows the file as it was.
+  const auto write_unseen = [&](const char* digits) {
+    struct stat first, second;
+    if (::fstat(fd, &first) != 0) return false;
+    std::memcpy(map + at, digits, 8);
+    return ::fstat(fd, &second) == 0 && second.st_ino == first.st_ino &&
+           second.st_size == first.st_size && second.st_mtim.tv_sec == first.st_mtim.tv_sec &&
+           second.st_mtim.tv_nsec == first.st_mtim.tv_nsec &&
+           second.st_ctim.tv_sec == first.st_ctim.tv_sec &&
+           second.st_ctim.tv_nsec == first.st_ctim.tv_nsec;
+  };
 
   test::CapturedMessages messages;
   const double t = e1 + 1;
@@ -303,21 +317,22 @@ TEST(ElementIndex, FileChangedWithinTheMarginIsReadAgainEveryTime) {
   expect_same(old_content, ask(sat_pos_sequential, path, t, messages));
   EXPECT_FALSE(element_index_holds(path.c_str())) << "too recent to be indexed";
 
-  const std::size_t at = text.find("325.0288");
-  ASSERT_NE(at, std::string::npos);
-  std::memcpy(map + at, "300.0000", 8);  // set 1's mean anomaly
-  struct stat second;
-  ASSERT_EQ(::fstat(fd, &second), 0);
-  ASSERT_TRUE(second.st_ino == first.st_ino && second.st_size == first.st_size &&
-              second.st_mtim.tv_sec == first.st_mtim.tv_sec &&
-              second.st_mtim.tv_nsec == first.st_mtim.tv_nsec &&
-              second.st_ctim.tv_sec == first.st_ctim.tv_sec &&
-              second.st_ctim.tv_nsec == first.st_ctim.tv_nsec)
-      << "the change is invisible to stat";
-
+  ASSERT_TRUE(write_unseen("300.0000")) << "the change is invisible to stat";
   const Outcome new_content = ask(sat_pos, path, t, messages);
   expect_same(new_content, ask(sat_pos_sequential, path, t, messages));
   EXPECT_FALSE(same_outcome(new_content, old_content)) << "the new content was read";
+
+  set_element_index_quiet_period(0.3);
+  wait_until_old({path});
+  expect_same(ask(sat_pos, path, t, messages), new_content);
+  ASSERT_TRUE(element_index_holds(path.c_str()));
+  ASSERT_TRUE(write_unseen("310.0000")) << "the change is invisible to stat";
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  const Outcome newest = ask(sat_pos, path, t, messages);
+  expect_same(newest, ask(sat_pos_sequential, path, t, messages));
+  EXPECT_FALSE(same_outcome(newest, new_content)) << "the newest content was read";
+  EXPECT_TRUE(element_index_holds(path.c_str())) << "indexed again";
+  set_element_index_quiet_period(element_index_quiet_seconds);
   ::munmap(map, text.size());
   ::close(fd);
   std::remove(path.c_str());
@@ -423,6 +438,7 @@ class IndexFaults : public ::testing::Test {
   void TearDown() override {
     drop_element_indexes();
     set_element_index_budget(element_index_budget);
+    set_element_index_quiet_period(element_index_quiet_seconds);
   }
   static std::string* path;
   CallsReplaced replaced;
@@ -529,6 +545,34 @@ TEST_F(IndexFaults, AnUnchangedIndexedFileCostsOneStat) {
   expect_same(ask(sat_pos, *path, t, messages), first);
   EXPECT_EQ(call_log.stats, 1);
   EXPECT_EQ(call_log.opens + call_log.reads + call_log.fstats, 0);
+}
+
+TEST_F(IndexFaults, AfterAQuietPeriodTheIndexIsComparedWithTheFile) {
+  // With a quiet period of 0 every request compares: an unchanged file costs
+  // one stat and one read of the bytes indexed, in other pieces than the
+  // lines read to build it, and keeps its index; a read error while
+  // comparing drops it, and that request fails as the read does.
+  const double t = many_sets_end() + 1;
+  const Outcome first = ask(sat_pos, *path, t, messages);
+  const std::size_t held = element_index_bytes();
+  struct stat st;
+  ASSERT_EQ(::stat(path->c_str(), &st), 0);
+  set_element_index_quiet_period(0);
+  call_log = CallLog{};
+  expect_same(ask(sat_pos, *path, t, messages), first);
+  EXPECT_EQ(call_log.stats, 1);
+  EXPECT_EQ(call_log.opens, 1);
+  EXPECT_EQ(call_log.bytes_read, st.st_size);
+  EXPECT_EQ(element_index_bytes(), held);
+  EXPECT_TRUE(element_index_holds(path->c_str()));
+
+  call_log.fail_reads_from = 20000;
+  const Outcome faulty = ask(sat_pos, *path, t, messages);
+  EXPECT_EQ(faulty.status, -1);
+  EXPECT_EQ(faulty.printed, "cannot read orbit elements file " + *path + "\n");
+  call_log.fail_reads_from = -1;
+  expect_same(ask(sat_pos, *path, t, messages), first);
+  set_element_index_quiet_period(element_index_quiet_seconds);
 }
 
 TEST_F(IndexFaults, ThreadsShareOneIndexWithinTheBudget) {

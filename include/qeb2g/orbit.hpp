@@ -36,7 +36,9 @@
 // (ext2/3/4, XFS, Btrfs, tmpfs, F2FS, ZFS, overlayfs), whose times lay more
 // than 2 s in the past when read and that were read without error, are
 // indexed; the indexes hold at most 64 MiB together, the least recently used
-// dropped first.  Every other file is read as before.  The SGP4 state is
+// dropped first; an index unused for 10 s is compared with the file's bytes
+// before it answers again (writes through a shared mapping change no time).
+// Every other file is read as before.  The SGP4 state is
 // built again only when the set in use changes.
 #pragma once
 

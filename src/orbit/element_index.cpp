@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <time.h>
+#include <cerrno>
 
 #include "qeb2g/message.hpp"
 #include "qeb2g/time.hpp"
@@ -73,6 +74,7 @@ bool scan_stops_at_last(const element_index& index, double t) {
 bool extend_element_index(element_file& file, element_index& index, double t,
                           std::size_t at_least) {
   line_buffer line;
+  start_hashing(file, index.hash);  // every byte read, for the check after a quiet period
   if (index.resume < 0) read_line(file, line, title_limit + 1);  // the title, ignored
   relem set;
   double epoch[2];
@@ -95,6 +97,7 @@ bool extend_element_index(element_file& file, element_index& index, double t,
   }
   if (!index.complete) index.end_messages.count = 0;
   index.resume = element_file_position(file);
+  stop_hashing(file);
   return !file.failed;
 }
 
@@ -104,6 +107,7 @@ void index_element_file(element_file& file, element_index& index) {
   index.ascending_end = 0;
   index.complete = false;
   index.resume = -1;
+  index.hash = content_hash{};
   extend_element_index(file, index, std::numeric_limits<double>::infinity(),
                        std::numeric_limits<std::size_t>::max());
 }
@@ -207,7 +211,20 @@ struct shared_index {
   file_identity identity;
   element_index index;
   std::size_t bytes;  // what it holds, counted against the budget
+  // When a request last used it (or its bytes were last compared), in
+  // monotonic_ns(): the one field that changes.
+  mutable std::atomic<std::int64_t> last_used{0};
 };
+
+// The coarse monotonic clock (a few ms resolution, no system call), ns.
+std::int64_t monotonic_ns() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+std::atomic<std::int64_t> quiet_period_ns{
+    static_cast<std::int64_t>(element_index_quiet_seconds * 1e9)};
 
 std::size_t bytes_of(const shared_index& s) {
   return sizeof s + s.path.capacity() + s.index.epochs.capacity() * sizeof(double) +
@@ -437,6 +454,44 @@ int replay(const shared_index& s, double t, double& mjd1, double& mjd2, relem& c
   return status;
 }
 
+// Whether the file's first index.resume bytes are still those the index was
+// read from: read again through the thread's reader (closed again after)
+// and hashed.  False on any failure to read them.
+bool same_bytes(const shared_index& s, element_file& file) {
+  if (!open_element_file(file, s.path.c_str())) {
+    close_element_file(file);
+    return false;
+  }
+  content_hash hash;
+  off_t left = s.index.resume;
+  while (left > 0) {
+    const auto want = static_cast<size_t>(std::min<off_t>(left, element_file::buffer_size));
+    ssize_t n;
+    do {
+      n = file_calls.read(file.fd, file.buffer, want);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) break;
+    hash.update(file.buffer, static_cast<std::size_t>(n));
+    left -= n;
+  }
+  close_element_file(file);
+  return left == 0 && hash == s.index.hash;
+}
+
+// Whether an index found for a request may answer it: one that no request
+// used for the quiet period is first compared with the file's bytes (by one
+// of the threads that find it so; the others answer from it meanwhile).
+bool still_current(const shared_index& s, element_file& file) {
+  const std::int64_t now = monotonic_ns();
+  std::int64_t seen = s.last_used.load(std::memory_order_relaxed);
+  if (now - seen < quiet_period_ns.load(std::memory_order_relaxed)) {
+    if (seen != now) s.last_used.store(now, std::memory_order_relaxed);
+    return true;
+  }
+  if (!s.last_used.compare_exchange_strong(seen, now, std::memory_order_relaxed)) return true;
+  return same_bytes(s, file);
+}
+
 // The file back at its first byte for the sequential read (closed if it
 // cannot be moved there: the sequential read then opens it again).
 int read_sequentially(element_file& file) {
@@ -491,6 +546,7 @@ int read_and_index(const char* file_name, const file_identity& seen,
   }
   close_element_file(file);
   next->bytes = bytes_of(*next);
+  next->last_used.store(monotonic_ns(), std::memory_order_relaxed);
   std::shared_ptr<const shared_index> published = std::move(next);
   reg.publish(published);
   cursor.remember(file_name, published);
@@ -520,6 +576,11 @@ int indexed_load(const char* file_name, double t, double& mjd1, double& mjd2, re
     index = registry().find(file_name, seen);
     if (index) cursor.remember(file_name, index);
   }
+  if (index && !still_current(*index, file)) {
+    // Changed unseen by stat (or unreadable now): read it again.
+    drop_element_index(file_name);
+    index = nullptr;
+  }
   if (index) {
     const int status = replay(*index, t, mjd1, mjd2, chosen);
     if (status != needs_more_sets) return status;
@@ -543,6 +604,10 @@ bool element_index_holds(const char* file_name) {
 }
 
 void set_element_index_budget(std::size_t bytes) { registry().set_budget(bytes); }
+
+void set_element_index_quiet_period(double seconds) {
+  quiet_period_ns.store(static_cast<std::int64_t>(seconds * 1e9), std::memory_order_relaxed);
+}
 
 std::size_t element_index_bytes() { return registry().held(); }
 
