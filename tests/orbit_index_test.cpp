@@ -621,6 +621,43 @@ TEST_F(IndexFaults, ThreadsShareOneIndexWithinTheBudget) {
   for (const std::string& c : copies) std::remove(c.c_str());
 }
 
+TEST_F(IndexFaults, ThreadsOverManyFilesUnderASmallBudget) {
+  // Four threads ask twelve files at three times each, under a budget for
+  // four indexes: lookups, extensions, publications and evictions meet in
+  // the table's shards; every answer is the sequential one.
+  file_calls = default_element_file_calls();
+  const double times[] = {many_sets_early, e1 - 60.0, many_sets_end() + 1};
+  std::vector<std::string> files;
+  for (int k = 0; k < 12; ++k) files.push_back(temp_file("many_" + std::to_string(k) + ".tle"));
+  for (const std::string& f : files) write_file(f, many_sets());
+  wait_until_old(files);
+  std::vector<Outcome> want;
+  for (double t : times) want.push_back(ask(sat_pos_sequential, files[0], t, messages));
+  ask(sat_pos, files[0], times[2], messages);
+  const std::size_t budget = 4 * element_index_bytes();
+  set_element_index_budget(budget);
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(4, 0);
+  for (int k = 0; k < 4; ++k) {
+    threads.emplace_back([&, k] {
+      for (int n = 0; n < 120; ++n) {
+        const std::size_t f = static_cast<std::size_t>(n * 5 + k * 7) % files.size();
+        const std::size_t w = static_cast<std::size_t>(n + k) % std::size(times);
+        double p[3], v[3];
+        const int status = sat_pos(files[f].c_str(), times[w], p, v);
+        if (status != want[w].status || !same_bits(p, want[w].position) ||
+            !same_bits(v, want[w].velocity))
+          ++wrong[k];
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(wrong[k], 0) << "thread " << k;
+  EXPECT_LE(element_index_bytes(), budget);
+  messages.take();
+  for (const std::string& f : files) std::remove(f.c_str());
+}
+
 TEST_F(IndexFaults, EvictionDropsTheLeastRecentlyLookedUp) {
   // Files a, b, c under a budget for two indexes.  a is looked up again
   // (from a thread whose cursor does not hold it) after b was read, so c's
