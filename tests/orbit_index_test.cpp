@@ -284,7 +284,10 @@ TEST(ElementIndex, ChangedFilesGiveTheFreshResult) {
 TEST(ElementIndex, FileChangedWithinTheMarginIsReadAgainEveryTime) {
   // Writes through a shared mapping to a page already written change the
   // file without changing its times: stat cannot see them.  A file changed
-  // that recently is never answered from an index.
+  // that recently is never answered from an index.  Once it is old enough to
+  // be indexed, such a write is seen by the first request that finds the
+  // index unused for the quiet period: it compares the bytes the index was
+  // read from with the file's and reads the file again.
   const std::string path = temp_file("racy.tle");
   const std::string text = three_sets();
   write_file(path, text);
@@ -294,8 +297,19 @@ TEST(ElementIndex, FileChangedWithinTheMarginIsReadAgainEveryTime) {
       ::mmap(nullptr, text.size(), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
   ASSERT_NE(map, MAP_FAILED);
   map[0] = 't';  // the title: the page is written once, its times set now
-  struct stat first;
-  ASSERT_EQ(::fstat(fd, &first), 0);
+  const std::size_t at = text.find("325.0288");  // set 1's mean anomaly
+  ASSERT_NE(at, std::string::npos);
+  // Writes `digits` there; whether stat shows the file as it was.
+  const auto write_unseen = [&](const char* digits) {
+    struct stat first, second;
+    if (::fstat(fd, &first) != 0) return false;
+    std::memcpy(map + at, digits, 8);
+    return ::fstat(fd, &second) == 0 && second.st_ino == first.st_ino &&
+           second.st_size == first.st_size && second.st_mtim.tv_sec == first.st_mtim.tv_sec &&
+           second.st_mtim.tv_nsec == first.st_mtim.tv_nsec &&
+           second.st_ctim.tv_sec == first.st_ctim.tv_sec &&
+           second.st_ctim.tv_nsec == first.st_ctim.tv_nsec;
+  };
 
   test::CapturedMessages messages;
   const double t = e1 + 1;
@@ -303,21 +317,22 @@ TEST(ElementIndex, FileChangedWithinTheMarginIsReadAgainEveryTime) {
   expect_same(old_content, ask(sat_pos_sequential, path, t, messages));
   EXPECT_FALSE(element_index_holds(path.c_str())) << "too recent to be indexed";
 
-  const std::size_t at = text.find("325.0288");
-  ASSERT_NE(at, std::string::npos);
-  std::memcpy(map + at, "300.0000", 8);  // set 1's mean anomaly
-  struct stat second;
-  ASSERT_EQ(::fstat(fd, &second), 0);
-  ASSERT_TRUE(second.st_ino == first.st_ino && second.st_size == first.st_size &&
-              second.st_mtim.tv_sec == first.st_mtim.tv_sec &&
-              second.st_mtim.tv_nsec == first.st_mtim.tv_nsec &&
-              second.st_ctim.tv_sec == first.st_ctim.tv_sec &&
-              second.st_ctim.tv_nsec == first.st_ctim.tv_nsec)
-      << "the change is invisible to stat";
-
+  ASSERT_TRUE(write_unseen("300.0000")) << "the change is invisible to stat";
   const Outcome new_content = ask(sat_pos, path, t, messages);
   expect_same(new_content, ask(sat_pos_sequential, path, t, messages));
   EXPECT_FALSE(same_outcome(new_content, old_content)) << "the new content was read";
+
+  set_element_index_quiet_period(0.3);
+  wait_until_old({path});
+  expect_same(ask(sat_pos, path, t, messages), new_content);
+  ASSERT_TRUE(element_index_holds(path.c_str()));
+  ASSERT_TRUE(write_unseen("310.0000")) << "the change is invisible to stat";
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  const Outcome newest = ask(sat_pos, path, t, messages);
+  expect_same(newest, ask(sat_pos_sequential, path, t, messages));
+  EXPECT_FALSE(same_outcome(newest, new_content)) << "the newest content was read";
+  EXPECT_TRUE(element_index_holds(path.c_str())) << "indexed again";
+  set_element_index_quiet_period(element_index_quiet_seconds);
   ::munmap(map, text.size());
   ::close(fd);
   std::remove(path.c_str());
@@ -423,6 +438,7 @@ class IndexFaults : public ::testing::Test {
   void TearDown() override {
     drop_element_indexes();
     set_element_index_budget(element_index_budget);
+    set_element_index_quiet_period(element_index_quiet_seconds);
   }
   static std::string* path;
   CallsReplaced replaced;
@@ -430,24 +446,51 @@ class IndexFaults : public ::testing::Test {
 };
 std::string* IndexFaults::path = nullptr;
 
-TEST_F(IndexFaults, AReadErrorIsNeverKept) {
-  // The file is some 42,000 bytes; reads beyond 20,000 fail.  With the fault
-  // the request gives what the sequential read gives (the sets before it);
-  // once the fault is gone the next request reads again and gives the sets
-  // after it, whether the index was empty or partial when the fault struck.
-  for (const bool partial_first : {false, true}) {
-    SCOPED_TRACE(partial_first ? "index partial when the fault strikes" : "no index yet");
-    drop_element_indexes();
-    if (partial_first) ask(sat_pos, *path, many_sets_early, messages);
-    const double t = many_sets_end() + 1;
-    call_log.fail_reads_from = 20000;
-    const Outcome faulty = ask(sat_pos, *path, t, messages);
-    expect_same(faulty, ask(sat_pos_sequential, *path, t, messages));
-    call_log.fail_reads_from = -1;
-    const Outcome healthy = ask(sat_pos_sequential, *path, t, messages);
-    EXPECT_FALSE(same_outcome(faulty, healthy)) << "the fault shows in the sequential read";
-    expect_same(ask(sat_pos, *path, t, messages), healthy);
-    EXPECT_TRUE(element_index_holds(path->c_str()));
+TEST_F(IndexFaults, AReadErrorFailsTheRequestAndIsNeverKept) {
+  // The file is a 10-byte title and sets of two 71-byte lines; reads from
+  // the fault's offset on fail with EIO.  A request whose scan meets the
+  // fault fails with its own message, indexed or not, whether the index was
+  // empty or partial; it is never taken for the end of the file (which
+  // would answer from an earlier set).  A request that stops before the
+  // fault is answered, and once the fault is gone the next request reads
+  // again and answers.
+  struct Fault {
+    const char* where;
+    off_t offset;
+  };
+  const Fault faults[] = {{"at the title", 0},
+                          {"inside the title", 5},
+                          {"at line 1 of set 140", 10 + 142 * 140},
+                          {"at line 2 of set 140", 10 + 142 * 140 + 71},
+                          {"inside line 2 of set 140", 20000}};
+  const double t = many_sets_end() + 1;
+  const std::string read_error = "cannot read orbit elements file " + *path + "\n";
+  const Outcome healthy = ask(sat_pos_sequential, *path, t, messages);
+  ASSERT_EQ(healthy.status, 0);
+  for (const Fault& f : faults) {
+    for (const bool partial_first : {false, true}) {
+      SCOPED_TRACE(std::string(f.where) + (partial_first ? ", index partial" : ", no index"));
+      drop_element_indexes();
+      if (partial_first) ask(sat_pos, *path, many_sets_early, messages);
+      call_log.fail_reads_from = f.offset;
+      for (query_function query : {sat_pos_sequential, sat_pos}) {
+        const Outcome faulty = ask(query, *path, t, messages);
+        EXPECT_EQ(faulty.status, -1);
+        EXPECT_EQ(faulty.printed, read_error);
+        const double failure[3] = {1.0, 1.0, 1.0};
+        EXPECT_TRUE(same_bits(faulty.position, failure) && same_bits(faulty.velocity, failure));
+      }
+      if (f.offset > 1000 && partial_first) {
+        // The scan of an early time stops before the fault.
+        drop_element_indexes();
+        EXPECT_EQ(ask(sat_pos_sequential, *path, many_sets_early, messages).status, 0);
+        EXPECT_EQ(ask(sat_pos, *path, many_sets_early, messages).status, 0);
+      }
+      call_log.fail_reads_from = -1;
+      expect_same(ask(sat_pos, *path, t, messages), healthy);
+      expect_same(ask(sat_pos_sequential, *path, t, messages), healthy);
+      EXPECT_TRUE(element_index_holds(path->c_str()));
+    }
   }
 }
 
@@ -504,6 +547,34 @@ TEST_F(IndexFaults, AnUnchangedIndexedFileCostsOneStat) {
   EXPECT_EQ(call_log.opens + call_log.reads + call_log.fstats, 0);
 }
 
+TEST_F(IndexFaults, AfterAQuietPeriodTheIndexIsComparedWithTheFile) {
+  // With a quiet period of 0 every request compares: an unchanged file costs
+  // one stat and one read of the bytes indexed, in other pieces than the
+  // lines read to build it, and keeps its index; a read error while
+  // comparing drops it, and that request fails as the read does.
+  const double t = many_sets_end() + 1;
+  const Outcome first = ask(sat_pos, *path, t, messages);
+  const std::size_t held = element_index_bytes();
+  struct stat st;
+  ASSERT_EQ(::stat(path->c_str(), &st), 0);
+  set_element_index_quiet_period(0);
+  call_log = CallLog{};
+  expect_same(ask(sat_pos, *path, t, messages), first);
+  EXPECT_EQ(call_log.stats, 1);
+  EXPECT_EQ(call_log.opens, 1);
+  EXPECT_EQ(call_log.bytes_read, st.st_size);
+  EXPECT_EQ(element_index_bytes(), held);
+  EXPECT_TRUE(element_index_holds(path->c_str()));
+
+  call_log.fail_reads_from = 20000;
+  const Outcome faulty = ask(sat_pos, *path, t, messages);
+  EXPECT_EQ(faulty.status, -1);
+  EXPECT_EQ(faulty.printed, "cannot read orbit elements file " + *path + "\n");
+  call_log.fail_reads_from = -1;
+  expect_same(ask(sat_pos, *path, t, messages), first);
+  set_element_index_quiet_period(element_index_quiet_seconds);
+}
+
 TEST_F(IndexFaults, ThreadsShareOneIndexWithinTheBudget) {
   file_calls = default_element_file_calls();  // the counting calls are for one thread
   const double t = many_sets_end() + 1;
@@ -548,6 +619,66 @@ TEST_F(IndexFaults, ThreadsShareOneIndexWithinTheBudget) {
     EXPECT_FALSE(element_index_holds(copies[1].c_str()));
   }
   for (const std::string& c : copies) std::remove(c.c_str());
+}
+
+TEST_F(IndexFaults, ThreadsOverManyFilesUnderASmallBudget) {
+  // Four threads ask twelve files at three times each, under a budget for
+  // four indexes: lookups, extensions, publications and evictions meet in
+  // the table's shards; every answer is the sequential one.
+  file_calls = default_element_file_calls();
+  const double times[] = {many_sets_early, e1 - 60.0, many_sets_end() + 1};
+  std::vector<std::string> files;
+  for (int k = 0; k < 12; ++k) files.push_back(temp_file("many_" + std::to_string(k) + ".tle"));
+  for (const std::string& f : files) write_file(f, many_sets());
+  wait_until_old(files);
+  std::vector<Outcome> want;
+  for (double t : times) want.push_back(ask(sat_pos_sequential, files[0], t, messages));
+  ask(sat_pos, files[0], times[2], messages);
+  const std::size_t budget = 4 * element_index_bytes();
+  set_element_index_budget(budget);
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(4, 0);
+  for (int k = 0; k < 4; ++k) {
+    threads.emplace_back([&, k] {
+      for (int n = 0; n < 120; ++n) {
+        const std::size_t f = static_cast<std::size_t>(n * 5 + k * 7) % files.size();
+        const std::size_t w = static_cast<std::size_t>(n + k) % std::size(times);
+        double p[3], v[3];
+        const int status = sat_pos(files[f].c_str(), times[w], p, v);
+        if (status != want[w].status || !same_bits(p, want[w].position) ||
+            !same_bits(v, want[w].velocity))
+          ++wrong[k];
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(wrong[k], 0) << "thread " << k;
+  EXPECT_LE(element_index_bytes(), budget);
+  messages.take();
+  for (const std::string& f : files) std::remove(f.c_str());
+}
+
+TEST_F(IndexFaults, EvictionDropsTheLeastRecentlyLookedUp) {
+  // Files a, b, c under a budget for two indexes.  a is looked up again
+  // (from a thread whose cursor does not hold it) after b was read, so c's
+  // index evicts b, the least recently looked up, though a was read first.
+  file_calls = default_element_file_calls();
+  std::vector<std::string> files;
+  for (const char* name : {"lru_a.tle", "lru_b.tle", "lru_c.tle"}) files.push_back(temp_file(name));
+  for (const std::string& f : files) write_file(f, many_sets());
+  wait_until_old(files);
+  const double t = many_sets_end() + 1;
+  ask(sat_pos, files[0], t, messages);
+  const std::size_t one = element_index_bytes();
+  set_element_index_budget(2 * one + one / 2);
+  ask(sat_pos, files[1], t, messages);
+  std::thread([&] { ask(sat_pos, files[0], t, messages); }).join();
+  ask(sat_pos, files[2], t, messages);
+  EXPECT_TRUE(element_index_holds(files[0].c_str()));
+  EXPECT_FALSE(element_index_holds(files[1].c_str()));
+  EXPECT_TRUE(element_index_holds(files[2].c_str()));
+  EXPECT_LE(element_index_bytes(), 2 * one + one / 2);
+  for (const std::string& f : files) std::remove(f.c_str());
 }
 
 }  // namespace

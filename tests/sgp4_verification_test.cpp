@@ -3,7 +3,10 @@
 // (produced with WGS-72 and opsmode 'i'), including the deep-space resonant
 // orbits, and the error that ends each run cut short.
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -104,6 +107,46 @@ TEST(Sgp4Verification, RunsCutShortEndWithTheirErrorCode) {
     }
   }
   EXPECT_EQ(seen.size(), std::size(stops));
+}
+
+TEST(Sgp4Verification, DecayingSetsGiveTheMaintainedImplementationsCodesAndStates) {
+  // tests/data/sgp4_decaying_sets.txt (tools/gen_sgp4_decay.py): python3-sgp4's
+  // error code and state of two sets that decay, on a grid through their
+  // decay.  A state inside the Earth is returned with code 6 (decayed), not
+  // refused; codes 1 to 4 come with no state.
+  std::ifstream in(QEB2G_TEST_DATA_DIR "/sgp4_decaying_sets.txt");
+  ASSERT_TRUE(in) << "cannot read sgp4_decaying_sets.txt";
+  std::map<long, const test::Case*> sets;
+  for (const test::Case& c : cases()) sets.emplace(c.elements.catalog_number, &c);
+  std::map<int, int> codes_seen;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    // Refused states are written as nan, which streams do not read.
+    std::istringstream row(line);
+    std::vector<double> f;
+    for (std::string word; row >> word;) f.push_back(std::strtod(word.c_str(), nullptr));
+    ASSERT_EQ(f.size(), 9U) << line;
+    const auto catalog = static_cast<long>(f[0]);
+    const double minutes = f[1];
+    const int code = static_cast<int>(f[2]);
+    const double r[3] = {f[3], f[4], f[5]}, v[3] = {f[6], f[7], f[8]};
+    ASSERT_EQ(sets.count(catalog), 1U) << catalog;
+    SCOPED_TRACE("satellite " + std::to_string(catalog) + " at " + std::to_string(minutes) +
+                 " min");
+    const State s = Satellite(sets[catalog]->elements).propagate(minutes);
+    EXPECT_EQ(static_cast<int>(s.error), code) << message(s.error);
+    ++codes_seen[code];
+    if (code != 0 && code != 6) continue;
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(s.position[k], r[k], 1e-6);
+      EXPECT_NEAR(s.velocity[k], v[k], 1e-9);
+    }
+  }
+  // The grid holds states outside and inside the Earth and a refused one.
+  EXPECT_GT(codes_seen[0], 0);
+  EXPECT_GT(codes_seen[6], 0);
+  EXPECT_GT(codes_seen[4], 0);
 }
 
 TEST(Sgp4Verification, AfspcModeDiffersOnlyInTheLowInclinationNode) {

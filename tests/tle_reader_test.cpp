@@ -68,9 +68,10 @@ TEST(TleParse, FieldVariants) {
       {"blank drag term reads 0", 1, 54, "        ", &ElementSet::bstar, 0.0},
       {"mantissa with leading blank keeps its place", 1, 54, "  1234-4", &ElementSet::bstar, 0.01234e-4},
       {"blank first derivative reads 0", 1, 34, "          ", &ElementSet::ndot_2, 0.0},
-      {"first derivative with leading zero", 1, 34, "+0.0000100", &ElementSet::ndot_2, 0.00001},
+      {"first derivative with a sign", 1, 34, "+.00001000", &ElementSet::ndot_2, 0.00001},
       {"eccentricity digits", 2, 27, "9999999", &ElementSet::eccentricity, 0.9999999},
       {"day below 1 January's end", 1, 21, "001.00000000", &ElementSet::epoch_day, 1.0},
+      {"day 366 of a leap year", 1, 19, "00366.50000000", &ElementSet::epoch_day, 366.5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -132,12 +133,36 @@ TEST(TleParse, ErrorsSayWhatWasExpected) {
       {"epoch day 0", with(iss1, 21, "000.00000000"), iss2, 1, "outside 1 to 366.99999999"},
       {"drag term with a point", with(iss1, 54, "-.1160-4"), iss2, 1, "columns 54-61 (drag term B*)"},
       {"eccentricity with a point", iss1, with(iss2, 27, ".000670"), 2, "columns 27-33 (eccentricity)"},
-      {"line 2 cut before the mean motion", iss1, std::string(iss2).substr(0, 52), 2,
-       "columns 53-63 (mean motion) should hold a number, found the end of the line"},
+      {"mean motion not a number", iss1, with(iss2, 53, "15.7x125391"), 2,
+       "columns 53-63 (mean motion) should hold a number, found '15.7x125391'"},
       {"catalogue numbers differ", iss1, with(iss2, 3, "25545"), 2,
        "catalogue number 25545 in columns 3-7 differs from 25544 of line 1"},
       {"line too long", std::string(iss1) + "99", iss2, 1, "an element line has 69 columns, this one 71"},
-      {"nan is no number", iss1, with(iss2, 9, "     nan"), 2, "columns 9-16 (inclination) should hold a number"},
+      {"nan is no number", iss1, with(iss2, 9, "nan.0000"), 2, "columns 9-16 (inclination) should hold a number"},
+      // The fixed layout: length, separating blanks, decimal points.
+      {"line 2 without the blank before the inclination (68 columns)", iss1,
+       "2 25544 51.6416 247.4627 0006703 130.5360 325.0288 15.72125391563537", 2,
+       "column 12 should hold the decimal point of columns 9-16 (inclination), found '6'"},
+      {"line 2 cut at column 55", iss1, std::string(iss2).substr(0, 55), 2,
+       "the line ends after column 55; an element line has 69 columns (68 without its checksum)"},
+      {"line 1 cut at column 23", std::string(iss1).substr(0, 23), iss2, 1,
+       "the line ends after column 23"},
+      {"epoch one column to the left", with(iss1, 18, "08264.51782528 "), iss2, 1,
+       "column 18 should be blank (before the epoch), found '0'"},
+      {"epoch day's point misplaced", with(iss1, 21, "2645.1782528"), iss2, 1,
+       "column 24 should hold the decimal point of columns 21-32 (epoch day of the year), found '5'"},
+      {"first derivative with a leading zero", with(iss1, 34, "-0.0000218"), iss2, 1,
+       "column 35 should hold the decimal point of columns 34-43"},
+      {"drag term's power of ten misplaced", with(iss1, 54, "-1160-40"), iss2, 1,
+       "columns 54-61 (drag term B*) should hold a mantissa"},
+      {"ephemeris type one column to the left", with(iss1, 62, "0 "), iss2, 1,
+       "column 62 should be blank (before the ephemeris type), found '0'"},
+      {"eccentricity runs into the argument of perigee", iss1, with(iss2, 34, "1"), 2,
+       "column 34 should be blank (before the argument of perigee), found '1'"},
+      {"mean motion's point misplaced", iss1, with(iss2, 53, "157.2125391"), 2,
+       "column 55 should hold the decimal point of columns 53-63 (mean motion), found '7'"},
+      {"day 366.5 of a year of 365 days", with(iss1, 19, "01366.50000000"), iss2, 1,
+       "holds '366.50000000', outside 1 to 365.99999999 (2001 has 365 days)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -193,6 +218,17 @@ TEST(TleRead, Layouts) {
   EXPECT_EQ(select(r.sets, "A0001").size(), 1u);
   EXPECT_EQ(select(r.sets, "100001").size(), 1u);
   EXPECT_TRUE(select(r.sets, "ISS").empty());
+  // A UTF-8 byte-order mark before the first line, element lines padded
+  // with blanks to 80 columns.
+  const std::string padded = std::string(iss2) + std::string(11, ' ');
+  for (const std::string& first : {std::string(iss_name), std::string(iss1)}) {
+    const std::string bom = "\xEF\xBB\xBF" + first + "\n" +
+                            (first == iss1 ? lines({padded}) : lines({iss1, padded}));
+    const ElementSets b = read_text(bom);
+    ASSERT_EQ(b.sets.size(), 1u) << first;
+    EXPECT_EQ(b.sets[0].name, first == iss1 ? "" : iss_name);
+    EXPECT_EQ(b.sets[0].mean_anomaly_deg, 325.0288);
+  }
   EXPECT_TRUE(read_text("").sets.empty());
   EXPECT_TRUE(read_text("\n \n").sets.empty());
 }
@@ -217,6 +253,13 @@ TEST(TleRead, ErrorsNameTheLine) {
        "expected line 1 of the element set named on line 1, found a blank line"},
       {"bad field in the third set", lines({iss1, iss2, iss1, iss2, iss1, with(iss2, 53, "15.7x125391")}), 6,
        "columns 53-63 (mean motion)"},
+      // Refused as read, never held whole: a text without line ends after a set.
+      {"line 2 run on for a megabyte", iss1 + ("\n" + std::string(iss2) + std::string(1 << 20, '7')), 2,
+       "the line is longer than 1024 characters (an element line has 69 columns)"},
+      {"a name line of 2000 characters", lines({iss1, iss2, std::string(2000, 'N'), iss1, iss2}), 3,
+       "the line is longer than 1024 characters"},
+      {"a line broken after column 40 inside a file", lines({iss_name, iss1, std::string(iss2).substr(0, 40)}), 3,
+       "the line ends after column 40"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -36,7 +36,9 @@
 // (ext2/3/4, XFS, Btrfs, tmpfs, F2FS, ZFS, overlayfs), whose times lay more
 // than 2 s in the past when read and that were read without error, are
 // indexed; the indexes hold at most 64 MiB together, the least recently used
-// dropped first.  Every other file is read as before.  The SGP4 state is
+// dropped first; an index unused for 10 s is compared with the file's bytes
+// before it answers again (writes through a shared mapping change no time).
+// Every other file is read as before.  The SGP4 state is
 // built again only when the set in use changes.
 #pragma once
 
@@ -165,8 +167,10 @@ int Nsgp4(double tsince, const sgp_state& state, double position[3],
 // refused as earlier than the data (t > 10 and before the first epoch, or no
 // complete set), with "orbit request for time earlier than the start of
 // data\n"; -2 when the file cannot be opened ("cannot open orbit elements
-// file %s\n") or a line is not the expected element line (the phase-error
-// messages): the scan stops there and the SGP4 state is left as it was.
+// file %s\n"), a read of it fails ("cannot read orbit elements file %s\n";
+// never taken for the end of the file) or a line is not the expected element
+// line (the phase-error messages): the scan stops there and the SGP4 state is
+// left as it was.
 int load_elements(const char* file_name, double t, double& mjd1, double& mjd2);
 
 // sat_pos: position and velocity of a satellite at a time.

@@ -31,7 +31,7 @@ namespace qeb2g::sgp4 {
 // position: its vectors are NaN.
 enum class Error : int {
   none = 0,
-  mean_elements = 1,           // mean eccentricity outside [-0.001, 1), or mean semi-major axis < 0.95 Earth radii
+  mean_elements = 1,           // mean eccentricity outside [-0.001, 1) (or elements not finite)
   mean_motion = 2,             // mean motion <= 0
   perturbed_eccentricity = 3,  // eccentricity with the lunar-solar periodics outside [0, 1]
   semi_latus_rectum = 4,       // semi-latus rectum < 0

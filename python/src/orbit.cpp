@@ -26,7 +26,7 @@ void check_element_file(const std::string& file, double t_max) {
   std::string text = capture.text();
   while (!text.empty() && text.back() == '\n') text.pop_back();
   if (status == -2) {
-    if (text.rfind("cannot open", 0) == 0) {
+    if (text.rfind("cannot open", 0) == 0 || text.rfind("cannot read", 0) == 0) {
       PyErr_SetString(PyExc_OSError, text.c_str());
       throw py::error_already_set();
     }

@@ -46,7 +46,9 @@ def test_faults_name_the_line(tmp_path):
     with pytest.raises(ValueError, match=r"bad.tle:3: expected line 2 of an element set"):
         qeb2g.read_tle(f)
     with pytest.raises(ValueError, match=r"line 2: columns 53-63 \(mean motion\)"):
-        qeb2g.parse_tle(ISS1, ISS2[:52])
+        qeb2g.parse_tle(ISS1, ISS2[:52] + "15.7x125391" + ISS2[63:])
+    with pytest.raises(ValueError, match=r"line 2: the line ends after column 55"):
+        qeb2g.parse_tle(ISS1, ISS2[:55])
     with pytest.raises(OSError):
         qeb2g.read_tle(tmp_path / "missing.tle")
 

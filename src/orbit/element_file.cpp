@@ -163,6 +163,8 @@ bool open_element_file(element_file& file, const char* name) {
   file.at_end = false;
   file.failed = false;
   file.offset = 0;
+  file.hash = nullptr;
+  file.hashed = 0;
   return file.fd >= 0;
 }
 
@@ -173,6 +175,7 @@ bool seek_element_file(element_file& file, off_t offset) {
   file.at_end = false;
   file.failed = false;
   file.offset = offset;
+  file.hashed = 0;
   return true;
 }
 
@@ -188,6 +191,10 @@ namespace {
 // Refills the buffer; false when nothing more can be read.
 bool refill(element_file& file) {
   if (file.at_end || file.fd < 0) return false;
+  if (file.hash) {  // the buffer's bytes returned, before they are replaced
+    file.hash->update(file.buffer + file.hashed, static_cast<std::size_t>(file.pos - file.hashed));
+  }
+  file.hashed = 0;
   ssize_t n;
   do {
     n = file_calls.read(file.fd, file.buffer, element_file::buffer_size);
@@ -206,6 +213,66 @@ bool refill(element_file& file) {
 }
 
 }  // namespace
+
+namespace {
+
+std::uint64_t load_word(const unsigned char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// One 16-byte block into the two lanes (multiply and fold, as in the
+// finalisers of MurmurHash3).
+void mix_block(std::uint64_t lanes[2], const unsigned char* p) {
+  lanes[0] = (lanes[0] ^ load_word(p)) * 0xFF51AFD7ED558CCDULL;
+  lanes[0] ^= lanes[0] >> 32;
+  lanes[1] = (lanes[1] ^ load_word(p + 8)) * 0xC4CEB9FE1A85EC53ULL;
+  lanes[1] ^= lanes[1] >> 29;
+}
+
+}  // namespace
+
+void content_hash::update(const char* data, std::size_t size) {
+  const auto* p = reinterpret_cast<const unsigned char*>(data);
+  length += size;
+  while (size > 0 && tail_bytes > 0) {
+    tail[tail_bytes++] = *p++;
+    --size;
+    if (tail_bytes == sizeof tail) {
+      mix_block(lanes, tail);
+      tail_bytes = 0;
+    }
+  }
+  for (; size >= sizeof tail; p += sizeof tail, size -= sizeof tail) mix_block(lanes, p);
+  std::memcpy(tail + tail_bytes, p, size);
+  tail_bytes += static_cast<unsigned>(size);
+}
+
+std::uint64_t content_hash::value() const {
+  std::uint64_t l[2] = {lanes[0], lanes[1]};
+  unsigned char last[16] = {};
+  std::memcpy(last, tail, tail_bytes);
+  mix_block(l, last);
+  std::uint64_t h = l[0] ^ ((l[1] << 23) | (l[1] >> 41)) ^ (length * 0x9E3779B97F4A7C15ULL);
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDULL;
+  h ^= h >> 33;
+  return h;
+}
+
+void start_hashing(element_file& file, content_hash& hash) {
+  file.hash = &hash;
+  file.hashed = file.pos;
+}
+
+void stop_hashing(element_file& file) {
+  if (file.hash) {
+    file.hash->update(file.buffer + file.hashed, static_cast<std::size_t>(file.pos - file.hashed));
+  }
+  file.hash = nullptr;
+  file.hashed = file.pos;
+}
 
 bool read_line(element_file& file, char* line, int size) {
   if (size < 1) return false;
@@ -276,7 +343,11 @@ read_status read_element_set(element_file& file, line_buffer& line,
 read_status read_element_set(element_file& file, line_buffer& line,
                              relem& elements, double epoch[2], set_messages& held) {
   held.count = 0;
-  if (!read_element_line(file, line)) return read_status::end_of_file;
+  // A read error, also one that cut the line just read, is never taken for
+  // the end of the file: the set is not read.
+  const bool got1 = read_element_line(file, line);
+  if (file.failed) return read_status::read_error;
+  if (!got1) return read_status::end_of_file;
   int i = line_number(line, 0);
   if (i != 1) {
     hold_line(held, " line #1 %s\n", line);
@@ -291,7 +362,9 @@ read_status read_element_set(element_file& file, line_buffer& line,
   const double bstar = implied_point_value(field_double(line, 54, 59), field_double(line, 60, 61));
   jul_ep(year, day, epoch);
 
-  if (!read_element_line(file, line)) {
+  const bool got2 = read_element_line(file, line);
+  if (file.failed) return read_status::read_error;
+  if (!got2) {
     hold_text(held, " end of element file encountered\n");
     return read_status::end_of_file;
   }

@@ -6,6 +6,9 @@
 #include <sys/statfs.h>
 #include <sys/types.h>
 
+#include <cstddef>
+#include <cstdint>
+
 #include "qeb2g/orbit.hpp"
 
 namespace qeb2g::orbit {
@@ -26,6 +29,23 @@ struct element_file_calls {
 extern element_file_calls file_calls;
 element_file_calls default_element_file_calls();
 
+// A hash of a run of bytes that does not depend on how the run is cut into
+// pieces: two lanes over 16-byte blocks at fixed offsets from its start,
+// then the tail and the length.  It tells whether bytes read again are those
+// read before (a change, not a forgery).
+struct content_hash {
+  std::uint64_t lanes[2] = {0x9E3779B97F4A7C15ULL, 0xC2B2AE3D27D4EB4FULL};
+  std::uint64_t length = 0;
+  unsigned char tail[16] = {};
+  unsigned tail_bytes = 0;
+
+  void update(const char* data, std::size_t size);
+  std::uint64_t value() const;
+  bool operator==(const content_hash& other) const {
+    return length == other.length && value() == other.value();
+  }
+};
+
 // A text file read line by line through a fixed buffer: opening and reading
 // allocate nothing (the buffer lives in the caller's storage).
 struct element_file {
@@ -34,8 +54,10 @@ struct element_file {
   int pos = 0;  // next unread byte of buffer
   int len = 0;  // bytes held in buffer
   bool at_end = false;  // end of file or read error met
-  bool failed = false;  // a read error met (reading stops there, as at the end)
+  bool failed = false;  // a read error met (reading stops there; never an end of file)
   off_t offset = 0;     // file offset of buffer[0]
+  content_hash* hash = nullptr;  // when set, takes every byte read_line returns
+  int hashed = 0;                // bytes of buffer before this one are in it
   char buffer[buffer_size];
 };
 
@@ -50,6 +72,12 @@ bool seek_element_file(element_file& file, off_t offset);
 
 // The file offset of the next byte read_line would return.
 inline off_t element_file_position(const element_file& file) { return file.offset + file.pos; }
+
+// start_hashing: from the next byte on, every byte read_line returns goes
+// into `hash` (in pieces of the buffer's size, not line by line);
+// stop_hashing: the bytes returned so far are in it, and no more go.
+void start_hashing(element_file& file, content_hash& hash);
+void stop_hashing(element_file& file);
 
 // Closes the file (if open).
 void close_element_file(element_file& file);
@@ -75,6 +103,9 @@ enum class read_status {
   set_read,     // a complete set was read
   end_of_file,  // the file ended before or inside the set; record unchanged
   phase_error,  // a line was not the expected line 1 or 2; messages printed
+  read_error,   // reading the file failed (at or inside the set); record
+                // unchanged, nothing printed: the request fails, the file
+                // has not ended
 };
 
 // The messages met while reading one set, held back instead of printed: at

@@ -4,18 +4,23 @@
 #include "orbit/element_index.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <time.h>
+#include <cerrno>
 
 #include "qeb2g/message.hpp"
 #include "qeb2g/time.hpp"
@@ -69,6 +74,7 @@ bool scan_stops_at_last(const element_index& index, double t) {
 bool extend_element_index(element_file& file, element_index& index, double t,
                           std::size_t at_least) {
   line_buffer line;
+  start_hashing(file, index.hash);  // every byte read, for the check after a quiet period
   if (index.resume < 0) read_line(file, line, title_limit + 1);  // the title, ignored
   relem set;
   double epoch[2];
@@ -91,6 +97,7 @@ bool extend_element_index(element_file& file, element_index& index, double t,
   }
   if (!index.complete) index.end_messages.count = 0;
   index.resume = element_file_position(file);
+  stop_hashing(file);
   return !file.failed;
 }
 
@@ -100,6 +107,7 @@ void index_element_file(element_file& file, element_index& index) {
   index.ascending_end = 0;
   index.complete = false;
   index.resume = -1;
+  index.hash = content_hash{};
   extend_element_index(file, index, std::numeric_limits<double>::infinity(),
                        std::numeric_limits<std::size_t>::max());
 }
@@ -203,31 +211,65 @@ struct shared_index {
   file_identity identity;
   element_index index;
   std::size_t bytes;  // what it holds, counted against the budget
+  // When a request last used it (or its bytes were last compared), in
+  // monotonic_ns(): the one field that changes.
+  mutable std::atomic<std::int64_t> last_used{0};
 };
+
+// The coarse monotonic clock (a few ms resolution, no system call), ns.
+std::int64_t monotonic_ns() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+std::atomic<std::int64_t> quiet_period_ns{
+    static_cast<std::int64_t>(element_index_quiet_seconds * 1e9)};
 
 std::size_t bytes_of(const shared_index& s) {
   return sizeof s + s.path.capacity() + s.index.epochs.capacity() * sizeof(double) +
          s.index.sets.capacity() * sizeof(relem);
 }
 
-// The process's indexes.  Its lock is taken only when a thread's cursor
-// cannot answer (first request of a file, a changed file, an extension).
+// Hash and equality of paths, looked up without building a string.
+struct path_hash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view path) const noexcept {
+    return std::hash<std::string_view>{}(path);
+  }
+};
+struct path_equal {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const noexcept { return a == b; }
+};
+
+// The process's indexes, in a hash table by path split into shards with a
+// lock each: a request that the thread's cursor cannot answer takes only the
+// lock of its path's shard (held for one lookup), so requests on different
+// files do not wait for one another.  The bound on memory and the order of
+// use live apart, under a lock of their own that only the publishing,
+// dropping and eviction of indexes take (always before a shard's lock).
+//
+// The least recently used goes first: a lookup stamps its entry with the
+// next use number; the eviction queue holds each entry once, ordered by the
+// use it was queued with.  Eviction takes the front: an entry used since it
+// was queued goes back at its last use, one that was not is dropped; each
+// step costs O(log n), and an entry is requeued at most once per use.
 class index_registry {
  public:
   std::shared_ptr<const shared_index> find(const char* path, const file_identity& id) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (entry& e : entries_) {
-      if (e.index && e.index->path == path && same_version(e.index->identity, id)) {
-        e.last_use = ++uses_;
-        return e.index;
-      }
-    }
-    return nullptr;
+    const std::string_view key(path);
+    shard& s = shard_of(key);
+    std::lock_guard<std::mutex> lock(s.mutex);
+    const auto it = s.entries.find(key);
+    if (it == s.entries.end() || !same_version(it->second.index->identity, id)) return nullptr;
+    it->second.last_use = uses_.fetch_add(1, std::memory_order_relaxed) + 1;
+    return it->second.index;
   }
 
   // Whether the version `id` of `path` was found too large for the budget.
   bool too_large(const char* path, const file_identity& id) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(order_mutex_);
     for (const auto& [p, i] : too_large_) {
       if (p == path && same_version(i, id)) return true;
     }
@@ -238,73 +280,108 @@ class index_registry {
   // recently used until the budget holds; one too large for the budget alone
   // is not held (and its version remembered).
   void publish(const std::shared_ptr<const shared_index>& index) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    remove_path(index->path.c_str());
+    std::lock_guard<std::mutex> lock(order_mutex_);
+    remove_path(index->path);
     if (index->bytes > budget_) {
       if (too_large_.size() >= 16) too_large_.erase(too_large_.begin());
       too_large_.emplace_back(index->path, index->identity);
       return;
     }
     make_room(budget_ - index->bytes);
-    entries_.push_back({index, ++uses_});
+    const std::uint64_t use = uses_.fetch_add(1, std::memory_order_relaxed) + 1;
+    {
+      shard& s = shard_of(index->path);
+      std::lock_guard<std::mutex> shard_lock(s.mutex);
+      s.entries.insert_or_assign(index->path, entry{index, use, use});
+    }
+    queue_.emplace(use, index->path);
     held_ += index->bytes;
   }
 
   void drop(const char* path) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(order_mutex_);
     remove_path(path);
   }
 
   void drop_all() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    entries_.clear();
+    std::lock_guard<std::mutex> lock(order_mutex_);
+    for (shard& s : shards_) {
+      std::lock_guard<std::mutex> shard_lock(s.mutex);
+      s.entries.clear();
+    }
+    queue_.clear();
     too_large_.clear();
     held_ = 0;
   }
 
   void set_budget(std::size_t bytes) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(order_mutex_);
     budget_ = bytes;
     make_room(budget_);
   }
 
   std::size_t held() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(order_mutex_);
     return held_;
   }
 
  private:
   struct entry {
     std::shared_ptr<const shared_index> index;
-    std::uint64_t last_use;
+    std::uint64_t last_use;  // stamped by every lookup (under the shard's lock)
+    std::uint64_t queued;    // its key in queue_
   };
 
-  void remove_path(const char* path) {
-    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-      if (it->index->path == path) {
-        held_ -= it->index->bytes;
-        entries_.erase(it);
-        return;
-      }
-    }
+  static constexpr std::size_t shard_count = 64;
+  struct alignas(64) shard {
+    std::mutex mutex;
+    std::unordered_map<std::string, entry, path_hash, path_equal> entries;
+  };
+
+  shard& shard_of(std::string_view path) {
+    return shards_[path_hash{}(path) % shard_count];
+  }
+
+  // Under order_mutex_.
+  void remove_path(std::string_view path) {
+    shard& s = shard_of(path);
+    std::lock_guard<std::mutex> shard_lock(s.mutex);
+    const auto it = s.entries.find(path);
+    if (it == s.entries.end()) return;
+    held_ -= it->second.index->bytes;
+    queue_.erase(it->second.queued);
+    s.entries.erase(it);
   }
 
   // Drops the least recently used until at most `limit` bytes are held.
+  // Under order_mutex_.
   void make_room(std::size_t limit) {
-    while (held_ > limit && !entries_.empty()) {
-      auto lru = std::min_element(entries_.begin(), entries_.end(),
-                                  [](const entry& a, const entry& b) { return a.last_use < b.last_use; });
-      held_ -= lru->index->bytes;
-      entries_.erase(lru);
+    while (held_ > limit && !queue_.empty()) {
+      const auto front = queue_.begin();
+      const std::uint64_t queued = front->first;
+      std::string path = std::move(front->second);
+      queue_.erase(front);
+      shard& s = shard_of(path);
+      std::lock_guard<std::mutex> shard_lock(s.mutex);
+      const auto it = s.entries.find(path);
+      if (it == s.entries.end() || it->second.queued != queued) continue;
+      if (it->second.last_use != queued) {  // used since: back at its last use
+        it->second.queued = it->second.last_use;
+        queue_.emplace(it->second.queued, std::move(path));
+        continue;
+      }
+      held_ -= it->second.index->bytes;
+      s.entries.erase(it);
     }
   }
 
-  std::mutex mutex_;
-  std::vector<entry> entries_;
+  shard shards_[shard_count];
+  std::atomic<std::uint64_t> uses_{0};
+  std::mutex order_mutex_;
+  std::map<std::uint64_t, std::string> queue_;  // queued use -> path
   std::vector<std::pair<std::string, file_identity>> too_large_;
   std::size_t held_ = 0;
   std::size_t budget_ = element_index_budget;
-  std::uint64_t uses_ = 0;
 };
 
 // Whether the open file `fd` lies on a file system whose ctime the index may
@@ -377,6 +454,44 @@ int replay(const shared_index& s, double t, double& mjd1, double& mjd2, relem& c
   return status;
 }
 
+// Whether the file's first index.resume bytes are still those the index was
+// read from: read again through the thread's reader (closed again after)
+// and hashed.  False on any failure to read them.
+bool same_bytes(const shared_index& s, element_file& file) {
+  if (!open_element_file(file, s.path.c_str())) {
+    close_element_file(file);
+    return false;
+  }
+  content_hash hash;
+  off_t left = s.index.resume;
+  while (left > 0) {
+    const auto want = static_cast<size_t>(std::min<off_t>(left, element_file::buffer_size));
+    ssize_t n;
+    do {
+      n = file_calls.read(file.fd, file.buffer, want);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) break;
+    hash.update(file.buffer, static_cast<std::size_t>(n));
+    left -= n;
+  }
+  close_element_file(file);
+  return left == 0 && hash == s.index.hash;
+}
+
+// Whether an index found for a request may answer it: one that no request
+// used for the quiet period is first compared with the file's bytes (by one
+// of the threads that find it so; the others answer from it meanwhile).
+bool still_current(const shared_index& s, element_file& file) {
+  const std::int64_t now = monotonic_ns();
+  std::int64_t seen = s.last_used.load(std::memory_order_relaxed);
+  if (now - seen < quiet_period_ns.load(std::memory_order_relaxed)) {
+    if (seen != now) s.last_used.store(now, std::memory_order_relaxed);
+    return true;
+  }
+  if (!s.last_used.compare_exchange_strong(seen, now, std::memory_order_relaxed)) return true;
+  return same_bytes(s, file);
+}
+
 // The file back at its first byte for the sequential read (closed if it
 // cannot be moved there: the sequential read then opens it again).
 int read_sequentially(element_file& file) {
@@ -431,6 +546,7 @@ int read_and_index(const char* file_name, const file_identity& seen,
   }
   close_element_file(file);
   next->bytes = bytes_of(*next);
+  next->last_used.store(monotonic_ns(), std::memory_order_relaxed);
   std::shared_ptr<const shared_index> published = std::move(next);
   reg.publish(published);
   cursor.remember(file_name, published);
@@ -460,6 +576,11 @@ int indexed_load(const char* file_name, double t, double& mjd1, double& mjd2, re
     index = registry().find(file_name, seen);
     if (index) cursor.remember(file_name, index);
   }
+  if (index && !still_current(*index, file)) {
+    // Changed unseen by stat (or unreadable now): read it again.
+    drop_element_index(file_name);
+    index = nullptr;
+  }
   if (index) {
     const int status = replay(*index, t, mjd1, mjd2, chosen);
     if (status != needs_more_sets) return status;
@@ -483,6 +604,10 @@ bool element_index_holds(const char* file_name) {
 }
 
 void set_element_index_budget(std::size_t bytes) { registry().set_budget(bytes); }
+
+void set_element_index_quiet_period(double seconds) {
+  quiet_period_ns.store(static_cast<std::int64_t>(seconds * 1e9), std::memory_order_relaxed);
+}
 
 std::size_t element_index_bytes() { return registry().held(); }
 

@@ -19,7 +19,9 @@
 //     files of those local file systems (so no skew between the two): a file
 //     changed within a timestamp tick of the read could look unchanged after
 //     a later change in the same tick;
-//   - no read error was met while reading it.
+//   - no read error was met while reading it;
+//   - when no request used it for element_index_quiet_seconds, the bytes
+//     it was read from are still the file's (read again and hashed).
 // A request that finds no usable index reads the file itself, exactly like
 // the sequential read; an index is built as the requests read (index as you
 // read): a request reads the file only up to the set that stops its scan, as
@@ -73,6 +75,8 @@ struct element_index {
   // of the file; reading goes on at byte `resume` (-1: the title is not read).
   bool complete = true;
   off_t resume = -1;
+  // The bytes read into the index: bytes [0, resume) of the file.
+  content_hash hash{};
   read_status end = read_status::end_of_file;
   set_messages end_messages{};
 };
@@ -138,6 +142,15 @@ bool element_index_holds(const char* file_name);
 inline constexpr std::size_t element_index_budget = std::size_t{64} << 20;
 void set_element_index_budget(std::size_t bytes);
 std::size_t element_index_bytes();
+
+// An index that no request has used for this long is checked before it
+// answers again: the bytes it was read from are read again and compared
+// (by their hash) with what was read, since writes through a shared mapping
+// to a page already written change no time that stat shows.  A changed
+// file's index is dropped and the file read again.
+// set_element_index_quiet_period changes the period (tests).
+inline constexpr double element_index_quiet_seconds = 10;
+void set_element_index_quiet_period(double seconds);
 
 // ctime_follows_every_change: whether the file system of statfs type
 // `f_type` is one whose status-change times the index may rely on.

@@ -30,10 +30,10 @@ struct sat_query_state {
 
 thread_local sat_query_state query;
 
-// "cannot open orbit elements file %s\n"; a name too long for the fixed
-// buffer is written in pieces, giving the same text on standard output.
-void message_cannot_open(const char* file_name) {
-  static constexpr char prefix[] = "cannot open orbit elements file ";
+// `prefix` and the file name on one line ("cannot open orbit elements file
+// %s\n"); a name too long for the fixed buffer is written in pieces, giving
+// the same text on standard output.
+void message_file(const char* prefix, const char* file_name) {
   char text[512];
   const int n = std::snprintf(text, sizeof text, "%s%s\n", prefix, file_name);
   if (n >= 0 && n < static_cast<int>(sizeof text)) {
@@ -66,8 +66,20 @@ bool all_finite(const double v[3]) {
   return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
 }
 
+void message_cannot_open(const char* file_name) {
+  message_file("cannot open orbit elements file ", file_name);
+}
+
+// A read error fails the request; it is never taken for the end of the file
+// (which would answer from an earlier set).
+int failed_read(const char* file_name) {
+  message_file("cannot read orbit elements file ", file_name);
+  return load_failed;
+}
+
 // The scan proper, on an open file; load_elements opens and closes it.
-int scan_elements(sat_query_state& q, double t, double& mjd1, double& mjd2) {
+int scan_elements(sat_query_state& q, const char* file_name, double t, double& mjd1,
+                  double& mjd2) {
   mjd1 = -1;
   mjd2 = -1;
   read_line(q.file, q.line, title_limit + 1);  // the title, ignored
@@ -75,6 +87,7 @@ int scan_elements(sat_query_state& q, double t, double& mjd1, double& mjd2) {
   double epoch[2];
   read_status status = read_element_set(q.file, q.line, q.current, epoch);
   if (status == read_status::phase_error) return load_failed;
+  if (status == read_status::read_error) return failed_read(file_name);
   if (status == read_status::set_read) time::mjd_jtime(epoch, mjd1);
   if ((t > 10 && t < mjd1) || status == read_status::end_of_file) {
     message_refused();
@@ -84,6 +97,7 @@ int scan_elements(sat_query_state& q, double t, double& mjd1, double& mjd2) {
   while (t > mjd2) {
     status = read_element_set(q.file, q.line, q.next, epoch);
     if (status == read_status::phase_error) return load_failed;
+    if (status == read_status::read_error) return failed_read(file_name);
     if (status == read_status::end_of_file) {
       mjd2 = 1e9;
       break;
@@ -125,7 +139,7 @@ int load(const char* file_name, double t, double& mjd1, double& mjd2, bool use_i
     message_cannot_open(file_name);
     return load_failed;
   }
-  const int status = scan_elements(q, t, mjd1, mjd2);
+  const int status = scan_elements(q, file_name, t, mjd1, mjd2);
   close_element_file(q.file);
   if (status == 1) load_state(q, q.current, use_index);
   return status;

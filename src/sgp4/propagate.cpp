@@ -80,7 +80,10 @@ State Satellite::propagate(double t) const {
   const double am = (m.deep ? std::pow(m.xke / nm, x2o3) : m.ao) * tempa * tempa;
   nm = m.xke / (am * std::sqrt(am));
   em = em - tempe;
-  if (!(em < 1.0 && em >= -0.001 && am >= 0.95)) return failed(Error::mean_elements);
+  // No bound on the semi-major axis here: an orbit shrinking through the
+  // Earth is propagated and reported as decayed (code 6) below, as the
+  // maintained revised SGP4 does.
+  if (!(em < 1.0 && em >= -0.001)) return failed(Error::mean_elements);
   // A tiny or negative eccentricity is held at 1e-6 (the divisions below).
   if (em < 1.0e-6) em = 1.0e-6;
   mm = mm + m.no * templ;

@@ -12,7 +12,7 @@ const char* message(Error error) {
   switch (error) {
     case Error::none: return "no error";
     case Error::mean_elements:
-      return "mean elements out of range: eccentricity outside [-0.001, 1) or semi-major axis below 0.95 Earth radii";
+      return "mean elements out of range: eccentricity outside [-0.001, 1)";
     case Error::mean_motion: return "mean motion is not positive";
     case Error::perturbed_eccentricity:
       return "eccentricity with the lunar-solar periodics outside [0, 1]";

@@ -17,6 +17,42 @@ namespace qeb2g::tle {
 
 using detail::shown;
 
+namespace {
+
+// The most characters a line may hold (without its line end): an element
+// line has 69 columns, a name line far fewer; blanks after an element line
+// are allowed up to here.
+constexpr std::size_t longest_line = 1024;
+
+// Reads line `number` (without its newline) into `text`, holding at most
+// longest_line characters of it: a longer line is refused as it is read, so a
+// file without line ends is never held whole.  False at the end of the text.
+bool next_line(std::istream& in, std::string& text, std::size_t number,
+               const std::string& source) {
+  char buffer[longest_line + 2];
+  in.getline(buffer, sizeof buffer);
+  const std::streamsize got = in.gcount();
+  if (in.bad()) {
+    throw std::system_error(errno ? errno : EIO, std::generic_category(),
+                            "cannot read " + (source.empty() ? std::string("the input") : source));
+  }
+  if (got == 0 && in.eof()) return false;
+  // Without its newline: the line filled the buffer and went on, or it ends
+  // the text.
+  const bool newline = !in.fail() && !in.eof();
+  const auto length = static_cast<std::size_t>(got) - (newline ? 1 : 0);
+  if (length > longest_line || (in.fail() && !in.eof())) {
+    throw FormatError(source, number,
+                      "the line is longer than " + std::to_string(longest_line) +
+                          " characters (an element line has 69 columns)");
+  }
+  text.assign(buffer, length);
+  if (number == 1 && text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);  // byte-order mark
+  return true;
+}
+
+}  // namespace
+
 ElementSets read_element_sets(std::istream& in, const std::string& source) {
   ElementSets out;
   std::string text, second;
@@ -26,7 +62,7 @@ ElementSets read_element_sets(std::istream& in, const std::string& source) {
   const auto fail = [&](std::size_t line, const std::string& what) -> void {
     throw FormatError(source, line, what);
   };
-  while (std::getline(in, text)) {
+  while (next_line(in, text, number + 1, source)) {
     ++number;
     const std::string_view line = detail::trim_end(text);
     if (detail::trim(line).empty()) {
@@ -38,7 +74,7 @@ ElementSets read_element_sets(std::istream& in, const std::string& source) {
     }
     if (detail::is_element_line(line, '1')) {
       const std::size_t first = number;
-      if (!std::getline(in, second)) {
+      if (!next_line(in, second, first + 1, source)) {
         fail(first + 1, "the text ends after line 1 of an element set (line " +
                             std::to_string(first) + "); expected its line 2");
       }
@@ -57,10 +93,6 @@ ElementSets read_element_sets(std::istream& in, const std::string& source) {
       name.assign(line);
       name_line = number;
     }
-  }
-  if (in.bad()) {
-    throw std::system_error(errno ? errno : EIO, std::generic_category(),
-                            "cannot read " + (source.empty() ? std::string("the input") : source));
   }
   if (name_line) {
     fail(name_line, "the text ends after the name line " + shown(name) +

@@ -206,8 +206,66 @@ void check_sum(std::string_view line, std::size_t number, std::vector<Warning>* 
   }
 }
 
+// The fixed layout of an element line, besides its fields' own contents: the
+// columns that separate fields (blank) and those that hold a field's decimal
+// point.  A field that may be blank needs its point only when it holds
+// something.
+struct Mark {
+  int column;
+  char holds;  // ' ' or '.'
+  const char* what;
+  int first = 0, last = 0;  // the field of a point
+  bool may_be_blank = false;
+};
+
+constexpr Mark line1_layout[] = {
+    {9, ' ', "before the international designator"},
+    {18, ' ', "before the epoch"},
+    {24, '.', "epoch day of the year", 21, 32},
+    {33, ' ', "after the epoch"},
+    {35, '.', "first derivative of the mean motion / 2", 34, 43, true},
+    {44, ' ', "before the second derivative of the mean motion / 6"},
+    {53, ' ', "before the drag term B*"},
+    {62, ' ', "before the ephemeris type"},
+    {64, ' ', "before the element set number"},
+};
+
+constexpr Mark line2_layout[] = {
+    {8, ' ', "before the inclination"},
+    {12, '.', "inclination", 9, 16},
+    {17, ' ', "before the right ascension of the ascending node"},
+    {21, '.', "right ascension of the ascending node", 18, 25},
+    {26, ' ', "before the eccentricity"},
+    {34, ' ', "before the argument of perigee"},
+    {38, '.', "argument of perigee", 35, 42},
+    {43, ' ', "before the mean anomaly"},
+    {47, '.', "mean anomaly", 44, 51},
+    {52, ' ', "before the mean motion"},
+    {55, '.', "mean motion", 53, 63},
+};
+
+// Fewest columns of an element line: up to its revolution or element set
+// number, without the checksum of column 69.
+constexpr std::size_t fewest_columns = 68;
+
+template <std::size_t N>
+void check_layout(const Place& at, std::string_view line, const Mark (&layout)[N]) {
+  for (const Mark& m : layout) {
+    const char c = line[static_cast<std::size_t>(m.column - 1)];
+    if (c == m.holds) continue;
+    if (m.holds == ' ') {
+      at.fail("column " + std::to_string(m.column) + " should be blank (" + m.what +
+              "), found '" + c + "'");
+    }
+    if (m.may_be_blank && trim(columns(line, m.first, m.last)).empty()) continue;
+    at.fail("column " + std::to_string(m.column) + " should hold the decimal point of " +
+            column_text(m.first, m.last, m.what) + ", found '" + c + "'");
+  }
+}
+
 // An element line as given, without its line end and trailing blanks, checked
-// to be line `number` and not longer than 69 columns.
+// to be line `number` of 68 or 69 columns (blanks may follow) in the fixed
+// layout.
 std::string_view element_line(const Place& at, std::string_view text, char number) {
   const std::string_view line = detail::trim_end(text);
   if (!detail::is_element_line(line, number)) {
@@ -217,8 +275,23 @@ std::string_view element_line(const Place& at, std::string_view text, char numbe
   if (line.size() > 69) {
     at.fail("an element line has 69 columns, this one " + std::to_string(line.size()));
   }
+  // Blank columns at the end (a blank element set or revolution number)
+  // count: the line as given, without its line end.
+  std::string_view given = text;
+  while (!given.empty() && (given.back() == '\n' || given.back() == '\r')) given.remove_suffix(1);
+  if (given.size() < fewest_columns) {
+    at.fail("the line ends after column " + std::to_string(given.size()) +
+            "; an element line has 69 columns (68 without its checksum)");
+  }
+  if (number == '1') {
+    check_layout(at, given, line1_layout);
+  } else {
+    check_layout(at, given, line2_layout);
+  }
   return line;
 }
+
+bool leap_year(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
 long catalog_field(const Place& at, std::string_view line) {
   const std::string_view field = columns(line, 3, 7);
@@ -272,9 +345,12 @@ ElementSet parse_lines(std::string_view text1, std::size_t number1, std::string_
   const long yy = integer_field(at1, l1, 19, 20, "epoch year", false);
   set.epoch_year = static_cast<int>(yy < 57 ? 2000 + yy : 1900 + yy);
   set.epoch_day = decimal_field(at1, l1, 21, 32, "epoch day of the year");
-  if (!(set.epoch_day >= 1.0 && set.epoch_day < 367.0)) {
+  const int days = leap_year(set.epoch_year) ? 366 : 365;
+  if (!(set.epoch_day >= 1.0 && set.epoch_day < days + 1.0)) {
     at1.fail(column_text(21, 32, "epoch day of the year") + " holds " +
-             shown(trim(columns(l1, 21, 32))) + ", outside 1 to 366.99999999");
+             shown(trim(columns(l1, 21, 32))) + ", outside 1 to " + std::to_string(days) +
+             ".99999999 (" + std::to_string(set.epoch_year) + " has " + std::to_string(days) +
+             " days)");
   }
   set.ndot_2 = decimal_field(at1, l1, 34, 43, "first derivative of the mean motion / 2", true);
   set.nddot_6 = implied_point_exponent(at1, l1, 45, "second derivative of the mean motion / 6");
