@@ -1,4 +1,5 @@
 // The 1996 external field model over rows.
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -6,6 +7,8 @@
 #include "qeb2g/batch.hpp"
 #include "qeb2g/t96.hpp"
 #include "t96/caches.hpp"
+#include "t96/driver.hpp"
+#include "t96/field_x4.hpp"
 
 namespace qeb2g::python {
 namespace {
@@ -46,6 +49,27 @@ py::array t96_field(const py::object& pos, const py::object& tilt, const py::obj
            static_cast<float>(bz[i])};
     return r;
   };
+  const Row first = row(0);
+  if (!per_row && n > 0 && t96::t96_inputs_valid(first.p, first.tilt)) {
+    // One parameter set and tilt: the batch's way, its setup once and the
+    // points four at a time where the CPU has AVX (the same bits as
+    // t96_call), converted to single precision in blocks.
+    const t96::DriverSetup setup = t96::driver_setup(first.p, first.tilt);
+    for_rows(n, thread_count(threads), t96::t96_reset_caches,
+             [&](std::size_t begin, std::size_t end) {
+      constexpr std::size_t kBlock = 256;
+      float x[kBlock][3];
+      for (std::size_t i = begin; i < end; i += kBlock) {
+        const std::size_t m = std::min(kBlock, end - i);
+        for (std::size_t k = 0; k < m; ++k) {
+          const double* q = p[i + k];
+          for (int c = 0; c < 3; ++c) x[k][c] = static_cast<float>(q[c]);
+        }
+        t96::t96_points(setup, x, reinterpret_cast<float(*)[3]>(o + 3 * i), m);
+      }
+    });
+    return out;
+  }
   for_rows(n, thread_count(threads), t96::t96_reset_caches,
            [&](std::size_t begin, std::size_t end) {
     Row previous = row(begin);

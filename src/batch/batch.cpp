@@ -59,26 +59,13 @@ int t96_field(std::span<const Vec3f> pos, float tilt, const t96::T96Params& para
     });
   }
   // What t96_call derives from the parameters and the tilt, once; then each
-  // chunk as four-point groups where the CPU has AVX, its remainder (or all
-  // of it) one point at a time: the same bits either way.
+  // chunk as four-point groups where the CPU has AVX (t96_points).
   const t96::DriverSetup setup = t96::driver_setup(params, tilt);
-  const bool four = t96::x4_available();
   return on_pool(pos.size(), threads, t96::t96_reset_caches,
                  [&](std::size_t begin, std::size_t end) {
-    std::size_t i = begin;
-    if (four) {
-      for (; i + 4 <= end; i += 4) {
-        float x[4], y[4], z[4], bx[4], by[4], bz[4];
-        for (int l = 0; l < 4; ++l) {
-          x[l] = pos[i + l][0];
-          y[l] = pos[i + l][1];
-          z[l] = pos[i + l][2];
-        }
-        t96::t96_points_x4(setup, x, y, z, bx, by, bz);
-        for (int l = 0; l < 4; ++l) b[i + l] = {bx[l], by[l], bz[l]};
-      }
-    }
-    for (; i < end; ++i) t96::t96_point_checked(setup, pos[i][0], pos[i][1], pos[i][2], b[i][0], b[i][1], b[i][2]);
+    static_assert(sizeof(Vec3f) == 3 * sizeof(float));
+    t96::t96_points(setup, reinterpret_cast<const float(*)[3]>(pos[begin].data()),
+                    reinterpret_cast<float(*)[3]>(b[begin].data()), end - begin);
   });
 }
 

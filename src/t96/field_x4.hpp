@@ -4,6 +4,8 @@
 // point gets the bits of t96_point (and of t96_field) at that point.
 #pragma once
 
+#include <cstddef>
+
 #include "t96/driver.hpp"
 
 namespace qeb2g::t96 {
@@ -26,5 +28,11 @@ void allow_x4(bool allowed);
 //   code are listed in field_x4.cpp.
 void t96_points_x4(const DriverSetup& s, const float x[4], const float y[4], const float z[4],
                    float bx[4], float by[4], float bz[4]);
+
+// t96_points: t96_point_checked at the n points pos[i] (x, y, z GSM, RE)
+//   into b[i] (nT), in groups of four by t96_points_x4 where x4_available(),
+//   the rest one at a time: the same bits either way.  The batch's and the
+//   Python layer's ranges of one parameter set and tilt.
+void t96_points(const DriverSetup& s, const float (*pos)[3], float (*b)[3], std::size_t n);
 
 }  // namespace qeb2g::t96

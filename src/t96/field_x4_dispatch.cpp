@@ -42,4 +42,25 @@ bool x4_available() {
 
 void allow_x4(bool allowed) { x4_allowed.store(allowed, std::memory_order_relaxed); }
 
+void t96_points(const DriverSetup& s, const float (*pos)[3], float (*b)[3], std::size_t n) {
+  std::size_t i = 0;
+  if (x4_available()) {
+    for (; i + 4 <= n; i += 4) {
+      float x[4], y[4], z[4], bx[4], by[4], bz[4];
+      for (int l = 0; l < 4; ++l) {
+        x[l] = pos[i + l][0];
+        y[l] = pos[i + l][1];
+        z[l] = pos[i + l][2];
+      }
+      t96_points_x4(s, x, y, z, bx, by, bz);
+      for (int l = 0; l < 4; ++l) {
+        b[i + l][0] = bx[l];
+        b[i + l][1] = by[l];
+        b[i + l][2] = bz[l];
+      }
+    }
+  }
+  for (; i < n; ++i) t96_point_checked(s, pos[i][0], pos[i][1], pos[i][2], b[i][0], b[i][1], b[i][2]);
+}
+
 }  // namespace qeb2g::t96
