@@ -184,21 +184,13 @@ py::dict satellite_footprints(const std::vector<tle::ElementSet>& sets,
   std::vector<double> mjd(n);
   for (std::size_t i = 0; i < n; ++i) mjd[i] = t[i];
   std::vector<field::SatelliteFootprint> out(n);
-  int status;
-  {
-    py::gil_scoped_release unlocked;
-    if (thread_count(threads) == 1) {
-      // On the calling thread, as for_rows does: the pool takes one batch at
-      // a time, so callers on several threads (Dask's threaded scheduler)
-      // would take turns.  Each time's footprint depends on that time alone.
-      for (std::size_t i = 0; i < n; ++i)
-        out[i] = field::satellite_footprint(timeline, mjd[i], model, opt);
-      status = 0;
-    } else {
-      status = field::satellite_footprints(timeline, mjd, model, opt, out, thread_count(threads));
-    }
-  }
-  if (status != 0) throw std::runtime_error("qeb2g: no worker thread could be started");
+  // Each time's footprint depends on that time alone (the core's batch is
+  // bit-identical to one time at a time): the shared row loop, so that a
+  // call can be interrupted and threads=1 runs on the calling thread.
+  for_rows(n, thread_count(threads), nullptr, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i)
+      out[i] = field::satellite_footprint(timeline, mjd[i], model, opt);
+  });
   std::vector<trace::FieldLine> lines(n);
   std::vector<field::Footprint> north(n), south(n);
   py::array_t<double> gsm = vectors(n, t.scalar);

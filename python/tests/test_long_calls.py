@@ -16,6 +16,10 @@ from test_arrays import points, same_bits
 TRACE_STARTS = np.column_stack([np.linspace(-3, -12, 20_000), np.zeros(20_000),
                                 np.linspace(-1, 1, 20_000)])
 MANY_POINTS = np.tile([[-6.0, 1.0, 2.0]], (3_000_000, 1))
+VANGUARD = qeb2g.parse_tle(
+    "1 00005U 58002B   00179.78495062  .00000023  00000-0  28098-4 0  4753",
+    "2 00005  34.2682 348.7242 1859667 331.7664  19.3264 10.82419157413667")
+MANY_TIMES = 18_441.0 + np.linspace(0, 2, 20_000)
 
 
 def how_it_ended(call, function):
@@ -48,7 +52,9 @@ def how_it_ended(call, function):
      _core.t96_field),
     (lambda threads: qeb2g.trace_field_lines(TRACE_STARTS, tilt=0.1, threads=threads),
      _core.trace_lines),
-], ids=["t96_field", "trace_field_lines"])
+    (lambda threads: qeb2g.satellite_footprints(VANGUARD, days1950=MANY_TIMES, threads=threads),
+     _core.satellite_footprints),
+], ids=["t96_field", "trace_field_lines", "satellite_footprints"])
 def test_ctrl_c_interrupts_a_long_call(call, function, threads):
     assert how_it_ended(lambda: call(threads), function) == ["c_exception"]
 
