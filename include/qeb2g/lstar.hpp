@@ -133,7 +133,9 @@ enum class Status {
   mirror_below_surface,  // Bmirror not reached above r = 1: I, K, Lm, L* not given
   line_open,             // the particle's line is not closed (or reaches a limit)
   shell_open,            // a line of the drift shell leaves through the magnetopause or r_outer
-  shell_split,           // on a line of the drift shell |B| dips below Bmirror in two places
+  shell_split,           // the shell splits: on a line of it |B| dips below Bmirror in two
+                         // places, or at some MLT no line carries the invariants (a jump
+                         // of the least |B| between neighbouring lines)
   drift_loss_cone,       // a line of the drift shell mirrors below the surface
   limit,                 // a search or integration ran out of steps
   invalid_input,         // non-finite position, pitch angle outside (0, 180) degrees, bad options

@@ -287,14 +287,14 @@ Root find_line(Context& c, double psi, double bm, double target, double u0, doub
   Root out;
   const double tol = c.opt.root_tolerance * target;
   double lo = 1, hi = INFINITY;  // bracket: f(lo) < 0 < f(hi)
-  bool have_lo = false;
+  bool have_lo = false, hi_open = false;
   double up = NAN, fp = NAN;  // the previous point
   double u = std::max(u0, 1.0001);
   for (int it = 0; it < 60; ++it) {
     ShellEval e = shell_line(c, u, psi, bm);
     double f;
     if (e.status == Status::shell_open) {
-      hi = u;
+      hi = u, hi_open = true;
       if (have_lo && hi - lo <= 1e-9 * hi) {
         out.status = Status::shell_open;
         return out;
@@ -319,7 +319,14 @@ Root find_line(Context& c, double psi, double bm, double target, double u0, doub
       return out;
     }
     if (f < 0) lo = u, have_lo = true;
-    else hi = u;
+    else hi = u, hi_open = false;
+    // A bracket closed on a jump of Lambda: the lines on either side have
+    // their least |B| in different places, and no line at this MLT carries
+    // the particle's invariants (the shell splits).
+    if (have_lo && std::isfinite(hi) && hi - lo <= 1e-9 * hi) {
+      out.status = hi_open ? Status::shell_open : Status::shell_split;
+      return out;
+    }
     double next;
     if (std::isfinite(up) && fp != f) next = u - f * (u - up) / (f - fp);
     else next = u * std::pow(target / e.lambda, 1 / slope);
@@ -343,7 +350,7 @@ Status shell_roots(Context& c, double bm, double target, int j0, const double* s
                    std::vector<ShellLine>* lines) {
   const int n = c.opt.mlt_lines;
   if (lines) lines->assign(n, ShellLine{});
-  double slope = 1;
+  double slope = 1, mlt_min[256];
   int prev = -1, prev2 = -1;
   for (int m = 0; m < n; ++m) {
     const int j = (j0 + m) % n;
@@ -360,15 +367,26 @@ Status shell_roots(Context& c, double bm, double target, int j0, const double* s
     u[j] = root.u;
     prev2 = prev;
     prev = j;
+    const Vec3 xmin = scratch().path.at(root.line.q.smin);
+    mlt_min[j] = c.src.mlt(xmin);
     if (lines) {
       ShellLine& l = (*lines)[j];
       l.mlt = mlt;
       l.foot_gsm = root.line.foot;
       l.foot_lat = 90 - std::asin(1 / std::sqrt(root.u)) * (180 / kPi);
       l.bmin = root.line.q.bmin;
-      l.bmin_gsm = scratch().path.at(root.line.q.smin);
+      l.bmin_gsm = xmin;
     }
   }
+  // The lines' minima must go once around the Earth in MLT order: lines
+  // whose minima fold back (high-latitude footprints whose lines bend to the
+  // flanks or the cusp) do not form a drift shell.
+  double turn = 0;
+  for (int j = 0; j < n; ++j) {
+    const double d = mlt_min[(j + 1) % n] - mlt_min[j];
+    turn += d < 0 ? d + 24 : d;
+  }
+  if (std::fabs(turn - 24) > 1e-6) return Status::shell_open;
   return Status::ok;
 }
 
@@ -418,9 +436,13 @@ Result compute(const Source& source, const Vec3& x, double alpha_deg, const Opti
   Scratch& w = scratch();
   w.a.clear();
   w.b.clear();
+  // The particle's own line is traced 20 times more tightly than the shell's:
+  // it gives Blocal's line minimum and I directly (about 1.8 times the steps).
+  Options own = opt;
+  own.trace_tolerance = opt.trace_tolerance / 20;
   const StopRule stop{bm, false};
-  const End ea = detail::integrate(c.ev, opt, c.mp_k, x, t, b, +1, stop, w.a);
-  const End eb = ea == End::bad ? ea : detail::integrate(c.ev, opt, c.mp_k, x, t, b, -1, stop, w.b);
+  const End ea = detail::integrate(c.ev, own, c.mp_k, x, t, b, +1, stop, w.a);
+  const End eb = ea == End::bad ? ea : detail::integrate(c.ev, own, c.mp_k, x, t, b, -1, stop, w.b);
   res.evaluations = c.ev.count;
   for (End e : {ea, eb}) {
     if (e == End::open || e == End::limit || e == End::bad) {
