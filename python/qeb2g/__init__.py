@@ -711,3 +711,7 @@ from .drivers import (SolarWindDrivers, solar_wind_drivers, t89_level_from_kp,  
 
 __all__ += ["SolarWindDrivers", "solar_wind_drivers", "t89_level_from_kp", "Magnetopause",
             "shue98_magnetopause"]
+
+from .lstar import RadiationBeltCoordinates, lstar_coordinates, LSTAR_STATUS  # noqa: E402
+
+__all__ += ["RadiationBeltCoordinates", "lstar_coordinates", "LSTAR_STATUS"]
