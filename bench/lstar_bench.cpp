@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "batch/pool.hpp"
 #include "qeb2g/lstar.hpp"
 #include "qeb2g/time.hpp"
 
@@ -80,5 +81,28 @@ void BM_lstar_t96_threads(benchmark::State& state) {
       static_cast<double>(x.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_lstar_t96_threads)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+namespace {
+
+// The machine's ceiling for the same shape of work: 64 equal pieces of pure
+// arithmetic (about 10 ms each) on the same pool, against the number of
+// threads.  Arg: threads.
+void BM_equal_work_threads(benchmark::State& state) {
+  std::vector<double> out(64);
+  for (auto _ : state) {
+    qeb2g::batch::detail::for_each_index(out.size(), static_cast<int>(state.range(0)),
+                                         [&](std::size_t i) {
+                                           double x = 1.0 + 1e-3 * static_cast<double>(i);
+                                           for (int k = 0; k < 4000000; ++k) x = std::sqrt(x + 1.0);
+                                           out[i] = x;
+                                         });
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["pieces_per_s"] = benchmark::Counter(
+      static_cast<double>(out.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_equal_work_threads)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
