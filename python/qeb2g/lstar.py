@@ -11,7 +11,8 @@ import numpy as np
 
 from . import _core
 
-__all__ = ["RadiationBeltCoordinates", "lstar_coordinates", "LSTAR_STATUS"]
+__all__ = ["RadiationBeltCoordinates", "lstar_coordinates", "DriftShell", "lstar_drift_shell",
+           "LSTAR_STATUS"]
 
 LSTAR_STATUS = tuple(_core.LSTAR_STATUS)
 
@@ -48,6 +49,23 @@ class RadiationBeltCoordinates(NamedTuple):
     moment: float
 
 
+def _checked(frame, internal, model):
+    if frame not in ("gsm", "geo"):
+        raise ValueError(f"frame must be 'gsm' or 'geo', not {frame!r}")
+    if internal not in _INTERNAL:
+        raise ValueError(f"internal must be 'igrf' or 'dipole', not {internal!r}")
+    if model not in _EXTERNAL:
+        raise ValueError(f"model must be 'none', 't87', 't89' or 't96', not {model!r}")
+
+
+def _one_time(time, days1950, mjd):
+    from . import _days
+    days = np.asarray(_days(time, days1950, mjd), dtype=float)
+    if days.ndim != 0:
+        raise ValueError("one time only")
+    return float(days)
+
+
 def lstar_coordinates(pos, time=None, *, days1950=None, mjd=None, alpha=90.0, frame="gsm",
                       internal="igrf", model="none", level=2.0, pdyn=2.0, dst=0.0, by_imf=0.0,
                       bz_imf=0.0, lstar=True, mlt_lines=10, igrf_degree=None, igrf_year=None,
@@ -64,17 +82,9 @@ def lstar_coordinates(pos, time=None, *, days1950=None, mjd=None, alpha=90.0, fr
         example the reference library's degree 10 at year + 0.5); M is then its.
     threads : worker threads; results are the same for any number.
     """
-    from . import _days, _threads
-    if frame not in ("gsm", "geo"):
-        raise ValueError(f"frame must be 'gsm' or 'geo', not {frame!r}")
-    if internal not in _INTERNAL:
-        raise ValueError(f"internal must be 'igrf' or 'dipole', not {internal!r}")
-    if model not in _EXTERNAL:
-        raise ValueError(f"model must be 'none', 't87', 't89' or 't96', not {model!r}")
-    days = np.asarray(_days(time, days1950, mjd), dtype=float)
-    if days.ndim != 0:
-        raise ValueError("lstar_coordinates takes one time")
-    out = _core.lstar_coordinates(pos, float(days), _INTERNAL[internal], _EXTERNAL[model],
+    from . import _threads
+    _checked(frame, internal, model)
+    out = _core.lstar_coordinates(pos, _one_time(time, days1950, mjd), _INTERNAL[internal], _EXTERNAL[model],
                                   float(level), float(pdyn), float(dst), float(by_imf),
                                   float(bz_imf), alpha, frame == "geo", bool(lstar),
                                   int(mlt_lines), 0 if igrf_degree is None else int(igrf_degree),
@@ -85,3 +95,38 @@ def lstar_coordinates(pos, time=None, *, days1950=None, mjd=None, alpha=90.0, fr
                                     out["bmin"], out["bmin_gsm"], out["mirror_north"],
                                     out["mirror_south"], out["i"], out["k"], out["lm"],
                                     out["lstar"], out["mlt"], out["evaluations"], out["moment"])
+
+
+class DriftShell(NamedTuple):
+    """The lines of one particle's drift shell, one per MLT (empty unless status is "ok").
+
+    mlt : h.  foot_lat : SM latitude of the northern footprint on r = 1, degrees.
+    foot_gsm, bmin_gsm : (n, 3) footprint and minimum-B point, GSM, RE; bmin_sm the
+    latter in SM.  bmin : nT.
+    """
+    status: str
+    lm: float
+    lstar: float
+    mlt: np.ndarray
+    foot_lat: np.ndarray
+    foot_gsm: np.ndarray
+    bmin: np.ndarray
+    bmin_gsm: np.ndarray
+    bmin_sm: np.ndarray
+
+
+def lstar_drift_shell(pos, time=None, *, days1950=None, mjd=None, alpha=90.0, frame="gsm",
+                      internal="igrf", model="none", level=2.0, pdyn=2.0, dst=0.0, by_imf=0.0,
+                      bz_imf=0.0, mlt_lines=24, igrf_degree=None, igrf_year=None) -> DriftShell:
+    """The drift shell of one particle (arguments as lstar_coordinates, one position)."""
+    _checked(frame, internal, model)
+    out = _core.lstar_drift_shell([float(v) for v in np.asarray(pos, dtype=float).ravel()],
+                                  _one_time(time, days1950, mjd), _INTERNAL[internal],
+                                  _EXTERNAL[model], float(level), float(pdyn), float(dst),
+                                  float(by_imf), float(bz_imf), float(alpha), frame == "geo",
+                                  int(mlt_lines),
+                                  0 if igrf_degree is None else int(igrf_degree),
+                                  float("nan") if igrf_year is None else float(igrf_year))
+    return DriftShell(LSTAR_STATUS[out["status"]], out["lm"], out["lstar"], out["mlt"],
+                      out["foot_lat"], out["foot_gsm"], out["bmin"], out["bmin_gsm"],
+                      out["bmin_sm"])
