@@ -1,5 +1,6 @@
 // lstar: radiation-belt coordinates (Bmirror, I, K, Lm, L*) of particles.
 #include <cmath>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,10 +24,10 @@ namespace {
 const char* const lstar_help =
     "usage: qeb2g lstar [--internal igrf|dipole] [--external none|t87|t89|t96] [--level L]\n"
     "                   [--pdyn P --dst D --by BY --bz BZ] [--time TIME] [X,Y,Z...] [--in FILE|-]\n"
-    "                   [--geo] [--alpha DEG[,DEG...]] [--igrf-degree N] [--igrf-year Y|mid]\n"
+    "                   [--geo|--geodetic] [--alpha DEG[,DEG...]] [--igrf-degree N] [--igrf-year Y|mid]\n"
     "                   [--lines N] [--no-lstar] [--threads N] [--out FILE]\n"
     "Radiation-belt coordinates of a particle at each point (GSM, Earth radii; GEO with\n"
-    "--geo) and each local pitch angle of --alpha (degrees, default 90): the field there,\n"
+    "--geo; with --geodetic lat,lon,height: WGS84 degrees and km) and each local pitch angle of --alpha (degrees, default 90): the field there,\n"
     "its mirror field Bmirror = Blocal / sin^2 alpha, the line's least |B| and where it\n"
     "lies, the second invariant I between the mirror points (RE) and K = I sqrt(Bmirror)\n"
     "(G^1/2 RE), McIlwain's Lm (Hilton's formula, M the dipole moment of the IGRF of the\n"
@@ -34,7 +35,7 @@ const char* const lstar_help =
     "--lines lines of the shell in MLT, default 10; --no-lstar: Lm only).  --igrf-degree\n"
     "truncates the IGRF, --igrf-year takes it at another decimal year (mid: the middle of\n"
     "the time's year); the dipole moment is then that IGRF's.  See docs/lstar.md.\n"
-    "Output CSV: x,y,z,utc,mjd,alpha,status,blocal,bmirror,bmin,bmin_x,bmin_y,bmin_z\n"
+    "Output CSV: x,y,z (lat,lon,height with --geodetic),utc,mjd,alpha,status,blocal,bmirror,bmin,bmin_x,bmin_y,bmin_z\n"
     "(GSM), i,k,lm,lstar,mlt (of the point, h).  status: ok, loss_cone (a mirror point\n"
     "below 100 km: Lm given, L* not), mirror_below_surface, line_open, shell_open,\n"
     "shell_split, drift_loss_cone, limit, invalid_input, model_refused; what is not\n"
@@ -42,7 +43,7 @@ const char* const lstar_help =
 
 constexpr OptionSpec lstar_options[] = {
     {"internal"},    {"external"},     {"level"},         {"pdyn"},  {"dst"},
-    {"by"},          {"bz"},           {"threads"},       {"geo", false},
+    {"by"},          {"bz"},           {"threads"},       {"geo", false}, {"geodetic", false},
     {"alpha"},       {"igrf-degree"},  {"igrf-year"},     {"lines"}, {"no-lstar", false},
     {"out"},         TRIPLE_ROW_OPTIONS};
 
@@ -87,19 +88,27 @@ int run_lstar(Words words) {
   if (own_igrf && model.internal != field::Internal::igrf) {
     throw InputError("--igrf-degree and --igrf-year take --internal igrf");
   }
-  const bool geo = args.has("geo");
+  const bool geo = args.has("geo"), geodetic = args.has("geodetic");
+  if (geo && geodetic) throw InputError("give one of --geo, --geodetic");
 
-  TripleRows rows(args, args.positional(), {"x", "y", "z"});
-  require_earth_radii(rows, "lstar");
-  rows.require_frame(geo ? "geo" : "gsm", "lstar",
-                     geo ? " (write them with qeb2g sat ... --frame geo --unit re)"
-                         : " (write them with qeb2g sat ... --frame gsm --unit re)");
+  TripleRows rows(args, args.positional(),
+                  geodetic ? std::array<std::string_view, 3>{"lat", "lon", "height|h|alt"}
+                           : std::array<std::string_view, 3>{"x", "y", "z"});
+  if (geodetic) {
+    rows.require_frame("geodetic", "lstar --geodetic",
+                       " (write them with qeb2g sat ... --frame geodetic)");
+  } else {
+    require_earth_radii(rows, "lstar");
+    rows.require_frame(geo ? "geo" : "gsm", "lstar",
+                       geo ? " (write them with qeb2g sat ... --frame geo --unit re)"
+                           : " (write them with qeb2g sat ... --frame gsm --unit re)");
+  }
   if (!rows.has_time()) {
     throw InputError("no time: give --time TIME, or CSV with a utc, mjd or days1950 column");
   }
   Output out(args.get("out"));
-  out.write(
-      "x,y,z,utc,mjd,alpha,status,blocal,bmirror,bmin,bmin_x,bmin_y,bmin_z,i,k,lm,lstar,mlt\n");
+  out.write(std::string(geodetic ? "lat,lon,height" : "x,y,z") +
+            ",utc,mjd,alpha,status,blocal,bmirror,bmin,bmin_x,bmin_y,bmin_z,i,k,lm,lstar,mlt\n");
   Progress progress("points", 0);
   // Blocks of rows of one time: their source is built once, every point and
   // pitch angle of the block computed on the pool, the rows written in order.
@@ -136,8 +145,9 @@ int run_lstar(Words words) {
     a.clear();
     do {
       given.push_back(p);
-      const lstar::Vec3 pos = geo ? source->geo_to_gsm({p[0], p[1], p[2]})
-                                  : lstar::Vec3{p[0], p[1], p[2]};
+      const lstar::Vec3 pos = geodetic ? source->geodetic_to_gsm(p[0], p[1], p[2])
+                              : geo    ? source->geo_to_gsm({p[0], p[1], p[2]})
+                                       : lstar::Vec3{p[0], p[1], p[2]};
       for (double alpha : alphas) x.push_back(pos), a.push_back(alpha);
       pending = rows.next(p, next_t);
     } while (pending && given.size() < block && next_t->jt[0] == t->jt[0] &&

@@ -63,6 +63,8 @@ TEST(LstarStatus, EachCaseThatCannotBeComputedHasItsStatus) {
       {"pitch angle 0", &si, sm_equator(si, 4, 0), 0, &def, Status::invalid_input, false},
       {"pitch angle 180", &si, sm_equator(si, 4, 0), 180, &def, Status::invalid_input, false},
       {"NaN pitch angle", &si, sm_equator(si, 4, 0), NAN, &def, Status::invalid_input, false},
+      {"geodetic latitude beyond 90", &si, si.geodetic_to_gsm(90.5, 0, 20000), 90, &def,
+       Status::invalid_input, false},
       {"two MLT lines", &si, sm_equator(si, 4, 0), 90, &bad_lines, Status::invalid_input, false},
       {"negative pressure", &sr, sm_equator(sr, 4, 0), 90, &def, Status::model_refused, false},
       {"outside the IGRF's years", &sp, sm_equator(si, 4, 0), 90, &def, Status::model_refused, false},
@@ -83,6 +85,18 @@ TEST(LstarStatus, EachCaseThatCannotBeComputedHasItsStatus) {
     EXPECT_EQ(std::isfinite(r.lm), c.lm_given);
     EXPECT_EQ(std::isfinite(r.lstar), c.want == Status::ok);
   }
+}
+
+TEST(LstarStatus, GeodeticPositionsAreKilometresAboveTheEllipsoid) {
+  const field::Field igrf = make_field(field::External::none);
+  const lstar::Source s(igrf);
+  // On the equator the ellipsoid's radius is 6378.137 km.
+  const Vec3 x = s.geodetic_to_gsm(0, 40, 20000);
+  EXPECT_NEAR(std::hypot(x[0], x[1], x[2]), (6378.137 + 20000) / 6371.2, 1e-9);
+  const Vec3 g = {std::cos(40 * kPi / 180), std::sin(40 * kPi / 180), 0};
+  const Vec3 y = s.geo_to_gsm(g);
+  const double r = (6378.137 + 20000) / 6371.2;
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(x[k], r * y[k], 1e-9);
 }
 
 TEST(LstarStatus, ShellLinesCarryTheParticlesLm) {

@@ -93,6 +93,11 @@ class Source {
   Vec3 gsm(const Vec3& x) const;
   // The GSM position of a GEO one (any unit).
   Vec3 geo_to_gsm(const Vec3& geo) const;
+  // The GSM position (RE) of a WGS84 geodetic one (latitude and east
+  // longitude in degrees, height above the ellipsoid in km); NaN for a
+  // latitude outside [-90, 90] or a non-finite input (compute() then
+  // answers invalid_input).
+  Vec3 geodetic_to_gsm(double lat_deg, double lon_deg, double height_km) const;
   // Magnetic local time (h, [0, 24)) of a GSM position: 12 + 12/pi times
   // its SM longitude about axis_gsm().
   double mlt(const Vec3& x) const;

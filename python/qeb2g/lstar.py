@@ -17,6 +17,7 @@ __all__ = ["RadiationBeltCoordinates", "lstar_coordinates", "DriftShell", "lstar
 LSTAR_STATUS = tuple(_core.LSTAR_STATUS)
 
 _INTERNAL = {"igrf": 0, "dipole": 1}
+_FRAMES = {"gsm": 0, "geo": 1, "geodetic": 2}
 _EXTERNAL = {"none": 0, "t87": 1, "t89": 2, "t96": 3}
 
 
@@ -50,8 +51,8 @@ class RadiationBeltCoordinates(NamedTuple):
 
 
 def _checked(frame, internal, model):
-    if frame not in ("gsm", "geo"):
-        raise ValueError(f"frame must be 'gsm' or 'geo', not {frame!r}")
+    if frame not in _FRAMES:
+        raise ValueError(f"frame must be 'gsm', 'geo' or 'geodetic', not {frame!r}")
     if internal not in _INTERNAL:
         raise ValueError(f"internal must be 'igrf' or 'dipole', not {internal!r}")
     if model not in _EXTERNAL:
@@ -72,7 +73,8 @@ def lstar_coordinates(pos, time=None, *, days1950=None, mjd=None, alpha=90.0, fr
                       threads=1) -> RadiationBeltCoordinates:
     """Bmirror, I, K, Lm and L* of particles at one time.
 
-    pos : (3,) or (N, 3) positions, Earth radii, GSM (frame="gsm") or GEO (frame="geo").
+    pos : (3,) or (N, 3) positions, Earth radii, GSM (frame="gsm") or GEO (frame="geo"), or
+        WGS84 latitude, east longitude (degrees) and height (km) (frame="geodetic").
     time / days1950= / mjd= : one time (UT).
     alpha : local pitch angle(s), degrees, scalar or (N,).
     internal : "igrf" or "dipole"; model : "none", "t87", "t89" or "t96" with
@@ -86,7 +88,7 @@ def lstar_coordinates(pos, time=None, *, days1950=None, mjd=None, alpha=90.0, fr
     _checked(frame, internal, model)
     out = _core.lstar_coordinates(pos, _one_time(time, days1950, mjd), _INTERNAL[internal], _EXTERNAL[model],
                                   float(level), float(pdyn), float(dst), float(by_imf),
-                                  float(bz_imf), alpha, frame == "geo", bool(lstar),
+                                  float(bz_imf), alpha, _FRAMES[frame], bool(lstar),
                                   int(mlt_lines), 0 if igrf_degree is None else int(igrf_degree),
                                   float("nan") if igrf_year is None else float(igrf_year),
                                   _threads(threads))
@@ -123,7 +125,7 @@ def lstar_drift_shell(pos, time=None, *, days1950=None, mjd=None, alpha=90.0, fr
     out = _core.lstar_drift_shell([float(v) for v in np.asarray(pos, dtype=float).ravel()],
                                   _one_time(time, days1950, mjd), _INTERNAL[internal],
                                   _EXTERNAL[model], float(level), float(pdyn), float(dst),
-                                  float(by_imf), float(bz_imf), float(alpha), frame == "geo",
+                                  float(by_imf), float(bz_imf), float(alpha), _FRAMES[frame],
                                   int(mlt_lines),
                                   0 if igrf_degree is None else int(igrf_degree),
                                   float("nan") if igrf_year is None else float(igrf_year))

@@ -51,7 +51,7 @@ class Setup {
 
 py::dict lstar_coordinates(const py::object& pos, double days1950, int internal, int external,
                            double level, double pdyn, double dst, double by_imf, double bz_imf,
-                           const py::object& alpha, bool geo, bool want_lstar, int mlt_lines,
+                           const py::object& alpha, int frame, bool want_lstar, int mlt_lines,
                            int igrf_degree, double igrf_year, int threads) {
   const char* f = "lstar_coordinates";
   const Points p = points(pos, f, "pos");
@@ -67,7 +67,9 @@ py::dict lstar_coordinates(const py::object& pos, double days1950, int internal,
   std::vector<double> al(n);
   for (std::size_t i = 0; i < n; ++i) {
     const double* q = p[i];
-    x[i] = geo ? src->geo_to_gsm({q[0], q[1], q[2]}) : lstar::Vec3{q[0], q[1], q[2]};
+    x[i] = frame == 2   ? src->geodetic_to_gsm(q[0], q[1], q[2])
+           : frame == 1 ? src->geo_to_gsm({q[0], q[1], q[2]})
+                        : lstar::Vec3{q[0], q[1], q[2]};
     al[i] = a[i];
   }
   std::vector<lstar::Result> res(n);
@@ -112,7 +114,7 @@ py::dict lstar_coordinates(const py::object& pos, double days1950, int internal,
 // The drift shell of one particle: its lines at mlt_lines MLTs.
 py::dict lstar_drift_shell(const std::vector<double>& pos, double days1950, int internal,
                            int external, double level, double pdyn, double dst, double by_imf,
-                           double bz_imf, double alpha, bool geo, int mlt_lines, int igrf_degree,
+                           double bz_imf, double alpha, int frame, int mlt_lines, int igrf_degree,
                            double igrf_year) {
   const char* f = "lstar_drift_shell";
   if (pos.size() != 3) throw py::value_error("lstar_drift_shell: pos must be one position (3,)");
@@ -121,8 +123,9 @@ py::dict lstar_drift_shell(const std::vector<double>& pos, double days1950, int 
   const lstar::Source& src = setup.source();
   lstar::Options opt;
   opt.mlt_lines = mlt_lines;
-  const lstar::Vec3 x = geo ? src.geo_to_gsm({pos[0], pos[1], pos[2]})
-                            : lstar::Vec3{pos[0], pos[1], pos[2]};
+  const lstar::Vec3 x = frame == 2   ? src.geodetic_to_gsm(pos[0], pos[1], pos[2])
+                       : frame == 1 ? src.geo_to_gsm({pos[0], pos[1], pos[2]})
+                                    : lstar::Vec3{pos[0], pos[1], pos[2]};
   std::vector<lstar::ShellLine> lines;
   lstar::Result r;
   {
@@ -163,12 +166,12 @@ void init_lstar(py::module_& m) {
   using namespace pybind11::literals;
   m.def("lstar_coordinates", &lstar_coordinates, "pos"_a, "days1950"_a, "internal"_a,
         "external"_a, "level"_a, "pdyn"_a, "dst"_a, "by_imf"_a, "bz_imf"_a, "alpha"_a,
-        "geo"_a = false, "lstar"_a = true, "mlt_lines"_a = 10, "igrf_degree"_a = 0,
+        "frame"_a = 0, "lstar"_a = true, "mlt_lines"_a = 10, "igrf_degree"_a = 0,
         "igrf_year"_a = std::nan(""), "threads"_a = 1,
         "Radiation-belt coordinates (Bmirror, I, K, Lm, L*) of particles at one time.");
   m.def("lstar_drift_shell", &lstar_drift_shell, "pos"_a, "days1950"_a, "internal"_a,
         "external"_a, "level"_a, "pdyn"_a, "dst"_a, "by_imf"_a, "bz_imf"_a, "alpha"_a,
-        "geo"_a = false, "mlt_lines"_a = 24, "igrf_degree"_a = 0, "igrf_year"_a = std::nan(""),
+        "frame"_a = 0, "mlt_lines"_a = 24, "igrf_degree"_a = 0, "igrf_year"_a = std::nan(""),
         "The lines of one particle's drift shell (footprints, minimum-B points, MLT).");
   py::list names;
   for (int s = 0; s <= static_cast<int>(lstar::Status::model_refused); ++s)

@@ -19,6 +19,16 @@ def test_reference_row_under_the_reference_conventions():
     assert c.moment == pytest.approx(29941.807103529925, rel=1e-9)
 
 
+def test_geodetic_positions_match_geo():
+    # 20000 km above the equator at 40 E (the ellipsoid's equatorial radius 6378.137 km).
+    r = (6378.137 + 20000.0) / 6371.2
+    geo = [r * np.cos(np.radians(40.0)), r * np.sin(np.radians(40.0)), 0.0]
+    a = qeb2g.lstar_coordinates([0.0, 40.0, 20000.0], days1950=26000.0, frame="geodetic",
+                                lstar=False)
+    b = qeb2g.lstar_coordinates(geo, days1950=26000.0, frame="geo", lstar=False)
+    np.testing.assert_allclose(a.lm, b.lm, rtol=1e-9)
+
+
 def test_statuses_and_empty_values():
     c = qeb2g.lstar_coordinates([[-4.0, 0, 0], [-4.0, 0, 0], [0.5, 0, 0]],
                                 days1950=26000.0, alpha=[90.0, 0.0, 90.0], lstar=False)

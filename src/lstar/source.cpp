@@ -2,6 +2,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "qeb2g/geodesy.hpp"
 #include "qeb2g/lstar.hpp"
 
 namespace qeb2g::lstar {
@@ -90,6 +91,14 @@ Source Source::internal_part() const {
 }
 
 Vec3 Source::geo_to_gsm(const Vec3& geo) const { return rotate(geo_to_gsm_, geo); }
+
+Vec3 Source::geodetic_to_gsm(double lat_deg, double lon_deg, double height_km) const {
+  if (!(std::fabs(lat_deg) <= 90) || !std::isfinite(lon_deg) || !std::isfinite(height_km))
+    return {NAN, NAN, NAN};
+  const Vec3 g = geodesy::geodetic_to_geo({lat_deg, lon_deg, height_km});
+  constexpr double km = igrf::reference_radius_km;
+  return geo_to_gsm({g[0] / km, g[1] / km, g[2] / km});
+}
 
 Vec3 Source::sm_to_gsm(const Vec3& sm) const {
   const Vec3& z = axis_gsm_;
