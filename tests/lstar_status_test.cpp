@@ -76,6 +76,10 @@ TEST(LstarStatus, EachCaseThatCannotBeComputedHasItsStatus) {
       {"dayside shell beyond r_outer", &sq, sm_equator(sq, 6, 0), 90, &near_outer,
        Status::shell_open, true},
       {"storm line through the magnetopause", &ss, {9, 0, 1}, 90, &def, Status::line_open, false},
+      {"quiet shell at 8 RE across the dayside bifurcation", &sq, sm_equator(sq, 8, 0), 90, &def,
+       Status::shell_split, true},
+      {"low shell through the South Atlantic Anomaly", &si, si.geodetic_to_gsm(0, 150, 1200), 60,
+       &def, Status::drift_loss_cone, true},
       {"quiet shell", &sq, sm_equator(sq, 5, 0), 60, &def, Status::ok, true},
   };
   for (const Case& c : cases) {
