@@ -30,6 +30,7 @@ int run_igrf(Words words);
 int run_convert(Words words);
 int run_tilt(Words words);
 int run_drivers(Words words);
+int run_lstar(Words words);
 
 // print_help: writes a subcommand's help text (and a shared part, if any) to
 // standard output; returns 0.

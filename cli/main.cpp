@@ -52,6 +52,7 @@ constexpr Command commands[] = {
     {"tilt", "dipole tilt of a time (IGRF dipole, GSM), as the field models take it", run_tilt},
     {"drivers", "storm-time models' driving parameters (pdyn, G, W) from solar-wind data",
      run_drivers},
+    {"lstar", "radiation-belt coordinates: Bmirror, I, K, McIlwain Lm, Roederer L*", run_lstar},
 };
 
 int tool_help() {

@@ -810,3 +810,9 @@ from .drivers import (SolarWindDrivers, solar_wind_drivers, t89_level_from_kp,  
 
 __all__ += ["SolarWindDrivers", "solar_wind_drivers", "t89_level_from_kp", "Magnetopause",
             "shue98_magnetopause"]
+
+from .lstar import (RadiationBeltCoordinates, lstar_coordinates, DriftShell,  # noqa: E402
+                    lstar_drift_shell, LSTAR_STATUS)
+
+__all__ += ["RadiationBeltCoordinates", "lstar_coordinates", "DriftShell", "lstar_drift_shell",
+            "LSTAR_STATUS"]

@@ -386,4 +386,5 @@ PYBIND11_MODULE(_core, m) {
   init_field(m);
   init_sgp4(m);
   init_drivers(m);
+  init_lstar(m);
 }

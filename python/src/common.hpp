@@ -158,5 +158,6 @@ void init_geodesy(py::module_& m);
 void init_field(py::module_& m);
 void init_sgp4(py::module_& m);
 void init_drivers(py::module_& m);
+void init_lstar(py::module_& m);
 
 }  // namespace qeb2g::python

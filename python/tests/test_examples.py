@@ -12,7 +12,7 @@ import pytest  # noqa: E402
 EXAMPLES = pathlib.Path(__file__).resolve().parents[1] / "examples"
 
 
-@pytest.mark.parametrize("name", ["t96_noon_midnight", "ground_track"])
+@pytest.mark.parametrize("name", ["t96_noon_midnight", "ground_track", "drift_shells"])
 def test_example_writes_a_figure(name, tmp_path):
     example = runpy.run_path(str(EXAMPLES / f"{name}.py"))
     out = tmp_path / f"{name}.png"

@@ -1,0 +1,182 @@
+// Radiation-belt coordinates of particles in the field of one time.
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include <pybind11/stl.h>
+
+#include "common.hpp"
+#include "qeb2g/field.hpp"
+#include "qeb2g/lstar.hpp"
+
+namespace qeb2g::python {
+namespace {
+
+// The field of one time and the source over it.
+class Setup {
+ public:
+  Setup(const char* f, double days1950, int internal, int external, double level, double pdyn,
+        double dst, double by_imf, double bz_imf, int igrf_degree, double igrf_year)
+      : field_(field::Field::at_mjd(model_of(f, internal, external, level, pdyn, dst, by_imf,
+                                             bz_imf),
+                                    days1950)) {
+    if (igrf_degree > 0 || std::isfinite(igrf_year)) {
+      if (internal != 0)
+        throw py::value_error(std::string(f) + ": igrf_degree and igrf_year take internal='igrf'");
+      const double year = std::isfinite(igrf_year) ? igrf_year : igrf::decimal_year(days1950);
+      source_.emplace(field_, igrf::Igrf(igrf::Model::igrf14(), year, igrf_degree));
+    } else {
+      source_.emplace(field_);
+    }
+  }
+  Setup(const Setup&) = delete;
+  const lstar::Source& source() const { return *source_; }
+
+ private:
+  static field::Model model_of(const char* f, int internal, int external, double level,
+                               double pdyn, double dst, double by_imf, double bz_imf) {
+    if (internal < 0 || internal > 1 || external < 0 || external > 3)
+      throw py::value_error(std::string(f) + ": unknown internal or external model");
+    field::Model m;
+    m.internal = static_cast<field::Internal>(internal);
+    m.external = static_cast<field::External>(external);
+    m.level = level;
+    m.t96 = {static_cast<float>(pdyn), static_cast<float>(dst), static_cast<float>(by_imf),
+             static_cast<float>(bz_imf)};
+    return m;
+  }
+  field::Field field_;
+  std::optional<lstar::Source> source_;
+};
+
+py::dict lstar_coordinates(const py::object& pos, double days1950, int internal, int external,
+                           double level, double pdyn, double dst, double by_imf, double bz_imf,
+                           const py::object& alpha, int frame, bool want_lstar, int mlt_lines,
+                           int igrf_degree, double igrf_year, int threads) {
+  const char* f = "lstar_coordinates";
+  const Points p = points(pos, f, "pos");
+  const Column a = column(alpha, f, "alpha");
+  const std::size_t n = common_rows(f, {p.rows, a.rows}, {"pos", "alpha"});
+  const Setup setup(f, days1950, internal, external, level, pdyn, dst, by_imf, bz_imf,
+                    igrf_degree, igrf_year);
+  const lstar::Source* src = &setup.source();
+  lstar::Options opt;
+  opt.lstar = want_lstar;
+  opt.mlt_lines = mlt_lines;
+  std::vector<lstar::Vec3> x(n);
+  std::vector<double> al(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double* q = p[i];
+    x[i] = frame == 2   ? src->geodetic_to_gsm(q[0], q[1], q[2])
+           : frame == 1 ? src->geo_to_gsm({q[0], q[1], q[2]})
+                        : lstar::Vec3{q[0], q[1], q[2]};
+    al[i] = a[i];
+  }
+  std::vector<lstar::Result> res(n);
+  int status;
+  {
+    py::gil_scoped_release unlocked;
+    status = lstar::compute(*src, x, al, opt, res, thread_count(threads));
+    if (status == -1)
+      for (std::size_t i = 0; i < n; ++i) res[i] = lstar::compute(*src, x[i], al[i], opt);
+  }
+  py::array_t<int> st(n);
+  py::array_t<long> ev(n);
+  const char* names[] = {"blocal", "bmirror", "bmin", "i", "k", "lm", "lstar", "mlt"};
+  std::vector<py::array_t<double>> cols;
+  for (std::size_t c = 0; c < 8; ++c) cols.emplace_back(n);
+  py::array_t<double> bmin_gsm({n, std::size_t{3}}), north({n, std::size_t{3}}),
+      south({n, std::size_t{3}});
+  for (std::size_t i = 0; i < n; ++i) {
+    const lstar::Result& r = res[i];
+    st.mutable_data()[i] = static_cast<int>(r.status);
+    ev.mutable_data()[i] = r.evaluations;
+    const double v[8] = {r.blocal, r.bmirror, r.bmin, r.i, r.k, r.lm, r.lstar, r.mlt};
+    for (std::size_t c = 0; c < 8; ++c) cols[c].mutable_data()[i] = v[c];
+    for (int k = 0; k < 3; ++k) {
+      bmin_gsm.mutable_data()[3 * i + k] = r.bmin_gsm[k];
+      north.mutable_data()[3 * i + k] = r.mirror_north[k];
+      south.mutable_data()[3 * i + k] = r.mirror_south[k];
+    }
+  }
+  py::dict d;
+  d["status"] = st;
+  d["evaluations"] = ev;
+  for (std::size_t c = 0; c < 8; ++c) d[names[c]] = cols[c];
+  d["bmin_gsm"] = bmin_gsm;
+  d["mirror_north"] = north;
+  d["mirror_south"] = south;
+  d["moment"] = src->moment();
+  return d;
+}
+
+
+// The drift shell of one particle: its lines at mlt_lines MLTs.
+py::dict lstar_drift_shell(const std::vector<double>& pos, double days1950, int internal,
+                           int external, double level, double pdyn, double dst, double by_imf,
+                           double bz_imf, double alpha, int frame, int mlt_lines, int igrf_degree,
+                           double igrf_year) {
+  const char* f = "lstar_drift_shell";
+  if (pos.size() != 3) throw py::value_error("lstar_drift_shell: pos must be one position (3,)");
+  const Setup setup(f, days1950, internal, external, level, pdyn, dst, by_imf, bz_imf,
+                    igrf_degree, igrf_year);
+  const lstar::Source& src = setup.source();
+  lstar::Options opt;
+  opt.mlt_lines = mlt_lines;
+  const lstar::Vec3 x = frame == 2   ? src.geodetic_to_gsm(pos[0], pos[1], pos[2])
+                       : frame == 1 ? src.geo_to_gsm({pos[0], pos[1], pos[2]})
+                                    : lstar::Vec3{pos[0], pos[1], pos[2]};
+  std::vector<lstar::ShellLine> lines;
+  lstar::Result r;
+  {
+    py::gil_scoped_release unlocked;
+    r = lstar::compute(src, x, alpha, opt, &lines);
+  }
+  const std::size_t n = lines.size();
+  py::array_t<double> mlt(n), lat(n), bmin(n), foot({n, std::size_t{3}}),
+      minimum({n, std::size_t{3}}), minimum_sm({n, std::size_t{3}});
+  for (std::size_t j = 0; j < n; ++j) {
+    const lstar::ShellLine& l = lines[j];
+    mlt.mutable_data()[j] = l.mlt;
+    lat.mutable_data()[j] = l.foot_lat;
+    bmin.mutable_data()[j] = l.bmin;
+    const lstar::Vec3 sm = src.gsm_to_sm(l.bmin_gsm);
+    for (int k = 0; k < 3; ++k) {
+      foot.mutable_data()[3 * j + k] = l.foot_gsm[k];
+      minimum.mutable_data()[3 * j + k] = l.bmin_gsm[k];
+      minimum_sm.mutable_data()[3 * j + k] = sm[k];
+    }
+  }
+  py::dict d;
+  d["status"] = static_cast<int>(r.status);
+  d["lm"] = r.lm;
+  d["lstar"] = r.lstar;
+  d["mlt"] = mlt;
+  d["foot_lat"] = lat;
+  d["foot_gsm"] = foot;
+  d["bmin"] = bmin;
+  d["bmin_gsm"] = minimum;
+  d["bmin_sm"] = minimum_sm;
+  return d;
+}
+
+}  // namespace
+
+void init_lstar(py::module_& m) {
+  using namespace pybind11::literals;
+  m.def("lstar_coordinates", &lstar_coordinates, "pos"_a, "days1950"_a, "internal"_a,
+        "external"_a, "level"_a, "pdyn"_a, "dst"_a, "by_imf"_a, "bz_imf"_a, "alpha"_a,
+        "frame"_a = 0, "lstar"_a = true, "mlt_lines"_a = 10, "igrf_degree"_a = 0,
+        "igrf_year"_a = std::nan(""), "threads"_a = 1,
+        "Radiation-belt coordinates (Bmirror, I, K, Lm, L*) of particles at one time.");
+  m.def("lstar_drift_shell", &lstar_drift_shell, "pos"_a, "days1950"_a, "internal"_a,
+        "external"_a, "level"_a, "pdyn"_a, "dst"_a, "by_imf"_a, "bz_imf"_a, "alpha"_a,
+        "frame"_a = 0, "mlt_lines"_a = 24, "igrf_degree"_a = 0, "igrf_year"_a = std::nan(""),
+        "The lines of one particle's drift shell (footprints, minimum-B points, MLT).");
+  py::list names;
+  for (int s = 0; s <= static_cast<int>(lstar::Status::model_refused); ++s)
+    names.append(lstar::name(static_cast<lstar::Status>(s)));
+  m.attr("LSTAR_STATUS") = names;
+}
+
+}  // namespace qeb2g::python
