@@ -52,7 +52,9 @@ TEST(LstarConvergence, DefaultsWithin1e3OfTheConvergedValue) {
         // Where a shell is near splitting (a jump of the least |B| between
         // neighbouring lines: the dayside at 7 RE, storm shells beyond 4 RE)
         // the two runs may tell it differently; elsewhere they agree.
-        if (r <= 4) EXPECT_EQ(a.status, lstar::Status::ok);
+        if (r <= 4) {
+          EXPECT_EQ(a.status, lstar::Status::ok);
+        }
         if (a.status == lstar::Status::ok && b.status == lstar::Status::ok && r <= 6) {
           EXPECT_LT(std::fabs(err), 1e-3);
         }

@@ -49,6 +49,9 @@ CASES = {
     "SolarWindDrivers": (qeb2g.solar_wind_drivers(days1950=DAYS, by_imf=2.0, bz_imf=-5.0,
                                                   speed=450.0, density=6.0, symh=-30.0), None),
     "Magnetopause": (qeb2g.shue98_magnetopause(GSM, 2.0, -1.0), None),
+    "RadiationBeltCoordinates": (qeb2g.lstar_coordinates(GSM * 0.7, days1950=DAYS[0], lstar=False),
+                                 None),
+    "DriftShell": (qeb2g.lstar_drift_shell([-4.0, 0.0, 0.5], days1950=DAYS[0], mlt_lines=6), None),
     "a function of the package": (qeb2g.satellite_footprints, lambda f: f(SETS, days1950=DAYS)),
 }
 
