@@ -32,7 +32,8 @@ class RadiationBeltCoordinates(NamedTuple):
     i : the second invariant, RE.  k : I sqrt(Bmirror), G^1/2 RE.
     lm : McIlwain's L (Hilton's formula).  lstar : Roederer's L*.
     mlt : magnetic local time of the position, h.
-    evaluations : field evaluations per particle.  moment : M, nT RE^3.
+    evaluations : field evaluations per particle.  moment : M, nT RE^3 (one per row
+    for a time per row).
     """
     status: np.ndarray
     blocal: np.ndarray
@@ -47,7 +48,7 @@ class RadiationBeltCoordinates(NamedTuple):
     lstar: np.ndarray
     mlt: np.ndarray
     evaluations: np.ndarray
-    moment: float
+    moment: np.ndarray
 
 
 def _checked(frame, internal, model):
@@ -71,11 +72,12 @@ def lstar_coordinates(pos, time=None, *, days1950=None, mjd=None, alpha=90.0, fr
                       internal="igrf", model="none", level=2.0, pdyn=2.0, dst=0.0, by_imf=0.0,
                       bz_imf=0.0, lstar=True, mlt_lines=10, igrf_degree=None, igrf_year=None,
                       threads=1) -> RadiationBeltCoordinates:
-    """Bmirror, I, K, Lm and L* of particles at one time.
+    """Bmirror, I, K, Lm and L* of particles, at one time or a time per row.
 
     pos : (3,) or (N, 3) positions, Earth radii, GSM (frame="gsm") or GEO (frame="geo"), or
         WGS84 latitude, east longitude (degrees) and height (km) (frame="geodetic").
-    time / days1950= / mjd= : one time (UT).
+    time / days1950= / mjd= : one time (UT), or one per row (a satellite's orbit: each row
+        in the field of its own time).
     alpha : local pitch angle(s), degrees, scalar or (N,).
     internal : "igrf" or "dipole"; model : "none", "t87", "t89" or "t96" with
         level (t87, t89) or pdyn, dst, by_imf, bz_imf (t96).
@@ -86,7 +88,8 @@ def lstar_coordinates(pos, time=None, *, days1950=None, mjd=None, alpha=90.0, fr
     """
     from . import _threads
     _checked(frame, internal, model)
-    out = _core.lstar_coordinates(pos, _one_time(time, days1950, mjd), _INTERNAL[internal], _EXTERNAL[model],
+    from . import _days
+    out = _core.lstar_coordinates(pos, _days(time, days1950, mjd), _INTERNAL[internal], _EXTERNAL[model],
                                   float(level), float(pdyn), float(dst), float(by_imf),
                                   float(bz_imf), alpha, _FRAMES[frame], bool(lstar),
                                   int(mlt_lines), 0 if igrf_degree is None else int(igrf_degree),

@@ -1,4 +1,4 @@
-// Radiation-belt coordinates of particles in the field of one time.
+// Radiation-belt coordinates of particles in the field of their times.
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -49,36 +49,56 @@ class Setup {
   std::optional<lstar::Source> source_;
 };
 
-py::dict lstar_coordinates(const py::object& pos, double days1950, int internal, int external,
+py::dict lstar_coordinates(const py::object& pos, const py::object& days1950, int internal, int external,
                            double level, double pdyn, double dst, double by_imf, double bz_imf,
                            const py::object& alpha, int frame, bool want_lstar, int mlt_lines,
                            int igrf_degree, double igrf_year, int threads) {
   const char* f = "lstar_coordinates";
   const Points p = points(pos, f, "pos");
   const Column a = column(alpha, f, "alpha");
-  const std::size_t n = common_rows(f, {p.rows, a.rows}, {"pos", "alpha"});
-  const Setup setup(f, days1950, internal, external, level, pdyn, dst, by_imf, bz_imf,
-                    igrf_degree, igrf_year);
-  const lstar::Source* src = &setup.source();
+  const Column t = column(days1950, f, "time");
+  const std::size_t n = common_rows(f, {p.rows, a.rows, t.rows}, {"pos", "alpha", "time"});
+  // The field of the first time (and the check of the model's arguments).
+  const Setup setup(f, t[0], internal, external, level, pdyn, dst, by_imf, bz_imf, igrf_degree,
+                    igrf_year);
   lstar::Options opt;
   opt.lstar = want_lstar;
   opt.mlt_lines = mlt_lines;
-  std::vector<lstar::Vec3> x(n);
-  std::vector<double> al(n);
-  for (std::size_t i = 0; i < n; ++i) {
+  // A row's position in GSM, with the frames of its source.
+  const auto gsm = [&](const lstar::Source& src, std::size_t i) {
     const double* q = p[i];
-    x[i] = frame == 2   ? src->geodetic_to_gsm(q[0], q[1], q[2])
-           : frame == 1 ? src->geo_to_gsm({q[0], q[1], q[2]})
+    return frame == 2   ? src.geodetic_to_gsm(q[0], q[1], q[2])
+           : frame == 1 ? src.geo_to_gsm({q[0], q[1], q[2]})
                         : lstar::Vec3{q[0], q[1], q[2]};
-    al[i] = a[i];
-  }
+  };
   std::vector<lstar::Result> res(n);
-  int status;
-  {
+  // M: one value for one time, else one per row.
+  py::array_t<double> moment = values(t.rows == 1 ? 1 : n, t.rows == 1);
+  if (t.rows == 1) {
+    const lstar::Source* src = &setup.source();
+    std::vector<lstar::Vec3> x(n);
+    std::vector<double> al(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      x[i] = gsm(*src, i);
+      al[i] = a[i];
+    }
     py::gil_scoped_release unlocked;
-    status = lstar::compute(*src, x, al, opt, res, thread_count(threads));
+    const int status = lstar::compute(*src, x, al, opt, res, thread_count(threads));
     if (status == -1)
       for (std::size_t i = 0; i < n; ++i) res[i] = lstar::compute(*src, x[i], al[i], opt);
+    moment.mutable_data()[0] = src->moment();
+  } else {
+    // A time per row (a satellite's orbit): each row in the field of its
+    // own time, as one call at that time computes it.
+    double* m = moment.mutable_data();
+    for_rows(n, thread_count(threads), nullptr, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) {
+        const Setup row(f, t[i], internal, external, level, pdyn, dst, by_imf, bz_imf,
+                        igrf_degree, igrf_year);
+        res[i] = lstar::compute(row.source(), gsm(row.source(), i), a[i], opt);
+        m[i] = row.source().moment();
+      }
+    });
   }
   py::array_t<int> st(n);
   py::array_t<long> ev(n);
@@ -106,7 +126,7 @@ py::dict lstar_coordinates(const py::object& pos, double days1950, int internal,
   d["bmin_gsm"] = bmin_gsm;
   d["mirror_north"] = north;
   d["mirror_south"] = south;
-  d["moment"] = src->moment();
+  d["moment"] = moment;
   return d;
 }
 

@@ -47,11 +47,24 @@ def test_threads_give_the_same_bits():
     np.testing.assert_array_equal(one.i, many.i)
 
 
+def test_a_time_per_row_equals_one_call_per_time():
+    pos = np.array([[-4.0, 1.0, 0.5], [3.5, -2.0, 0.2], [-5.0, -1.0, 1.0]])
+    days = np.array([26000.0, 26000.25, 26001.5])
+    kw = dict(model="t96", pdyn=2.0, dst=-20.0, alpha=80.0, mlt_lines=6)
+    rows = qeb2g.lstar_coordinates(pos, days1950=days, threads=3, **kw)
+    for i in range(3):
+        alone = qeb2g.lstar_coordinates(pos[i], days1950=days[i], **kw)
+        for name in ("lstar", "lm", "i", "bmirror", "mlt", "moment"):
+            want = np.asarray(getattr(alone, name)).ravel()[0]
+            assert getattr(rows, name)[i].tobytes() == want.tobytes(), name
+    assert len(set(rows.moment)) == 3
+
+
 @pytest.mark.parametrize("kw, error", [
     (dict(frame="sm"), ValueError),
     (dict(model="t01"), ValueError),
     (dict(internal="dipole", igrf_degree=3), ValueError),
-    (dict(days1950=[26000.0, 26001.0]), ValueError),
+    (dict(days1950=[[26000.0, 26001.0]]), ValueError),  # times of two dimensions
 ])
 def test_refused_arguments(kw, error):
     args = dict(days1950=26000.0)
