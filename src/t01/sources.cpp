@@ -65,24 +65,23 @@ V3 shield86(const double* table, const Tilt& t, double x_sc, const V3& p) {
   int l = 0;
   for (int m = 1; m <= 2; ++m) {
     const SinCos rot = m == 1 ? r1 : r2;
+    const Rotated q = m == 1 ? q1 : q2;
     const double factor = m == 1 ? t.cps : s3ps;
+    const OneBased ys = a.from(m == 1 ? 73 : 79), zs = a.from(m == 1 ? 76 : 82);
+    SinCos zz[3];
+    for (int k = 1; k <= 3; ++k) zz[k - 1] = sin_cos(q.z / zs(k));
     for (int i = 1; i <= 3; ++i) {
-      const double py = m == 1 ? a(72 + i) : a(78 + i);
+      const double py = ys(i);
       const SinCos yy = sin_cos(p.y / py);
       for (int k = 1; k <= 3; ++k) {
+        const double r = zs(k);
+        const double rate = std::sqrt(1.0 / sq(py) + 1.0 / sq(r));
+        const double e = vm::exp(q.x * rate);
         Harmonic f{};
         if (m == 1) {
-          const double r = a(75 + k);
-          const SinCos zz = sin_cos(q1.z / r);
-          const double sqpr = std::sqrt(1.0 / sq(py) + 1.0 / sq(r));
-          const double ep = vm::exp(q1.x * sqpr);
-          f = perp_term(sqpr, ep, yy.c, yy.s, zz.c, zz.s, py, r);
+          f = perp_term(rate, e, yy.c, yy.s, zz[k - 1].c, zz[k - 1].s, py, r);
         } else {
-          const double s = a(81 + k);
-          const SinCos zz = sin_cos(q2.z / s);
-          const double sqqs = std::sqrt(1.0 / sq(py) + 1.0 / sq(s));
-          const double eq = vm::exp(q2.x * sqqs);
-          f = par_term(sqqs, eq, yy.c, yy.s, zz.c, zz.s, py, s);
+          f = par_term(rate, e, yy.c, yy.s, zz[k - 1].c, zz[k - 1].s, py, r);
           f = {f.x * t.sps, f.y * t.sps, f.z * t.sps};
         }
         // Back from the rotated frame.
@@ -235,80 +234,29 @@ void warped(const Tilt& t, const Shape& s, const V3& p, V3& b1, V3& b2) {
 // paired north-south (TWOCONES), with the day-night asymmetry and tilt
 // deformation (BIRK_1N2).
 
-// The conical current's field (Tsyganenko 1991), mode n, at spherical
-// (r, theta, phi) of the cone frame: b_theta, b_phi.  tan(theta/2) and
-// cot(theta/2) come from the half angle itself: sin/(1+cos) and sin/(1-cos)
-// lose every digit near theta = pi and theta = 0.
-void fialcos(double r, double theta, double phi, int n, double theta0, double dt, double& btheta,
-             double& bphi) {
-  const SinCos te = sin_cos(theta);
-  const SinCos fi = sin_cos(phi);
-  const SinCos half = sin_cos(0.5 * theta);
-  const double ro = r * te.s;
-  const double tg = half.s / half.c;
-  const double ctg = half.c / half.s;
-  const double tetanp = theta0 + dt;
-  const double tetanm = theta0 - dt;
-  double tgp = 0.0, tgm = 0.0, tgm2 = 0.0, tgp2 = 0.0;
-  if (!(theta < tetanm)) {
-    const SinCos hp = sin_cos(tetanp * 0.5);
-    const SinCos hm = sin_cos(tetanm * 0.5);
-    tgp = hp.s / hp.c;
-    tgm = hm.s / hm.c;
-    tgm2 = tgm * tgm;
-    tgp2 = tgp * tgp;
-  }
-  double cosm1 = 1.0, sinm1 = 0.0, tm = 1.0, tgm2m = 1.0, tgp2m = 1.0;
-  double btn = 0.0, bpn = 0.0;
-  for (int m = 1; m <= n; ++m) {
-    tm *= tg;
-    const double ccos = cosm1 * fi.c - sinm1 * fi.s;
-    const double ssin = sinm1 * fi.c + cosm1 * fi.s;
-    cosm1 = ccos;
-    sinm1 = ssin;
-    double tt = 0.0, dtt = 0.0;
-    if (theta < tetanm) {
-      tt = tm;
-      dtt = 0.5 * m * tm * (tg + ctg);
-    } else if (theta < tetanp) {
-      tgm2m *= tgm2;
-      const double fc = 1.0 / (tgp - tgm);
-      const double fc1 = 1.0 / (2 * m + 1);
-      const double tgm2m1 = tgm2m * tgm;
-      const double tg21 = 1.0 + tg * tg;
-      tt = fc * (tm * (tgp - tg) + fc1 * (tm * tg - tgm2m1 / tm));
-      dtt = 0.5 * m * fc * tg21 * (tm / tg * (tgp - tg) - fc1 * (tm - tgm2m1 / (tm * tg)));
-    } else {
-      tgp2m *= tgp2;
-      tgm2m *= tgm2;
-      const double fc = 1.0 / (tgp - tgm);
-      const double fc1 = 1.0 / (2 * m + 1);
-      tt = fc * fc1 * (tgp2m * tgp - tgm2m * tgm) / tm;
-      dtt = -tt * m * 0.5 * (tg + ctg);
-    }
-    btn = m * tt * ccos / ro;
-    bpn = -dtt * ssin / r;
-  }
-  btheta = btn * 800.0;
-  bphi = bpn * 800.0;
-}
-
 // The deformed radius and polar angle of the cone frame (the author's R_S,
 // THETA_S), a 31-entry table.
-double r_s(const OneBased& a, double r, double theta) {
+// The multiple angles of theta that the deformation uses, from one sine and
+// cosine.
+struct Angles {
+  double c1, c2, s1, s2, s3;  // cos theta, cos 2 theta, sin theta, sin 2 theta, sin 3 theta
+};
+Angles angles(double theta) {
+  const SinCos t = sin_cos(theta);
+  return {t.c, t.c * t.c - t.s * t.s, t.s, 2.0 * t.s * t.c, t.s * (3.0 - 4.0 * t.s * t.s)};
+}
+
+double r_s(const OneBased& a, double r, const Angles& t) {
   return r + a(2) / r + a(3) * r / std::sqrt(r * r + sq(a(11))) + a(4) * r / (r * r + sq(a(12))) +
          (a(5) + a(6) / r + a(7) * r / std::sqrt(r * r + sq(a(13))) + a(8) * r / (r * r + sq(a(14)))) *
-             vm::cos(theta) +
-         (a(9) * r / std::sqrt(r * r + sq(a(15))) + a(10) * r / sq(r * r + sq(a(16)))) *
-             vm::cos(2.0 * theta);
+             t.c1 +
+         (a(9) * r / std::sqrt(r * r + sq(a(15))) + a(10) * r / sq(r * r + sq(a(16)))) * t.c2;
 }
-double theta_s(const OneBased& a, double r, double theta) {
+double theta_s(const OneBased& a, double r, double theta, const Angles& t) {
   return theta +
-         (a(17) + a(18) / r + a(19) / (r * r) + a(20) * r / std::sqrt(r * r + sq(a(27)))) *
-             vm::sin(theta) +
-         (a(21) + a(22) * r / std::sqrt(r * r + sq(a(28))) + a(23) * r / (r * r + sq(a(29)))) *
-             vm::sin(2.0 * theta) +
-         (a(24) + a(25) / r + a(26) * r / (r * r + sq(a(30)))) * vm::sin(3.0 * theta);
+         (a(17) + a(18) / r + a(19) / (r * r) + a(20) * r / std::sqrt(r * r + sq(a(27)))) * t.s1 +
+         (a(21) + a(22) * r / std::sqrt(r * r + sq(a(28))) + a(23) * r / (r * r + sq(a(29)))) * t.s2 +
+         (a(24) + a(25) / r + a(26) * r / (r * r + sq(a(30)))) * t.s3;
 }
 
 V3 one_cone(const double* table, int mode, double dtheta, const V3& p) {
@@ -321,15 +269,16 @@ V3 one_cone(const double* table, int mode, double dtheta, const V3& p) {
   const double r = std::sqrt(rho2 + p.z * p.z);
   const double theta = vm::atan2(rho, p.z);
   const double phi = vm::atan2(p.y, p.x);
-  const double rs = r_s(a, r, theta);
-  const double thetas = theta_s(a, r, theta);
+  const Angles at = angles(theta), at_plus = angles(theta + dt), at_minus = angles(theta - dt);
+  const double rs = r_s(a, r, at);
+  const double thetas = theta_s(a, r, theta, at);
   double btast = 0.0, bfast = 0.0;
-  fialcos(rs, thetas, phi, mode, theta0, dtheta, btast, bfast);
-  const double drsdr = (r_s(a, r + dr, theta) - r_s(a, r - dr, theta)) / (2.0 * dr);
-  const double drsdt = (r_s(a, r, theta + dt) - r_s(a, r, theta - dt)) / (2.0 * dt);
-  const double dtsdr = (theta_s(a, r + dr, theta) - theta_s(a, r - dr, theta)) / (2.0 * dr);
-  const double dtsdt = (theta_s(a, r, theta + dt) - theta_s(a, r, theta - dt)) / (2.0 * dt);
-  const double stsst = vm::sin(thetas) / vm::sin(theta);
+  conical_field(rs, thetas, phi, mode, theta0, dtheta, btast, bfast);
+  const double drsdr = (r_s(a, r + dr, at) - r_s(a, r - dr, at)) / (2.0 * dr);
+  const double drsdt = (r_s(a, r, at_plus) - r_s(a, r, at_minus)) / (2.0 * dt);
+  const double dtsdr = (theta_s(a, r + dr, theta, at) - theta_s(a, r - dr, theta, at)) / (2.0 * dr);
+  const double dtsdt = (theta_s(a, r, theta + dt, at_plus) - theta_s(a, r, theta - dt, at_minus)) / (2.0 * dt);
+  const double stsst = vm::sin(thetas) / at.s1;
   const double rsr = rs / r;
   const double br = -rsr / r * stsst * btast * drsdt;
   const double btheta = rsr * stsst * btast * drsdr;
@@ -661,6 +610,64 @@ V3 prc_quad(const V3& p) {
 }
 
 }  // namespace
+
+// The conical current's field (Tsyganenko 1991), mode n, at spherical
+// (r, theta, phi) of the cone frame: b_theta, b_phi.  tan(theta/2) and
+// cot(theta/2) come from the half angle itself: sin/(1+cos) and sin/(1-cos)
+// lose every digit near theta = pi and theta = 0.
+void conical_field(double r, double theta, double phi, int n, double theta0, double dt, double& btheta,
+             double& bphi) {
+  const SinCos te = sin_cos(theta);
+  const SinCos fi = sin_cos(phi);
+  const SinCos half = sin_cos(0.5 * theta);
+  const double ro = r * te.s;
+  const double tg = half.s / half.c;
+  const double ctg = half.c / half.s;
+  const double tetanp = theta0 + dt;
+  const double tetanm = theta0 - dt;
+  double tgp = 0.0, tgm = 0.0, tgm2 = 0.0, tgp2 = 0.0;
+  if (!(theta < tetanm)) {
+    const SinCos hp = sin_cos(tetanp * 0.5);
+    const SinCos hm = sin_cos(tetanm * 0.5);
+    tgp = hp.s / hp.c;
+    tgm = hm.s / hm.c;
+    tgm2 = tgm * tgm;
+    tgp2 = tgp * tgp;
+  }
+  double cosm1 = 1.0, sinm1 = 0.0, tm = 1.0, tgm2m = 1.0, tgp2m = 1.0;
+  double btn = 0.0, bpn = 0.0;
+  for (int m = 1; m <= n; ++m) {
+    tm *= tg;
+    const double ccos = cosm1 * fi.c - sinm1 * fi.s;
+    const double ssin = sinm1 * fi.c + cosm1 * fi.s;
+    cosm1 = ccos;
+    sinm1 = ssin;
+    double tt = 0.0, dtt = 0.0;
+    if (theta < tetanm) {
+      tt = tm;
+      dtt = 0.5 * m * tm * (tg + ctg);
+    } else if (theta < tetanp) {
+      tgm2m *= tgm2;
+      const double fc = 1.0 / (tgp - tgm);
+      const double fc1 = 1.0 / (2 * m + 1);
+      const double tgm2m1 = tgm2m * tgm;
+      const double tg21 = 1.0 + tg * tg;
+      tt = fc * (tm * (tgp - tg) + fc1 * (tm * tg - tgm2m1 / tm));
+      dtt = 0.5 * m * fc * tg21 * (tm / tg * (tgp - tg) - fc1 * (tm - tgm2m1 / (tm * tg)));
+    } else {
+      tgp2m *= tgp2;
+      tgm2m *= tgm2;
+      const double fc = 1.0 / (tgp - tgm);
+      const double fc1 = 1.0 / (2 * m + 1);
+      tt = fc * fc1 * (tgp2m * tgp - tgm2m * tgm) / tm;
+      dtt = -tt * m * 0.5 * (tg + ctg);
+    }
+    btn = m * tt * ccos / ro;
+    bpn = -dtt * ssin / r;
+  }
+  btheta = btn * 800.0;
+  bphi = bpn * 800.0;
+}
 
 Tilt make_tilt(double ps) {
   Tilt t;

@@ -61,6 +61,14 @@ struct Needs {
   bool birkeland_mode2 = true;
 };
 
+// The field of the conical Birkeland current system (Tsyganenko 1991; the
+// author's FIALCOS), mode n, at spherical (r, theta, phi) of the cone frame:
+// b_theta and b_phi (b_r = 0), for a cone of half-angle theta0 with a current
+// layer of half-width dt.  tan(theta/2) and cot(theta/2) are taken from the
+// half angle, so the field is finite and smooth up to the axis.
+void conical_field(double r, double theta, double phi, int n, double theta0, double dt,
+                   double& btheta, double& bphi);
+
 // The Earth's dipole as these models write it: moment 30115 nT RE^3
 // (epoch 2000), GSM, nT.
 V3 dipole(const Tilt& t, const V3& p);
