@@ -20,6 +20,15 @@ constexpr double sq(double x) { return x * x; }
 struct SinCos {
   double s, c;
 };
+
+// Two powers a1^b1, a2^b2 for the price of one (both lanes of one call).
+struct PowPair {
+  double first, second;
+};
+PowPair pow2(double a1, double b1, double a2, double b2) {
+  const t96::Pack2 r = vm::pow(t96::Pack2::of(a1, a2), t96::Pack2::of(b1, b2));
+  return {r.lane0(), r.lane1()};
+}
 SinCos sin_cos(double a) {
   SinCos r{};
   vm::sin_cos(a, &r.s, &r.c);
@@ -301,6 +310,7 @@ V3 birk_1n2(int numb, int mode, const Tilt& t, double xkappa, const V3& p) {
   const double beta = tb::birk_1n2_beta;
   const double rh = tb::birk_1n2_rh;
   const double eps = tb::birk_1n2_eps;
+  static_assert(tb::birk_1n2_eps == 3.0, "the integer powers below take eps = 3");
   const double b = 0.5;
   const double rho_0 = 7.0;
   const double dphi = numb == 1 ? 0.055 : 0.030;
@@ -316,13 +326,15 @@ V3 birk_1n2(int numb, int mode, const Tilt& t, double xkappa, const V3& p) {
   const double brack = dphi + b * rho2 / (rho2 + 1.0) * (rho * rho - 1.0) / (rho2 + rho * rho);
   const double r1rh = (rsc - 1.0) / rh;
   // (1 + r1rh^eps)^(1/eps) with eps = 3: r1rh >= -1/rh, so the base is positive.
-  const double r1rh_eps = vm::pow(r1rh, eps);
+  // eps = 3: the integer powers by multiplication, (1+x)^(1/eps+1) as
+  // (1+x) (1+x)^(1/eps).
+  const double r1rh_eps = r1rh * r1rh * r1rh;
   const double root = vm::pow(1.0 + r1rh_eps, 1.0 / eps);
   const double psias = beta * t.ps / root;
   const double phis = phi - brack * ph.s - psias;
   const double dphisphi = 1.0 - brack * ph.c;
   const double tilt_part =
-      beta * t.ps * vm::pow(r1rh, eps - 1.0) / (rh * rsc * vm::pow(1.0 + r1rh_eps, 1.0 / eps + 1.0));
+      beta * t.ps * (r1rh * r1rh) / (rh * rsc * ((1.0 + r1rh_eps) * root));
   const double dphisrho =
       -2.0 * b * rho2 * rho / sq(rho2 + rho * rho) * ph.s + tilt_part * rho;
   const double dphisdy = tilt_part * ysc;
@@ -373,8 +385,9 @@ double loops_potential(double alpha_s, double gamma_s, double a1, double a2, dou
   const double gammas2 = gamma_s * gamma_s;
   const double alsqh = alpha_s * alpha_s / 2.0;
   const double f = 64.0 / 27.0 * gammas2 + alsqh * alsqh;
-  const double q = vm::pow(std::sqrt(f) + alsqh, 1.0 / 3.0);
-  const double g13 = vm::pow(gammas2, 1.0 / 3.0);
+  const PowPair roots = pow2(std::sqrt(f) + alsqh, 1.0 / 3.0, gammas2, 1.0 / 3.0);
+  const double q = roots.first;
+  const double g13 = roots.second;
   double c = q - 4.0 * g13 / (3.0 * q);
   if (c < 0.0) c = 0.0;
   const double g = std::sqrt(c * c + 4.0 * g13);
@@ -426,21 +439,20 @@ double apprc(double r, double sint, double cost) {
   const double gamma = cost1 / (r * r);
   const double dexp1 = exp_floor(-sq(gamma / tb::apprc_dg1));
   const double dexp2 = exp_floor(-sq((alpha - tb::apprc_alpha4) / tb::apprc_dal4) - sq(gamma / tb::apprc_dg4));
+  const PowPair w1 = pow2(1.0 + sq((alpha - tb::apprc_alpha1) / tb::apprc_dal1), tb::apprc_beta1,
+                          1.0 + sq((alpha - tb::apprc_alpha2) / tb::apprc_dal2), tb::apprc_beta2);
+  const PowPair w2 = pow2(1.0 + sq(gamma / tb::apprc_dg2), tb::apprc_beta3,
+                          1.0 + sq((alpha - tb::apprc_alpha3) / tb::apprc_dal3), tb::apprc_beta4);
+  const PowPair w3 = pow2(1.0 + sq(gamma / tb::apprc_dg3), tb::apprc_beta5,
+                          1.0 + sq((alpha - tb::apprc_alpha5) / tb::apprc_dal5), tb::apprc_beta6);
+  const double w4 = vm::pow(1.0 + sq(gamma / tb::apprc_dg5), tb::apprc_beta7);
   const double alpha_s =
-      alpha * (1.0 +
-               tb::apprc_p1 / vm::pow(1.0 + sq((alpha - tb::apprc_alpha1) / tb::apprc_dal1), tb::apprc_beta1) *
-                   dexp1 +
-               tb::apprc_p2 * (alpha - tb::apprc_alpha2) /
-                   vm::pow(1.0 + sq((alpha - tb::apprc_alpha2) / tb::apprc_dal2), tb::apprc_beta2) /
-                   vm::pow(1.0 + sq(gamma / tb::apprc_dg2), tb::apprc_beta3) +
-               tb::apprc_p3 * sq(alpha - tb::apprc_alpha3) /
-                   vm::pow(1.0 + sq((alpha - tb::apprc_alpha3) / tb::apprc_dal3), tb::apprc_beta4) /
-                   vm::pow(1.0 + sq(gamma / tb::apprc_dg3), tb::apprc_beta5));
+      alpha * (1.0 + tb::apprc_p1 / w1.first * dexp1 +
+               tb::apprc_p2 * (alpha - tb::apprc_alpha2) / w1.second / w2.first +
+               tb::apprc_p3 * sq(alpha - tb::apprc_alpha3) / w2.second / w3.first);
   const double gamma_s =
       gamma * (1.0 + tb::apprc_q0 + tb::apprc_q1 * (alpha - tb::apprc_alpha4) * dexp2 +
-               tb::apprc_q2 * (alpha - tb::apprc_alpha5) /
-                   vm::pow(1.0 + sq((alpha - tb::apprc_alpha5) / tb::apprc_dal5), tb::apprc_beta6) /
-                   vm::pow(1.0 + sq(gamma / tb::apprc_dg5), tb::apprc_beta7));
+               tb::apprc_q2 * (alpha - tb::apprc_alpha5) / w3.second / w4);
   return loops_potential(alpha_s, gamma_s, tb::apprc_a1, tb::apprc_a2, tb::apprc_rrc1,
                          tb::apprc_dd1, tb::apprc_rrc2, tb::apprc_dd2);
   });
@@ -493,15 +505,18 @@ double br_prc_q(double r, double sint, double cost) {
   const double sc = sint * cost;
   const double alpha = sint2 / r;
   const double gamma = cost / (r * r);
-  Ffs f = ffs(alpha, tb::br_prc_q_al1, tb::br_prc_q_dal1);
-  const double d1 = sc * vm::pow(f.f, tb::br_prc_q_xk1) / (vm::pow(r / tb::br_prc_q_b1, tb::br_prc_q_be1) + 1.0);
+  const Ffs f1 = ffs(alpha, tb::br_prc_q_al1, tb::br_prc_q_dal1);
+  const Ffs f2 = ffs(alpha, tb::br_prc_q_al2, tb::br_prc_q_dal2);
+  const Ffs f3 = ffs(alpha, tb::br_prc_q_al3, tb::br_prc_q_dal3);
+  const PowPair u1 = pow2(f1.f, tb::br_prc_q_xk1, r / tb::br_prc_q_b1, tb::br_prc_q_be1);
+  const PowPair u2 = pow2(f2.fs, tb::br_prc_q_xk2, r / tb::br_prc_q_b2, tb::br_prc_q_be2);
+  const PowPair u3 = pow2(alpha, tb::br_prc_q_xk3, f3.fs, tb::br_prc_q_xk4);
+  const double u4 = vm::pow(r / tb::br_prc_q_b3, tb::br_prc_q_be3);
+  const double d1 = sc * u1.first / (u1.second + 1.0);
   const double d2 = d1 * cost2;
-  f = ffs(alpha, tb::br_prc_q_al2, tb::br_prc_q_dal2);
-  const double d3 = sc * vm::pow(f.fs, tb::br_prc_q_xk2) / (vm::pow(r / tb::br_prc_q_b2, tb::br_prc_q_be2) + 1.0);
+  const double d3 = sc * u2.first / (u2.second + 1.0);
   const double d4 = d3 * cost2;
-  f = ffs(alpha, tb::br_prc_q_al3, tb::br_prc_q_dal3);
-  const double d5 = sc * vm::pow(alpha, tb::br_prc_q_xk3) * vm::pow(f.fs, tb::br_prc_q_xk4) /
-                    (vm::pow(r / tb::br_prc_q_b3, tb::br_prc_q_be3) + 1.0);
+  const double d5 = sc * u3.first * u3.second / (u4 + 1.0);
   const double d6 = d5 * cost2;
   double arga = sq((alpha - tb::br_prc_q_al4) / tb::br_prc_q_dal4) + 1.0;
   double argg = 1.0 + sq(gamma / tb::br_prc_q_dg1);
@@ -519,8 +534,8 @@ double br_prc_q(double r, double sint, double cost) {
   const double d15 = sc / (r4 + sq(sq(tb::br_prc_q_c1)));
   const double d16 = sc / (r4 + sq(sq(tb::br_prc_q_c2))) * cost2;
   const double d17 = sc / (r4 + sq(sq(tb::br_prc_q_c3))) * cost2 * cost2;
-  f = ffs(alpha, tb::br_prc_q_al6, tb::br_prc_q_dal6);
-  const double d18 = sc * f.fs / (1.0 + sq((r - 1.2) / tb::br_prc_q_drm));
+  const Ffs f6 = ffs(alpha, tb::br_prc_q_al6, tb::br_prc_q_dal6);
+  const double d18 = sc * f6.fs / (1.0 + sq((r - 1.2) / tb::br_prc_q_drm));
   return tb::br_prc_q_a1 * d1 + tb::br_prc_q_a2 * d2 + tb::br_prc_q_a3 * d3 + tb::br_prc_q_a4 * d4 +
          tb::br_prc_q_a5 * d5 + tb::br_prc_q_a6 * d6 + tb::br_prc_q_a7 * d7 + tb::br_prc_q_a8 * d8 +
          tb::br_prc_q_a9 * d9 + tb::br_prc_q_a10 * d10 + tb::br_prc_q_a11 * d11 + tb::br_prc_q_a12 * d12 +
@@ -533,17 +548,20 @@ double bt_prc_q(double r, double sint, double cost) {
   const double cost2 = cost * cost;
   const double alpha = sint2 / r;
   const double gamma = cost / (r * r);
-  Ffs f = ffs(alpha, tb::bt_prc_q_al1, tb::bt_prc_q_dal1);
-  const double d1 = vm::pow(f.f, tb::bt_prc_q_xk1) / (vm::pow(r / tb::bt_prc_q_b1, tb::bt_prc_q_be1) + 1.0);
+  const Ffs f1 = ffs(alpha, tb::bt_prc_q_al1, tb::bt_prc_q_dal1);
+  const Ffs f2 = ffs(alpha, tb::bt_prc_q_al2, tb::bt_prc_q_dal2);
+  const Ffs f3 = ffs(alpha, tb::bt_prc_q_al3, tb::bt_prc_q_dal3);
+  const PowPair u1 = pow2(f1.f, tb::bt_prc_q_xk1, r / tb::bt_prc_q_b1, tb::bt_prc_q_be1);
+  const PowPair u2 = pow2(f2.fa, tb::bt_prc_q_xk2, r, tb::bt_prc_q_be2);
+  const PowPair u3 = pow2(f3.fs, tb::bt_prc_q_xk3, alpha, tb::bt_prc_q_xk4);
+  const double u4 = vm::pow(r / tb::bt_prc_q_b3, tb::bt_prc_q_be3);
+  const double d1 = u1.first / (u1.second + 1.0);
   const double d2 = d1 * cost2;
-  f = ffs(alpha, tb::bt_prc_q_al2, tb::bt_prc_q_dal2);
-  const double d3 = vm::pow(f.fa, tb::bt_prc_q_xk2) / vm::pow(r, tb::bt_prc_q_be2);
+  const double d3 = u2.first / u2.second;
   const double d4 = d3 * cost2;
-  f = ffs(alpha, tb::bt_prc_q_al3, tb::bt_prc_q_dal3);
-  const double d5 = vm::pow(f.fs, tb::bt_prc_q_xk3) * vm::pow(alpha, tb::bt_prc_q_xk4) /
-                    (vm::pow(r / tb::bt_prc_q_b3, tb::bt_prc_q_be3) + 1.0);
+  const double d5 = u3.first * u3.second / (u4 + 1.0);
   const double d6 = d5 * cost2;
-  f = ffs(gamma, 0.0, tb::bt_prc_q_dg1);
+  const Ffs f = ffs(gamma, 0.0, tb::bt_prc_q_dg1);
   const double fcc = 1.0 + sq((alpha - tb::bt_prc_q_al4) / tb::bt_prc_q_dal4);
   const double d7 = 1.0 / fcc * f.fs;
   const double d8 = d7 / fcc;
