@@ -59,43 +59,67 @@ Harmonic par_term(double sqqs, double eq, double cyq, double syq, double czs, do
   return {-sqqs * eq * cyq * czs, eq * syq * czs / q, eq * cyq * szs / s};
 }
 
+// The sines and cosines of y/p_i and z/r_k and the exponentials
+// exp(x sqrt(1/p_i^2 + 1/r_k^2)) of the two 3 x 3 sets of a tilted
+// box-harmonic shield, each run in one array call: set m (0, 1) has its y
+// scales at entries y_first + 6m + i and its z scales at z_first + 6m + k
+// (i, k = 0..2), and is evaluated at its turned position q[m].
+struct BoxTerms {
+  double sn[12], cs[12];  // y terms at 6m + i, z terms at 6m + 3 + k
+  double rate[18], ex[18];  // at 9m + 3i + k
+};
+BoxTerms box_terms(const OneBased& a, int y_first, int z_first, const Rotated q[2], double y) {
+  BoxTerms b;
+  double arg[12], xr[18];
+  for (int m = 0; m < 2; ++m) {
+    for (int i = 0; i < 3; ++i) arg[6 * m + i] = y / a(y_first + 6 * m + i);
+    for (int k = 0; k < 3; ++k) arg[6 * m + 3 + k] = q[m].z / a(z_first + 6 * m + k);
+    for (int i = 0; i < 3; ++i) {
+      for (int k = 0; k < 3; ++k) {
+        const int n = 9 * m + 3 * i + k;
+        b.rate[n] = std::sqrt(1.0 / sq(a(y_first + 6 * m + i)) + 1.0 / sq(a(z_first + 6 * m + k)));
+        xr[n] = q[m].x * b.rate[n];
+      }
+    }
+  }
+  vm::sin_cos_n(arg, b.sn, b.cs, 12);
+  vm::exp_n(xr, b.ex, 18);
+  return b;
+}
+
 // The 86-entry shield of a Birkeland or ring-current system (the author's
 // BIRK_SHL and RC_SHIELD): amplitude l = 36(m-1) + 12(i-1) + 4(k-1) +
 // 2(n-1) + nn, with factors 1, x_sc, c, c x_sc (c = cos(tilt) for the first
 // set, 2 cos(tilt) for the second, whose terms carry sin(tilt)).
-V3 shield86(const double* table, const Tilt& t, double x_sc, const V3& p) {
+V3 shield86(const double* table, Shield id, const Tilt& t, double x_sc, const V3& p) {
   const OneBased a(table);
   const double s3ps = 2.0 * t.cps;
-  const SinCos r1 = sin_cos(t.ps * a(85));
-  const SinCos r2 = sin_cos(t.ps * a(86));
-  const Rotated q1 = rotate(p.x, p.z, r1);
-  const Rotated q2 = rotate(p.x, p.z, r2);
+  const SinCos rot[2] = {{t.turn_s[id][0], t.turn_c[id][0]}, {t.turn_s[id][1], t.turn_c[id][1]}};
+  const Rotated q[2] = {rotate(p.x, p.z, rot[0]), rotate(p.x, p.z, rot[1])};
+  // Set m (0: first, 1: second): y scales from entry 73 + 6m, z scales
+  // from 76 + 6m.
+  const BoxTerms b = box_terms(a, 73, 76, q, p.y);
   double gx = 0.0, gy = 0.0, gz = 0.0;
   int l = 0;
-  for (int m = 1; m <= 2; ++m) {
-    const SinCos rot = m == 1 ? r1 : r2;
-    const Rotated q = m == 1 ? q1 : q2;
-    const double factor = m == 1 ? t.cps : s3ps;
-    const OneBased ys = a.from(m == 1 ? 73 : 79), zs = a.from(m == 1 ? 76 : 82);
-    SinCos zz[3];
-    for (int k = 1; k <= 3; ++k) zz[k - 1] = sin_cos(q.z / zs(k));
-    for (int i = 1; i <= 3; ++i) {
-      const double py = ys(i);
-      const SinCos yy = sin_cos(p.y / py);
-      for (int k = 1; k <= 3; ++k) {
-        const double r = zs(k);
-        const double rate = std::sqrt(1.0 / sq(py) + 1.0 / sq(r));
-        const double e = vm::exp(q.x * rate);
+  for (int m = 0; m < 2; ++m) {
+    const double factor = m == 0 ? t.cps : s3ps;
+    for (int i = 0; i < 3; ++i) {
+      const double py = a(73 + 6 * m + i);
+      const double syp = b.sn[6 * m + i], cyp = b.cs[6 * m + i];
+      for (int k = 0; k < 3; ++k) {
+        const double r = a(76 + 6 * m + k);
+        const double szr = b.sn[6 * m + 3 + k], czr = b.cs[6 * m + 3 + k];
+        const int n = 9 * m + 3 * i + k;
         Harmonic f{};
-        if (m == 1) {
-          f = perp_term(rate, e, yy.c, yy.s, zz[k - 1].c, zz[k - 1].s, py, r);
+        if (m == 0) {
+          f = perp_term(b.rate[n], b.ex[n], cyp, syp, czr, szr, py, r);
         } else {
-          f = par_term(rate, e, yy.c, yy.s, zz[k - 1].c, zz[k - 1].s, py, r);
+          f = par_term(b.rate[n], b.ex[n], cyp, syp, czr, szr, py, r);
           f = {f.x * t.sps, f.y * t.sps, f.z * t.sps};
         }
         // Back from the rotated frame.
-        const double hxr = f.x * rot.c + f.z * rot.s;
-        const double hzr = -f.x * rot.s + f.z * rot.c;
+        const double hxr = f.x * rot[m].c + f.z * rot[m].s;
+        const double hzr = -f.x * rot[m].s + f.z * rot[m].c;
         const double c[4] = {1.0, x_sc, factor, factor * x_sc};
         for (double cn : c) {
           ++l;
@@ -165,19 +189,32 @@ V3 tail_disk(double d0, double deltadx, double deltady, double x, double y, doub
 // a(2l) dshift; y scales 51-55, z scales 56-60.
 V3 shield60(const double* table, double dshift, const V3& p) {
   const OneBased a(table);
+  // The sines and cosines of y/p_i and z/r_k and the 25 exponentials, each
+  // run in one array call.
+  double arg[10], sn[10], cs[10], rate[25], xr[25], ex[25];
+  for (int i = 0; i < 5; ++i) arg[i] = p.y * (1.0 / a(51 + i));
+  for (int k = 0; k < 5; ++k) arg[5 + k] = p.z * (1.0 / a(56 + k));
+  vm::sin_cos_n(arg, sn, cs, 10);
+  for (int i = 0; i < 5; ++i) {
+    const double rp = 1.0 / a(51 + i);
+    for (int k = 0; k < 5; ++k) {
+      const double rr = 1.0 / a(56 + k);
+      rate[5 * i + k] = std::sqrt(rp * rp + rr * rr);
+      xr[5 * i + k] = p.x * rate[5 * i + k];
+    }
+  }
+  vm::exp_n(xr, ex, 25);
   double hx = 0.0, hy = 0.0, hz = 0.0;
   int l = 0;
-  for (int i = 1; i <= 5; ++i) {
-    const double rp = 1.0 / a(50 + i);
-    const SinCos yy = sin_cos(p.y * rp);
-    for (int k = 1; k <= 5; ++k) {
-      const double rr = 1.0 / a(55 + k);
-      const SinCos zz = sin_cos(p.z * rr);
-      const double sqpr = std::sqrt(rp * rp + rr * rr);
-      const double epr = vm::exp(p.x * sqpr);
-      const double dbx = -sqpr * epr * yy.c * zz.s;
-      const double dby = rp * epr * yy.s * zz.s;
-      const double dbz = -rr * epr * yy.c * zz.c;
+  for (int i = 0; i < 5; ++i) {
+    const double rp = 1.0 / a(51 + i);
+    for (int k = 0; k < 5; ++k) {
+      const double rr = 1.0 / a(56 + k);
+      const double sqpr = rate[5 * i + k];
+      const double epr = ex[5 * i + k];
+      const double dbx = -sqpr * epr * cs[i] * sn[5 + k];
+      const double dby = rp * epr * sn[i] * sn[5 + k];
+      const double dbz = -rr * epr * cs[i] * cs[5 + k];
       l += 2;
       const double coef = a(l - 1) + a(l) * dshift;
       hx += coef * dbx;
@@ -691,6 +728,15 @@ Tilt make_tilt(double ps) {
   Tilt t;
   t.ps = ps;
   vm::sin_cos(ps, &t.sps, &t.cps);
+  // The two turning factors of each shield: entries 49-50 of the dipole
+  // shield, 85-86 of the 86-entry tables.
+  const double* factors[shield_count] = {tb::shlcar3x3_a + 48,  tb::birk_tot_sh11 + 84,
+                                         tb::birk_tot_sh12 + 84, tb::birk_tot_sh21 + 84,
+                                         tb::birk_tot_sh22 + 84, tb::full_rc_c_sy + 84,
+                                         tb::full_rc_c_pr + 84};
+  for (int id = 0; id < shield_count; ++id) {
+    for (int k = 0; k < 2; ++k) vm::sin_cos(ps * factors[id][k], &t.turn_s[id][k], &t.turn_c[id][k]);
+  }
   return t;
 }
 
@@ -707,42 +753,35 @@ V3 dipole(const Tilt& t, const V3& p) {
 
 V3 dipole_shield(const Tilt& t, const V3& p) {
   const OneBased a(tb::shlcar3x3_a);
-  const SinCos r1 = sin_cos(t.ps * a(49));
-  const SinCos r2 = sin_cos(t.ps * a(50));
-  const Rotated q1 = rotate(p.x, p.z, r1);
-  const Rotated q2 = rotate(p.x, p.z, r2);
+  const SinCos rot[2] = {{t.turn_s[shield_dipole][0], t.turn_c[shield_dipole][0]},
+                         {t.turn_s[shield_dipole][1], t.turn_c[shield_dipole][1]}};
+  const Rotated q[2] = {rotate(p.x, p.z, rot[0]), rotate(p.x, p.z, rot[1])};
+  // Set m has y scales from entry 37 + 6m and z scales from 40 + 6m.
+  const BoxTerms b = box_terms(a, 37, 40, q, p.y);
   const double s2ps = 2.0 * t.cps;
   double bx = 0.0, by = 0.0, bz = 0.0;
-  int n = 0;
-  for (int i = 1; i <= 3; ++i) {
-    const double py = a(36 + i);
-    const SinCos yy = sin_cos(p.y / py);
-    for (int k = 1; k <= 3; ++k) {
-      const double r = a(39 + k);
-      const SinCos zz = sin_cos(q1.z / r);
-      const double sqpr = std::sqrt(1.0 / sq(py) + 1.0 / sq(r));
-      const Harmonic f = perp_term(sqpr, vm::exp(sqpr * q1.x), yy.c, yy.s, zz.c, zz.s, py, r);
-      ++n;
-      const double amp = a(2 * n - 1) + a(2 * n) * t.cps;
-      bx += amp * (f.x * r1.c + f.z * r1.s);
-      by += amp * f.y;
-      bz += amp * (-f.x * r1.s + f.z * r1.c);
-    }
-  }
-  for (int i = 1; i <= 3; ++i) {
-    const double qy = a(42 + i);
-    const SinCos yy = sin_cos(p.y / qy);
-    for (int k = 1; k <= 3; ++k) {
-      const double s = a(45 + k);
-      const SinCos zz = sin_cos(q2.z / s);
-      const double sqqs = std::sqrt(1.0 / sq(qy) + 1.0 / sq(s));
-      Harmonic f = par_term(sqqs, vm::exp(sqqs * q2.x), yy.c, yy.s, zz.c, zz.s, qy, s);
-      f = {f.x * t.sps, f.y * t.sps, f.z * t.sps};
-      ++n;
-      const double amp = a(2 * n - 1) + a(2 * n) * s2ps;
-      bx += amp * (f.x * r2.c + f.z * r2.s);
-      by += amp * f.y;
-      bz += amp * (-f.x * r2.s + f.z * r2.c);
+  for (int m = 0; m < 2; ++m) {
+    for (int i = 0; i < 3; ++i) {
+      const double py = a(37 + 6 * m + i);
+      for (int k = 0; k < 3; ++k) {
+        const double r = a(40 + 6 * m + k);
+        const int n = 9 * m + 3 * i + k;  // term n + 1 of the table's 18
+        const double syp = b.sn[6 * m + i], cyp = b.cs[6 * m + i];
+        const double szr = b.sn[6 * m + 3 + k], czr = b.cs[6 * m + 3 + k];
+        Harmonic f{};
+        double amp = 0.0;
+        if (m == 0) {
+          f = perp_term(b.rate[n], b.ex[n], cyp, syp, czr, szr, py, r);
+          amp = a(2 * n + 1) + a(2 * n + 2) * t.cps;
+        } else {
+          f = par_term(b.rate[n], b.ex[n], cyp, syp, czr, szr, py, r);
+          f = {f.x * t.sps, f.y * t.sps, f.z * t.sps};
+          amp = a(2 * n + 1) + a(2 * n + 2) * s2ps;
+        }
+        bx += amp * (f.x * rot[m].c + f.z * rot[m].s);
+        by += amp * f.y;
+        bz += amp * (-f.x * rot[m].s + f.z * rot[m].c);
+      }
     }
   }
   return {bx, by, bz};
@@ -799,11 +838,11 @@ void tail_modes(const Tilt& t, const Shape& s, const V3& p, V3& b1, V3& b2) {
 void birkeland(const Tilt& t, const Shape& s, const V3& p, bool mode2, V3& r11, V3& r12,
                V3& r21, V3& r22) {
   double x_sc = s.xkappa1 - 1.1;
-  r11 = birk_1n2(1, 1, t, s.xkappa1, p) + shield86(tb::birk_tot_sh11, t, x_sc, p);
-  if (mode2) r12 = birk_1n2(1, 2, t, s.xkappa1, p) + shield86(tb::birk_tot_sh12, t, x_sc, p);
+  r11 = birk_1n2(1, 1, t, s.xkappa1, p) + shield86(tb::birk_tot_sh11, shield_r11, t, x_sc, p);
+  if (mode2) r12 = birk_1n2(1, 2, t, s.xkappa1, p) + shield86(tb::birk_tot_sh12, shield_r12, t, x_sc, p);
   x_sc = s.xkappa2 - 1.0;
-  r21 = birk_1n2(2, 1, t, s.xkappa2, p) + shield86(tb::birk_tot_sh21, t, x_sc, p);
-  if (mode2) r22 = birk_1n2(2, 2, t, s.xkappa2, p) + shield86(tb::birk_tot_sh22, t, x_sc, p);
+  r21 = birk_1n2(2, 1, t, s.xkappa2, p) + shield86(tb::birk_tot_sh21, shield_r21, t, x_sc, p);
+  if (mode2) r22 = birk_1n2(2, 2, t, s.xkappa2, p) + shield86(tb::birk_tot_sh22, shield_r22, t, x_sc, p);
 }
 
 // SRC_PRC in the SM frame of the scaled position, then back to GSM, plus the
@@ -823,13 +862,13 @@ void ring_currents(const Tilt& t, const Shape& s, const V3& p, V3& src, V3& prc)
   auto to_gsm = [&](const V3& b) -> V3 {
     return {b.x * t.cps + b.z * t.sps, b.y, b.z * t.cps - b.x * t.sps};
   };
-  auto shield = [&](const double* table, double sc) {
+  auto shield = [&](const double* table, Shield id, double sc) {
     const double x_sc = sc - 1.0;
     const double fac = (x_sc + 1.0) * (x_sc + 1.0) * (x_sc + 1.0);
-    return fac * shield86(table, t, x_sc, p);
+    return fac * shield86(table, id, t, x_sc, p);
   };
-  src = to_gsm(bs) + shield(tb::full_rc_c_sy, s.sc_sy);
-  prc = to_gsm(bp) + shield(tb::full_rc_c_pr, s.sc_pr);
+  src = to_gsm(bs) + shield(tb::full_rc_c_sy, shield_src, s.sc_sy);
+  prc = to_gsm(bp) + shield(tb::full_rc_c_pr, shield_prc, s.sc_pr);
 }
 
 Sources all_sources(const Tilt& t, const Shape& s, const V3& p, Needs needs) {

@@ -23,11 +23,20 @@ namespace qeb2g::t01 {
 
 using V3 = t96::Vec3;
 
-// The dipole tilt with its sine and cosine, computed once per evaluation.
+// The box-harmonic shields that turn their two sets of harmonics in the
+// x-z plane by multiples of the tilt.
+enum Shield : int { shield_dipole, shield_r11, shield_r12, shield_r21, shield_r22, shield_src,
+                    shield_prc, shield_count };
+
+// The dipole tilt with its sine and cosine and, for each shield, the sine
+// and cosine of its two turning angles (tilt times the table's factors):
+// what depends on the tilt alone, computed once per parameter set and tilt.
 struct Tilt {
   double ps = 0.0;
   double sps = 0.0;
   double cps = 1.0;
+  double turn_s[shield_count][2] = {};
+  double turn_c[shield_count][2] = {};
 };
 Tilt make_tilt(double ps);
 
