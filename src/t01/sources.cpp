@@ -1,0 +1,913 @@
+// The sources shared by the 2001 and 2005 models; see sources.hpp.
+#include "t01/sources.hpp"
+
+#include <cmath>
+
+#include "t01/tables/t01.hpp"
+#include "t96/one_based.hpp"
+#include "t96/vmath.hpp"
+
+namespace qeb2g::t01 {
+
+namespace vm = t96::vm;
+namespace tb = tables;
+using t96::OneBased;
+
+namespace {
+
+constexpr double sq(double x) { return x * x; }
+
+struct SinCos {
+  double s, c;
+};
+
+// Two powers a1^b1, a2^b2 for the price of one (both lanes of one call).
+struct PowPair {
+  double first, second;
+};
+PowPair pow2(double a1, double b1, double a2, double b2) {
+  const t96::Pack2 r = vm::pow(t96::Pack2::of(a1, a2), t96::Pack2::of(b1, b2));
+  return {r.lane0(), r.lane1()};
+}
+SinCos sin_cos(double a) {
+  SinCos r{};
+  vm::sin_cos(a, &r.s, &r.c);
+  return r;
+}
+
+// Rotation of (x, z) by the angle of (s, c): the frames of the tilted
+// box-harmonic sets.
+struct Rotated {
+  double x, z;
+};
+Rotated rotate(double x, double z, SinCos a) { return {x * a.c - z * a.s, x * a.s + z * a.c}; }
+
+// ---------------------------------------------------------------------------
+// Box harmonics.  One term of the "perpendicular" set, with scales p (y) and
+// r (z) at the rotated position (x, y, z): the field -grad of
+// exp(x sqrt(1/p^2+1/r^2)) cos(y/p) sin(z/r) (Tsyganenko 1995, eq. 14).
+struct Harmonic {
+  double x, y, z;
+};
+Harmonic perp_term(double sqpr, double ep, double cyp, double syp, double czr, double szr,
+                   double p, double r) {
+  return {-sqpr * ep * cyp * szr, ep * syp * szr / p, -ep * cyp * czr / r};
+}
+// One term of the "parallel" set: exp(x sqrt(1/q^2+1/s^2)) cos(y/q) cos(z/s).
+Harmonic par_term(double sqqs, double eq, double cyq, double syq, double czs, double szs,
+                  double q, double s) {
+  return {-sqqs * eq * cyq * czs, eq * syq * czs / q, eq * cyq * szs / s};
+}
+
+// The sines and cosines of y/p_i and z/r_k and the exponentials
+// exp(x sqrt(1/p_i^2 + 1/r_k^2)) of the two 3 x 3 sets of a tilted
+// box-harmonic shield, each run in one array call: set m (0, 1) has its y
+// scales at entries y_first + 6m + i and its z scales at z_first + 6m + k
+// (i, k = 0..2), and is evaluated at its turned position q[m].
+struct BoxTerms {
+  double sn[12], cs[12];  // y terms at 6m + i, z terms at 6m + 3 + k
+  double rate[18], ex[18];  // at 9m + 3i + k
+};
+BoxTerms box_terms(const OneBased& a, int y_first, int z_first, const Rotated q[2], double y) {
+  BoxTerms b;
+  double arg[12], xr[18];
+  for (int m = 0; m < 2; ++m) {
+    for (int i = 0; i < 3; ++i) arg[6 * m + i] = y / a(y_first + 6 * m + i);
+    for (int k = 0; k < 3; ++k) arg[6 * m + 3 + k] = q[m].z / a(z_first + 6 * m + k);
+    for (int i = 0; i < 3; ++i) {
+      for (int k = 0; k < 3; ++k) {
+        const int n = 9 * m + 3 * i + k;
+        b.rate[n] = std::sqrt(1.0 / sq(a(y_first + 6 * m + i)) + 1.0 / sq(a(z_first + 6 * m + k)));
+        xr[n] = q[m].x * b.rate[n];
+      }
+    }
+  }
+  vm::sin_cos_n(arg, b.sn, b.cs, 12);
+  vm::exp_n(xr, b.ex, 18);
+  return b;
+}
+
+// The 86-entry shield of a Birkeland or ring-current system (the author's
+// BIRK_SHL and RC_SHIELD): amplitude l = 36(m-1) + 12(i-1) + 4(k-1) +
+// 2(n-1) + nn, with factors 1, x_sc, c, c x_sc (c = cos(tilt) for the first
+// set, 2 cos(tilt) for the second, whose terms carry sin(tilt)).
+V3 shield86(const double* table, Shield id, const Tilt& t, double x_sc, const V3& p) {
+  const OneBased a(table);
+  const double s3ps = 2.0 * t.cps;
+  const SinCos rot[2] = {{t.turn_s[id][0], t.turn_c[id][0]}, {t.turn_s[id][1], t.turn_c[id][1]}};
+  const Rotated q[2] = {rotate(p.x, p.z, rot[0]), rotate(p.x, p.z, rot[1])};
+  // Set m (0: first, 1: second): y scales from entry 73 + 6m, z scales
+  // from 76 + 6m.
+  const BoxTerms b = box_terms(a, 73, 76, q, p.y);
+  double gx = 0.0, gy = 0.0, gz = 0.0;
+  int l = 0;
+  for (int m = 0; m < 2; ++m) {
+    const double factor = m == 0 ? t.cps : s3ps;
+    for (int i = 0; i < 3; ++i) {
+      const double py = a(73 + 6 * m + i);
+      const double syp = b.sn[6 * m + i], cyp = b.cs[6 * m + i];
+      for (int k = 0; k < 3; ++k) {
+        const double r = a(76 + 6 * m + k);
+        const double szr = b.sn[6 * m + 3 + k], czr = b.cs[6 * m + 3 + k];
+        const int n = 9 * m + 3 * i + k;
+        Harmonic f{};
+        if (m == 0) {
+          f = perp_term(b.rate[n], b.ex[n], cyp, syp, czr, szr, py, r);
+        } else {
+          f = par_term(b.rate[n], b.ex[n], cyp, syp, czr, szr, py, r);
+          f = {f.x * t.sps, f.y * t.sps, f.z * t.sps};
+        }
+        // Back from the rotated frame.
+        const double hxr = f.x * rot[m].c + f.z * rot[m].s;
+        const double hzr = -f.x * rot[m].s + f.z * rot[m].c;
+        const double c[4] = {1.0, x_sc, factor, factor * x_sc};
+        for (double cn : c) {
+          ++l;
+          gx += hxr * cn * a(l);
+          gy += f.y * cn * a(l);
+          gz += hzr * cn * a(l);
+        }
+      }
+    }
+  }
+  return {gx, gy, gz};
+}
+
+// ---------------------------------------------------------------------------
+// Tail: the current disk (TAILDISK), its 5 x 5 shield (SHLCAR5X5), the
+// unwarped modes (UNWARPED), the warp (WARPED) and the bend (DEFORMED).
+
+V3 tail_disk(double d0, double deltadx, double deltady, double x, double y, double z) {
+  const OneBased f(tb::taildisk_f), bb(tb::taildisk_b), cc(tb::taildisk_c);
+  const double rho = std::sqrt(x * x + y * y);
+  const double drhodx = x / rho;
+  const double drhody = y / rho;
+  const double dex = vm::exp(x / 7.0);
+  const double d = d0 + deltady * sq(y / 20.0) + deltadx * dex;
+  const double dddy = deltady * y * 0.005;
+  const double dddx = deltadx / 7.0 * dex;
+  const double dzeta = std::sqrt(z * z + d * d);
+  const double ddzetadx = d * dddx / dzeta;
+  const double ddzetady = d * dddy / dzeta;
+  const double ddzetadz = z / dzeta;
+  double dbx = 0.0, dby = 0.0, dbz = 0.0;
+  for (int i = 1; i <= 5; ++i) {
+    const double bi = bb(i);
+    const double ci = cc(i);
+    const double s1 = std::sqrt(sq(rho + bi) + sq(dzeta + ci));
+    const double s2 = std::sqrt(sq(rho - bi) + sq(dzeta + ci));
+    const double ds1drho = (rho + bi) / s1;
+    const double ds2drho = (rho - bi) / s2;
+    const double ds1ddz = (dzeta + ci) / s1;
+    const double ds2ddz = (dzeta + ci) / s2;
+    const double ds1dx = ds1drho * drhodx + ds1ddz * ddzetadx;
+    const double ds1dy = ds1drho * drhody + ds1ddz * ddzetady;
+    const double ds1dz = ds1ddz * ddzetadz;
+    const double ds2dx = ds2drho * drhodx + ds2ddz * ddzetadx;
+    const double ds2dy = ds2drho * drhody + ds2ddz * ddzetady;
+    const double ds2dz = ds2ddz * ddzetadz;
+    const double s1ts2 = s1 * s2;
+    const double s1ps2 = s1 + s2;
+    const double s1ps2sq = s1ps2 * s1ps2;
+    const double fac1 = std::sqrt(s1ps2sq - sq(2.0 * bi));
+    const double as = fac1 / (s1ts2 * s1ps2sq);
+    const double dasds1 =
+        (1.0 / (fac1 * s2) - as / s1ps2 * (s2 * s2 + s1 * (3.0 * s1 + 4.0 * s2))) / (s1 * s1ps2);
+    const double dasds2 =
+        (1.0 / (fac1 * s1) - as / s1ps2 * (s1 * s1 + s2 * (3.0 * s2 + 4.0 * s1))) / (s2 * s1ps2);
+    const double dasdx = dasds1 * ds1dx + dasds2 * ds2dx;
+    const double dasdy = dasds1 * ds1dy + dasds2 * ds2dy;
+    const double dasdz = dasds1 * ds1dz + dasds2 * ds2dz;
+    dbx -= f(i) * x * dasdz;
+    dby -= f(i) * y * dasdz;
+    dbz += f(i) * (2.0 * as + x * dasdx + y * dasdy);
+  }
+  return {dbx, dby, dbz};
+}
+
+// The 60-entry shield of a tail mode: amplitude pair l uses a(2l-1) +
+// a(2l) dshift; y scales 51-55, z scales 56-60.
+V3 shield60(const double* table, double dshift, const V3& p) {
+  const OneBased a(table);
+  // The sines and cosines of y/p_i and z/r_k and the 25 exponentials, each
+  // run in one array call.
+  double arg[10], sn[10], cs[10], rate[25], xr[25], ex[25];
+  for (int i = 0; i < 5; ++i) arg[i] = p.y * (1.0 / a(51 + i));
+  for (int k = 0; k < 5; ++k) arg[5 + k] = p.z * (1.0 / a(56 + k));
+  vm::sin_cos_n(arg, sn, cs, 10);
+  for (int i = 0; i < 5; ++i) {
+    const double rp = 1.0 / a(51 + i);
+    for (int k = 0; k < 5; ++k) {
+      const double rr = 1.0 / a(56 + k);
+      rate[5 * i + k] = std::sqrt(rp * rp + rr * rr);
+      xr[5 * i + k] = p.x * rate[5 * i + k];
+    }
+  }
+  vm::exp_n(xr, ex, 25);
+  double hx = 0.0, hy = 0.0, hz = 0.0;
+  int l = 0;
+  for (int i = 0; i < 5; ++i) {
+    const double rp = 1.0 / a(51 + i);
+    for (int k = 0; k < 5; ++k) {
+      const double rr = 1.0 / a(56 + k);
+      const double sqpr = rate[5 * i + k];
+      const double epr = ex[5 * i + k];
+      const double dbx = -sqpr * epr * cs[i] * sn[5 + k];
+      const double dby = rp * epr * sn[i] * sn[5 + k];
+      const double dbz = -rr * epr * cs[i] * cs[5 + k];
+      l += 2;
+      const double coef = a(l - 1) + a(l) * dshift;
+      hx += coef * dbx;
+      hy += coef * dby;
+      hz += coef * dbz;
+    }
+  }
+  return {hx, hy, hz};
+}
+
+// One unwarped mode: the disk at the scaled, shifted position plus its shield.
+V3 unwarped_mode(const double* shield, double deltadx, double alpha, double xshift,
+                   double xm, double dxshift, const Shape& s, const V3& p) {
+  const double xsc = (p.x - xshift - dxshift) * alpha - xm * (alpha - 1.0);
+  const double ysc = p.y * alpha;
+  const double zsc = p.z * alpha;
+  const double d0sc = s.d * alpha;
+  return tail_disk(d0sc, deltadx, s.deltady, xsc, ysc, zsc) + shield60(shield, dxshift, p);
+}
+
+void unwarped(const Shape& s, const V3& p, V3& b1, V3& b2) {
+  b1 = unwarped_mode(tb::unwarped_a1, tb::unwarped_deltadx1, tb::unwarped_alpha1,
+                     tb::unwarped_xshift1, tb::unwarped_xm1, s.dxshift1, s, p);
+  b2 = unwarped_mode(tb::unwarped_a2, tb::unwarped_deltadx2, tb::unwarped_alpha2,
+                     tb::unwarped_xshift2, tb::unwarped_xm2, s.dxshift2, s, p);
+}
+
+// The y-z warp of the tail by the tilt: the azimuth about the x axis moves
+// by g rho^3/(rho^4 + L^4) cos(phi) sin(tilt), L = 20 RE.
+void warped(const Tilt& t, const Shape& s, const V3& p, V3& b1, V3& b2) {
+  const double xl = 20.0;
+  const double rho2 = p.y * p.y + p.z * p.z;
+  const double rho = std::sqrt(rho2);
+  double phi = 0.0, cphi = 1.0, sphi = 0.0;
+  if (!(p.y == 0.0 && p.z == 0.0)) {
+    phi = vm::atan2(p.z, p.y);
+    cphi = p.y / rho;
+    sphi = p.z / rho;
+  }
+  const double xl4 = xl * xl * xl * xl;
+  const double rr4l4 = rho / (rho2 * rho2 + xl4);
+  const double f = phi + s.g * rho2 * rr4l4 * cphi * t.sps;
+  const double dfdphi = 1.0 - s.g * rho2 * rr4l4 * sphi * t.sps;
+  const double dfdrho = s.g * rr4l4 * rr4l4 * (3.0 * xl4 - rho2 * rho2) * cphi * t.sps;
+  const double dfdx = 0.0;  // neither g nor L depends on x
+  const SinCos fs = sin_cos(f);
+  const V3 pas{p.x, rho * fs.c, rho * fs.s};
+  V3 a1, a2;
+  unwarped(s, pas, a1, a2);
+  auto deform = [&](const V3& a) -> V3 {
+    const double brho_as = a.y * fs.c + a.z * fs.s;
+    const double bphi_as = -a.y * fs.s + a.z * fs.c;
+    const double brho_s = brho_as * dfdphi;
+    const double bphi_s = bphi_as - rho * (a.x * dfdx + brho_as * dfdrho);
+    return {a.x * dfdphi, brho_s * cphi - bphi_s * sphi, brho_s * sphi + bphi_s * cphi};
+  };
+  b1 = deform(a1);
+  b2 = deform(a2);
+}
+
+// ---------------------------------------------------------------------------
+// Birkeland currents: the conical system (FIALCOS), deformed (ONE_CONE) and
+// paired north-south (TWOCONES), with the day-night asymmetry and tilt
+// deformation (BIRK_1N2).
+
+// The deformed radius and polar angle of the cone frame (the author's R_S,
+// THETA_S), a 31-entry table.
+// The multiple angles of theta that the deformation uses, from one sine and
+// cosine.
+struct Angles {
+  double c1, c2, s1, s2, s3;  // cos theta, cos 2 theta, sin theta, sin 2 theta, sin 3 theta
+};
+Angles angles(double theta) {
+  const SinCos t = sin_cos(theta);
+  return {t.c, t.c * t.c - t.s * t.s, t.s, 2.0 * t.s * t.c, t.s * (3.0 - 4.0 * t.s * t.s)};
+}
+
+double r_s(const OneBased& a, double r, const Angles& t) {
+  return r + a(2) / r + a(3) * r / std::sqrt(r * r + sq(a(11))) + a(4) * r / (r * r + sq(a(12))) +
+         (a(5) + a(6) / r + a(7) * r / std::sqrt(r * r + sq(a(13))) + a(8) * r / (r * r + sq(a(14)))) *
+             t.c1 +
+         (a(9) * r / std::sqrt(r * r + sq(a(15))) + a(10) * r / sq(r * r + sq(a(16)))) * t.c2;
+}
+double theta_s(const OneBased& a, double r, double theta, const Angles& t) {
+  return theta +
+         (a(17) + a(18) / r + a(19) / (r * r) + a(20) * r / std::sqrt(r * r + sq(a(27)))) * t.s1 +
+         (a(21) + a(22) * r / std::sqrt(r * r + sq(a(28))) + a(23) * r / (r * r + sq(a(29)))) * t.s2 +
+         (a(24) + a(25) / r + a(26) * r / (r * r + sq(a(30)))) * t.s3;
+}
+
+V3 one_cone(const double* table, int mode, double dtheta, const V3& p) {
+  const OneBased a(table);
+  const double dr = tb::one_cone_dr;
+  const double dt = tb::one_cone_dt;
+  const double theta0 = a(31);
+  const double rho2 = p.x * p.x + p.y * p.y;
+  const double rho = std::sqrt(rho2);
+  const double r = std::sqrt(rho2 + p.z * p.z);
+  const double theta = vm::atan2(rho, p.z);
+  const double phi = vm::atan2(p.y, p.x);
+  const Angles at = angles(theta), at_plus = angles(theta + dt), at_minus = angles(theta - dt);
+  const double rs = r_s(a, r, at);
+  const double thetas = theta_s(a, r, theta, at);
+  double btast = 0.0, bfast = 0.0;
+  conical_field(rs, thetas, phi, mode, theta0, dtheta, btast, bfast);
+  const double drsdr = (r_s(a, r + dr, at) - r_s(a, r - dr, at)) / (2.0 * dr);
+  const double drsdt = (r_s(a, r, at_plus) - r_s(a, r, at_minus)) / (2.0 * dt);
+  const double dtsdr = (theta_s(a, r + dr, theta, at) - theta_s(a, r - dr, theta, at)) / (2.0 * dr);
+  const double dtsdt = (theta_s(a, r, theta + dt, at_plus) - theta_s(a, r, theta - dt, at_minus)) / (2.0 * dt);
+  const double stsst = vm::sin(thetas) / at.s1;
+  const double rsr = rs / r;
+  const double br = -rsr / r * stsst * btast * drsdt;
+  const double btheta = rsr * stsst * btast * drsdr;
+  const double bphi = rsr * bfast * (drsdr * dtsdt - drsdt * dtsdr);
+  const double s = rho / r;
+  const double c = p.z / r;
+  const double sf = p.y / rho;
+  const double cf = p.x / rho;
+  const double be = br * s + btheta * c;
+  return {a(1) * (be * cf - bphi * sf), a(1) * (be * sf + bphi * cf), a(1) * (br * c - btheta * s)};
+}
+
+V3 two_cones(const double* table, int mode, double dtheta, const V3& p) {
+  const V3 n = one_cone(table, mode, dtheta, p);
+  const V3 s = one_cone(table, mode, dtheta, {p.x, -p.y, -p.z});
+  return {n.x - s.x, n.y + s.y, n.z + s.z};
+}
+
+V3 birk_1n2(int numb, int mode, const Tilt& t, double xkappa, const V3& p) {
+  const double beta = tb::birk_1n2_beta;
+  const double rh = tb::birk_1n2_rh;
+  const double eps = tb::birk_1n2_eps;
+  static_assert(tb::birk_1n2_eps == 3.0, "the integer powers below take eps = 3");
+  const double b = 0.5;
+  const double rho_0 = 7.0;
+  const double dphi = numb == 1 ? 0.055 : 0.030;
+  const double dtheta = numb == 1 ? 0.06 : 0.09;
+  const double xsc = p.x * xkappa;
+  const double ysc = p.y * xkappa;
+  const double zsc = p.z * xkappa;
+  const double rho = std::sqrt(xsc * xsc + zsc * zsc);
+  const double rsc = std::sqrt(xsc * xsc + ysc * ysc + zsc * zsc);
+  const double rho2 = rho_0 * rho_0;
+  const double phi = (xsc == 0.0 && zsc == 0.0) ? 0.0 : vm::atan2(-zsc, xsc);
+  const SinCos ph = sin_cos(phi);
+  const double brack = dphi + b * rho2 / (rho2 + 1.0) * (rho * rho - 1.0) / (rho2 + rho * rho);
+  const double r1rh = (rsc - 1.0) / rh;
+  // (1 + r1rh^eps)^(1/eps) with eps = 3: r1rh >= -1/rh, so the base is positive.
+  // eps = 3: the integer powers by multiplication, (1+x)^(1/eps+1) as
+  // (1+x) (1+x)^(1/eps).
+  const double r1rh_eps = r1rh * r1rh * r1rh;
+  const double root = vm::pow(1.0 + r1rh_eps, 1.0 / eps);
+  const double psias = beta * t.ps / root;
+  const double phis = phi - brack * ph.s - psias;
+  const double dphisphi = 1.0 - brack * ph.c;
+  const double tilt_part =
+      beta * t.ps * (r1rh * r1rh) / (rh * rsc * ((1.0 + r1rh_eps) * root));
+  const double dphisrho =
+      -2.0 * b * rho2 * rho / sq(rho2 + rho * rho) * ph.s + tilt_part * rho;
+  const double dphisdy = tilt_part * ysc;
+  const SinCos phs = sin_cos(phis);
+  const double xs = rho * phs.c;
+  const double zs = -rho * phs.s;
+  const double* table = numb == 1 ? (mode == 1 ? tb::birk_1n2_a11 : tb::birk_1n2_a12)
+                                  : (mode == 1 ? tb::birk_1n2_a21 : tb::birk_1n2_a22);
+  const V3 bs = two_cones(table, mode, dtheta, {xs, ysc, zs});
+  const double brhoas = bs.x * phs.c - bs.z * phs.s;
+  const double bphias = -bs.x * phs.s - bs.z * phs.c;
+  const double brho_s = brhoas * dphisphi * xkappa;
+  const double bphi_s = (bphias - rho * (bs.y * dphisdy + brhoas * dphisrho)) * xkappa;
+  const double by_s = bs.y * dphisphi * xkappa;
+  return {brho_s * ph.c - bphi_s * ph.s, by_s, -brho_s * ph.s - bphi_s * ph.c};
+}
+
+// ---------------------------------------------------------------------------
+// Ring currents: the symmetric one from the vector potential AP, the partial
+// one's symmetric part from APPRC and its quadrupole part from BR_PRC_Q and
+// BT_PRC_Q (Tsyganenko 2002a, section 3; Tsyganenko, JGR 105, 27739, 2000).
+
+// Complete elliptic integrals K and E of parameter k2 (Hastings'
+// polynomial approximations in m1 = 1 - k2).
+struct Elliptic {
+  double k, e;
+};
+Elliptic elliptic(double xk2) {
+  const double m1 = 1.0 - xk2;
+  const double dl = vm::log(1.0 / m1);
+  const double elk =
+      1.38629436112 + m1 * (0.09666344259 + m1 * (0.03590092383 + m1 * (0.03742563713 + m1 * 0.01451196212))) +
+      dl * (0.5 + m1 * (0.12498593597 + m1 * (0.06880248576 + m1 * (0.03328355346 + m1 * 0.00441787012))));
+  const double ele =
+      1.0 + m1 * (0.44325141463 + m1 * (0.0626060122 + m1 * (0.04757383546 + m1 * 0.01736506451))) +
+      dl * m1 * (0.2499836831 + m1 * (0.09200180037 + m1 * (0.04069697526 + m1 * 0.00526449639)));
+  return {elk, ele};
+}
+
+// exp(arg), 0 below -500 (as the model has it).
+double exp_floor(double arg) { return arg < -500.0 ? 0.0 : vm::exp(arg); }
+
+// The azimuthal vector potential of two circular loops of radii rrc1, rrc2
+// with amplitudes a1, a2 and spreads dd1, dd2, at the position whose
+// deformed dipolar coordinates are (alpha_s, gamma_s).
+double loops_potential(double alpha_s, double gamma_s, double a1, double a2, double rrc1,
+                       double dd1, double rrc2, double dd2) {
+  const double gammas2 = gamma_s * gamma_s;
+  const double alsqh = alpha_s * alpha_s / 2.0;
+  const double f = 64.0 / 27.0 * gammas2 + alsqh * alsqh;
+  const PowPair roots = pow2(std::sqrt(f) + alsqh, 1.0 / 3.0, gammas2, 1.0 / 3.0);
+  const double q = roots.first;
+  const double g13 = roots.second;
+  double c = q - 4.0 * g13 / (3.0 * q);
+  if (c < 0.0) c = 0.0;
+  const double g = std::sqrt(c * c + 4.0 * g13);
+  const double rs = 4.0 / ((std::sqrt(2.0 * g - c) + std::sqrt(c)) * (g + c));
+  const double costs = gamma_s * rs * rs;
+  const double sints = std::sqrt(1.0 - costs * costs);
+  const double rhos = rs * sints;
+  const double zs = rs * costs;
+  auto loop = [&](double rrc, double dd) {
+    const double pp = sq(rrc + rhos) + zs * zs + dd * dd;
+    const double xk2 = 4.0 * rrc * rhos / pp;
+    const double xkrho12 = std::sqrt(xk2) * std::sqrt(rhos);
+    const Elliptic el = elliptic(xk2);
+    return ((1.0 - xk2 * 0.5) * el.k - el.e) / xkrho12;
+  };
+  return a1 * loop(rrc1, dd1) + a2 * loop(rrc2, dd2);
+}
+
+// Near the axis (sin(theta) < 0.01) both potentials are taken linear in
+// sin(theta) from their value at 0.01.
+constexpr double axis_sint = 1.E-2;
+constexpr double axis_cost = 0.99994999875;
+
+// potential(sint1, cost1) at the point's angle, or at sin(theta) = 0.01
+// scaled by sin(theta)/0.01 nearer the axis.
+template <class Potential>
+double near_axis_linear(double sint, double cost, Potential potential) {
+  if (sint < axis_sint) return potential(axis_sint, axis_cost) * sint / axis_sint;
+  return potential(sint, cost);
+}
+
+double ap(double r, double sint, double cost) {
+  return near_axis_linear(sint, cost, [r](double sint1, double cost1) {
+  const double alpha = sint1 * sint1 / r;
+  const double gamma = cost1 / (r * r);
+  const double arg1 = -sq((r - tb::ap_r1) / tb::ap_dr1) - sq(cost1 / tb::ap_dla1);
+  const double arg2 = -sq((r - tb::ap_r2) / tb::ap_dr2) - sq(cost1 / tb::ap_dla2);
+  const double arg3 = -sq((r - tb::ap_r3) / tb::ap_dr3);
+  const double alpha_s = alpha * (1.0 + tb::ap_p1 * exp_floor(arg1) + tb::ap_p2 * exp_floor(arg2) +
+                                  tb::ap_p3 * exp_floor(arg3));
+  return loops_potential(alpha_s, gamma, tb::ap_a1, tb::ap_a2, tb::ap_rrc1, tb::ap_dd1,
+                         tb::ap_rrc2, tb::ap_dd2);
+  });
+}
+
+double apprc(double r, double sint, double cost) {
+  return near_axis_linear(sint, cost, [r](double sint1, double cost1) {
+  const double alpha = sint1 * sint1 / r;
+  const double gamma = cost1 / (r * r);
+  const double dexp1 = exp_floor(-sq(gamma / tb::apprc_dg1));
+  const double dexp2 = exp_floor(-sq((alpha - tb::apprc_alpha4) / tb::apprc_dal4) - sq(gamma / tb::apprc_dg4));
+  const PowPair w1 = pow2(1.0 + sq((alpha - tb::apprc_alpha1) / tb::apprc_dal1), tb::apprc_beta1,
+                          1.0 + sq((alpha - tb::apprc_alpha2) / tb::apprc_dal2), tb::apprc_beta2);
+  const PowPair w2 = pow2(1.0 + sq(gamma / tb::apprc_dg2), tb::apprc_beta3,
+                          1.0 + sq((alpha - tb::apprc_alpha3) / tb::apprc_dal3), tb::apprc_beta4);
+  const PowPair w3 = pow2(1.0 + sq(gamma / tb::apprc_dg3), tb::apprc_beta5,
+                          1.0 + sq((alpha - tb::apprc_alpha5) / tb::apprc_dal5), tb::apprc_beta6);
+  const double w4 = vm::pow(1.0 + sq(gamma / tb::apprc_dg5), tb::apprc_beta7);
+  const double alpha_s =
+      alpha * (1.0 + tb::apprc_p1 / w1.first * dexp1 +
+               tb::apprc_p2 * (alpha - tb::apprc_alpha2) / w1.second / w2.first +
+               tb::apprc_p3 * sq(alpha - tb::apprc_alpha3) / w2.second / w3.first);
+  const double gamma_s =
+      gamma * (1.0 + tb::apprc_q0 + tb::apprc_q1 * (alpha - tb::apprc_alpha4) * dexp2 +
+               tb::apprc_q2 * (alpha - tb::apprc_alpha5) / w3.second / w4);
+  return loops_potential(alpha_s, gamma_s, tb::apprc_a1, tb::apprc_a2, tb::apprc_rrc1,
+                         tb::apprc_dd1, tb::apprc_rrc2, tb::apprc_dd2);
+  });
+}
+
+// The field of an axially symmetric potential A_phi(r, sin, cos) by
+// numerical differentiation with step 1e-4 (RC_SYMM, PRC_SYMM).
+template <class Potential>
+V3 symmetric_field(Potential potential, const V3& p) {
+  const double d = tb::rc_symm_d;
+  const double drd = tb::rc_symm_drd;
+  const double ds = tb::rc_symm_ds;
+  const double dc = tb::rc_symm_dc;
+  const double rho2 = p.x * p.x + p.y * p.y;
+  const double r2 = rho2 + p.z * p.z;
+  const double r = std::sqrt(r2);
+  const double rp = r + d;
+  const double rm = r - d;
+  const double sint = std::sqrt(rho2) / r;
+  const double cost = p.z / r;
+  if (sint < ds) {
+    const double a = potential(r, ds, dc) / ds;
+    const double dardr = (rp * potential(rp, ds, dc) - rm * potential(rm, ds, dc)) * drd;
+    const double fxy = p.z * (2.0 * a - dardr) / (r * r2);
+    return {fxy * p.x, fxy * p.y, (2.0 * a * cost * cost + dardr * sint * sint) / r};
+  }
+  const double theta = vm::atan2(sint, cost);
+  const SinCos tp = sin_cos(theta + d);
+  const SinCos tm = sin_cos(theta - d);
+  const double br = (tp.s * potential(r, tp.s, tp.c) - tm.s * potential(r, tm.s, tm.c)) / (r * sint) * drd;
+  const double bt = (rm * potential(rm, sint, cost) - rp * potential(rp, sint, cost)) / r * drd;
+  const double fxy = (br + bt * cost / sint) / r;
+  return {fxy * p.x, fxy * p.y, br * cost - bt * sint};
+}
+
+struct Ffs {
+  double f, fa, fs;
+};
+Ffs ffs(double a, double a0, double da) {
+  const double sq1 = std::sqrt(sq(a + a0) + da * da);
+  const double sq2 = std::sqrt(sq(a - a0) + da * da);
+  const double fa = 2.0 / (sq1 + sq2);
+  const double f = fa * a;
+  return {f, fa, 0.5 * (sq1 + sq2) / (sq1 * sq2) * (1.0 - f * f)};
+}
+
+double br_prc_q(double r, double sint, double cost) {
+  const double sint2 = sint * sint;
+  const double cost2 = cost * cost;
+  const double sc = sint * cost;
+  const double alpha = sint2 / r;
+  const double gamma = cost / (r * r);
+  const Ffs f1 = ffs(alpha, tb::br_prc_q_al1, tb::br_prc_q_dal1);
+  const Ffs f2 = ffs(alpha, tb::br_prc_q_al2, tb::br_prc_q_dal2);
+  const Ffs f3 = ffs(alpha, tb::br_prc_q_al3, tb::br_prc_q_dal3);
+  const PowPair u1 = pow2(f1.f, tb::br_prc_q_xk1, r / tb::br_prc_q_b1, tb::br_prc_q_be1);
+  const PowPair u2 = pow2(f2.fs, tb::br_prc_q_xk2, r / tb::br_prc_q_b2, tb::br_prc_q_be2);
+  const PowPair u3 = pow2(alpha, tb::br_prc_q_xk3, f3.fs, tb::br_prc_q_xk4);
+  const double u4 = vm::pow(r / tb::br_prc_q_b3, tb::br_prc_q_be3);
+  const double d1 = sc * u1.first / (u1.second + 1.0);
+  const double d2 = d1 * cost2;
+  const double d3 = sc * u2.first / (u2.second + 1.0);
+  const double d4 = d3 * cost2;
+  const double d5 = sc * u3.first * u3.second / (u4 + 1.0);
+  const double d6 = d5 * cost2;
+  double arga = sq((alpha - tb::br_prc_q_al4) / tb::br_prc_q_dal4) + 1.0;
+  double argg = 1.0 + sq(gamma / tb::br_prc_q_dg1);
+  const double d7 = sc / arga / argg;
+  const double d8 = d7 / arga;
+  const double d9 = d8 / arga;
+  const double d10 = d9 / arga;
+  arga = sq((alpha - tb::br_prc_q_al5) / tb::br_prc_q_dal5) + 1.0;
+  argg = 1.0 + sq(gamma / tb::br_prc_q_dg2);
+  const double d11 = sc / arga / argg;
+  const double d12 = d11 / arga;
+  const double d13 = d12 / arga;
+  const double d14 = d13 / arga;
+  const double r4 = sq(r * r);
+  const double d15 = sc / (r4 + sq(sq(tb::br_prc_q_c1)));
+  const double d16 = sc / (r4 + sq(sq(tb::br_prc_q_c2))) * cost2;
+  const double d17 = sc / (r4 + sq(sq(tb::br_prc_q_c3))) * cost2 * cost2;
+  const Ffs f6 = ffs(alpha, tb::br_prc_q_al6, tb::br_prc_q_dal6);
+  const double d18 = sc * f6.fs / (1.0 + sq((r - 1.2) / tb::br_prc_q_drm));
+  return tb::br_prc_q_a1 * d1 + tb::br_prc_q_a2 * d2 + tb::br_prc_q_a3 * d3 + tb::br_prc_q_a4 * d4 +
+         tb::br_prc_q_a5 * d5 + tb::br_prc_q_a6 * d6 + tb::br_prc_q_a7 * d7 + tb::br_prc_q_a8 * d8 +
+         tb::br_prc_q_a9 * d9 + tb::br_prc_q_a10 * d10 + tb::br_prc_q_a11 * d11 + tb::br_prc_q_a12 * d12 +
+         tb::br_prc_q_a13 * d13 + tb::br_prc_q_a14 * d14 + tb::br_prc_q_a15 * d15 + tb::br_prc_q_a16 * d16 +
+         tb::br_prc_q_a17 * d17 + tb::br_prc_q_a18 * d18;
+}
+
+double bt_prc_q(double r, double sint, double cost) {
+  const double sint2 = sint * sint;
+  const double cost2 = cost * cost;
+  const double alpha = sint2 / r;
+  const double gamma = cost / (r * r);
+  const Ffs f1 = ffs(alpha, tb::bt_prc_q_al1, tb::bt_prc_q_dal1);
+  const Ffs f2 = ffs(alpha, tb::bt_prc_q_al2, tb::bt_prc_q_dal2);
+  const Ffs f3 = ffs(alpha, tb::bt_prc_q_al3, tb::bt_prc_q_dal3);
+  const PowPair u1 = pow2(f1.f, tb::bt_prc_q_xk1, r / tb::bt_prc_q_b1, tb::bt_prc_q_be1);
+  const PowPair u2 = pow2(f2.fa, tb::bt_prc_q_xk2, r, tb::bt_prc_q_be2);
+  const PowPair u3 = pow2(f3.fs, tb::bt_prc_q_xk3, alpha, tb::bt_prc_q_xk4);
+  const double u4 = vm::pow(r / tb::bt_prc_q_b3, tb::bt_prc_q_be3);
+  const double d1 = u1.first / (u1.second + 1.0);
+  const double d2 = d1 * cost2;
+  const double d3 = u2.first / u2.second;
+  const double d4 = d3 * cost2;
+  const double d5 = u3.first * u3.second / (u4 + 1.0);
+  const double d6 = d5 * cost2;
+  const Ffs f = ffs(gamma, 0.0, tb::bt_prc_q_dg1);
+  const double fcc = 1.0 + sq((alpha - tb::bt_prc_q_al4) / tb::bt_prc_q_dal4);
+  const double d7 = 1.0 / fcc * f.fs;
+  const double d8 = d7 / fcc;
+  const double d9 = d8 / fcc;
+  const double d10 = d9 / fcc;
+  const double arga = 1.0 + sq((alpha - tb::bt_prc_q_al5) / tb::bt_prc_q_dal5);
+  const double argg = 1.0 + sq(gamma / tb::bt_prc_q_dg2);
+  const double d11 = 1.0 / arga / argg;
+  const double d12 = d11 / arga;
+  const double d13 = d12 / arga;
+  const double d14 = d13 / arga;
+  const double r4 = sq(r * r);
+  const double d15 = 1.0 / (r4 + sq(tb::bt_prc_q_c1));
+  const double d16 = cost2 / (r4 + sq(tb::bt_prc_q_c2));
+  const double d17 = cost2 * cost2 / (r4 + sq(tb::bt_prc_q_c3));
+  return tb::bt_prc_q_a1 * d1 + tb::bt_prc_q_a2 * d2 + tb::bt_prc_q_a3 * d3 + tb::bt_prc_q_a4 * d4 +
+         tb::bt_prc_q_a5 * d5 + tb::bt_prc_q_a6 * d6 + tb::bt_prc_q_a7 * d7 + tb::bt_prc_q_a8 * d8 +
+         tb::bt_prc_q_a9 * d9 + tb::bt_prc_q_a10 * d10 + tb::bt_prc_q_a11 * d11 + tb::bt_prc_q_a12 * d12 +
+         tb::bt_prc_q_a13 * d13 + tb::bt_prc_q_a14 * d14 + tb::bt_prc_q_a15 * d15 + tb::bt_prc_q_a16 * d16 +
+         tb::bt_prc_q_a17 * d17;
+}
+
+// The quadrupole part of the partial ring current (PRC_QUAD): its field from
+// b_r and b_theta of its cos(phi) mode; near the axis (sin(theta) <= 0.01)
+// from the values at sin(theta) = 0.01.
+V3 prc_quad(const V3& p) {
+  const double d = tb::prc_quad_d;
+  const double dd = tb::prc_quad_dd;
+  const double ds = tb::prc_quad_ds;
+  const double dc = tb::prc_quad_dc;
+  const double rho2 = p.x * p.x + p.y * p.y;
+  const double r = std::sqrt(rho2 + p.z * p.z);
+  const double rho = std::sqrt(rho2);
+  const double sint = rho / r;
+  const double cost = p.z / r;
+  const double rp = r + d;
+  const double rm = r - d;
+  if (sint > ds) {
+    const double cphi = p.x / rho;
+    const double sphi = p.y / rho;
+    const double br = br_prc_q(r, sint, cost);
+    const double bt = bt_prc_q(r, sint, cost);
+    const double dbrr = (br_prc_q(rp, sint, cost) - br_prc_q(rm, sint, cost)) / dd;
+    const double theta = vm::atan2(sint, cost);
+    const SinCos tp = sin_cos(theta + d);
+    const SinCos tm = sin_cos(theta - d);
+    const double dbtt = (bt_prc_q(r, tp.s, tp.c) - bt_prc_q(r, tm.s, tm.c)) / dd;
+    return {sint * (br + (br + r * dbrr + dbtt) * sphi * sphi) + cost * bt,
+            -sint * sphi * cphi * (br + r * dbrr + dbtt), (br * cost - bt * sint) * cphi};
+  }
+  const double st = ds;
+  const double ct = p.z < 0.0 ? -dc : dc;
+  const double theta = vm::atan2(st, ct);
+  const SinCos tp = sin_cos(theta + d);
+  const SinCos tm = sin_cos(theta - d);
+  const double br = br_prc_q(r, st, ct);
+  const double bt = bt_prc_q(r, st, ct);
+  const double dbrr = (br_prc_q(rp, st, ct) - br_prc_q(rm, st, ct)) / dd;
+  const double dbtt = (bt_prc_q(r, tp.s, tp.c) - bt_prc_q(r, tm.s, tm.c)) / dd;
+  const double fcxy = r * dbrr + dbtt;
+  const double rst2 = sq(r * st);
+  return {(br * (p.x * p.x + 2.0 * p.y * p.y) + fcxy * p.y * p.y) / rst2 + bt * cost,
+          -(br + fcxy) * p.x * p.y / rst2, (br * cost / st - bt) * p.x / r};
+}
+
+}  // namespace
+
+// The conical current's field (Tsyganenko 1991), mode n, at spherical
+// (r, theta, phi) of the cone frame: b_theta, b_phi.  tan(theta/2) and
+// cot(theta/2) come from the half angle itself: sin/(1+cos) and sin/(1-cos)
+// lose every digit near theta = pi and theta = 0.
+void conical_field(double r, double theta, double phi, int n, double theta0, double dt, double& btheta,
+             double& bphi) {
+  const SinCos te = sin_cos(theta);
+  const SinCos fi = sin_cos(phi);
+  const SinCos half = sin_cos(0.5 * theta);
+  const double ro = r * te.s;
+  const double tg = half.s / half.c;
+  const double ctg = half.c / half.s;
+  const double tetanp = theta0 + dt;
+  const double tetanm = theta0 - dt;
+  double tgp = 0.0, tgm = 0.0, tgm2 = 0.0, tgp2 = 0.0;
+  if (!(theta < tetanm)) {
+    const SinCos hp = sin_cos(tetanp * 0.5);
+    const SinCos hm = sin_cos(tetanm * 0.5);
+    tgp = hp.s / hp.c;
+    tgm = hm.s / hm.c;
+    tgm2 = tgm * tgm;
+    tgp2 = tgp * tgp;
+  }
+  double cosm1 = 1.0, sinm1 = 0.0, tm = 1.0, tgm2m = 1.0, tgp2m = 1.0;
+  double btn = 0.0, bpn = 0.0;
+  for (int m = 1; m <= n; ++m) {
+    tm *= tg;
+    const double ccos = cosm1 * fi.c - sinm1 * fi.s;
+    const double ssin = sinm1 * fi.c + cosm1 * fi.s;
+    cosm1 = ccos;
+    sinm1 = ssin;
+    double tt = 0.0, dtt = 0.0;
+    if (theta < tetanm) {
+      tt = tm;
+      dtt = 0.5 * m * tm * (tg + ctg);
+    } else if (theta < tetanp) {
+      tgm2m *= tgm2;
+      const double fc = 1.0 / (tgp - tgm);
+      const double fc1 = 1.0 / (2 * m + 1);
+      const double tgm2m1 = tgm2m * tgm;
+      const double tg21 = 1.0 + tg * tg;
+      tt = fc * (tm * (tgp - tg) + fc1 * (tm * tg - tgm2m1 / tm));
+      dtt = 0.5 * m * fc * tg21 * (tm / tg * (tgp - tg) - fc1 * (tm - tgm2m1 / (tm * tg)));
+    } else {
+      tgp2m *= tgp2;
+      tgm2m *= tgm2;
+      const double fc = 1.0 / (tgp - tgm);
+      const double fc1 = 1.0 / (2 * m + 1);
+      tt = fc * fc1 * (tgp2m * tgp - tgm2m * tgm) / tm;
+      dtt = -tt * m * 0.5 * (tg + ctg);
+    }
+    btn = m * tt * ccos / ro;
+    bpn = -dtt * ssin / r;
+  }
+  btheta = btn * 800.0;
+  bphi = bpn * 800.0;
+}
+
+Tilt make_tilt(double ps) {
+  Tilt t;
+  t.ps = ps;
+  vm::sin_cos(ps, &t.sps, &t.cps);
+  // The two turning factors of each shield: entries 49-50 of the dipole
+  // shield, 85-86 of the 86-entry tables.
+  const double* factors[shield_count] = {tb::shlcar3x3_a + 48,  tb::birk_tot_sh11 + 84,
+                                         tb::birk_tot_sh12 + 84, tb::birk_tot_sh21 + 84,
+                                         tb::birk_tot_sh22 + 84, tb::full_rc_c_sy + 84,
+                                         tb::full_rc_c_pr + 84};
+  for (int id = 0; id < shield_count; ++id) {
+    for (int k = 0; k < 2; ++k) vm::sin_cos(ps * factors[id][k], &t.turn_s[id][k], &t.turn_c[id][k]);
+  }
+  return t;
+}
+
+V3 dipole(const Tilt& t, const V3& p) {
+  const double pp = p.x * p.x;
+  const double u = p.z * p.z;
+  const double v = 3.0 * p.z * p.x;
+  const double tt = p.y * p.y;
+  const double r = std::sqrt(pp + tt + u);
+  const double q = 30115.0 / (r * r * r * r * r);
+  return {q * ((tt + u - 2.0 * pp) * t.sps - v * t.cps), -3.0 * p.y * q * (p.x * t.sps + p.z * t.cps),
+          q * ((pp + tt - 2.0 * u) * t.cps - v * t.sps)};
+}
+
+V3 dipole_shield(const Tilt& t, const V3& p) {
+  const OneBased a(tb::shlcar3x3_a);
+  const SinCos rot[2] = {{t.turn_s[shield_dipole][0], t.turn_c[shield_dipole][0]},
+                         {t.turn_s[shield_dipole][1], t.turn_c[shield_dipole][1]}};
+  const Rotated q[2] = {rotate(p.x, p.z, rot[0]), rotate(p.x, p.z, rot[1])};
+  // Set m has y scales from entry 37 + 6m and z scales from 40 + 6m.
+  const BoxTerms b = box_terms(a, 37, 40, q, p.y);
+  const double s2ps = 2.0 * t.cps;
+  double bx = 0.0, by = 0.0, bz = 0.0;
+  for (int m = 0; m < 2; ++m) {
+    for (int i = 0; i < 3; ++i) {
+      const double py = a(37 + 6 * m + i);
+      for (int k = 0; k < 3; ++k) {
+        const double r = a(40 + 6 * m + k);
+        const int n = 9 * m + 3 * i + k;  // term n + 1 of the table's 18
+        const double syp = b.sn[6 * m + i], cyp = b.cs[6 * m + i];
+        const double szr = b.sn[6 * m + 3 + k], czr = b.cs[6 * m + 3 + k];
+        Harmonic f{};
+        double amp = 0.0;
+        if (m == 0) {
+          f = perp_term(b.rate[n], b.ex[n], cyp, syp, czr, szr, py, r);
+          amp = a(2 * n + 1) + a(2 * n + 2) * t.cps;
+        } else {
+          f = par_term(b.rate[n], b.ex[n], cyp, syp, czr, szr, py, r);
+          f = {f.x * t.sps, f.y * t.sps, f.z * t.sps};
+          amp = a(2 * n + 1) + a(2 * n + 2) * s2ps;
+        }
+        bx += amp * (f.x * rot[m].c + f.z * rot[m].s);
+        by += amp * f.y;
+        bz += amp * (-f.x * rot[m].s + f.z * rot[m].c);
+      }
+    }
+  }
+  return {bx, by, bz};
+}
+
+// The x-z bend of the tail by the tilt: the local tilt sin(tilt) f(r),
+// f = 1/(1+(r/RH)^3)^(1/3), RH = RH0 + RH2 (z/r)^2, with the field
+// transformed by the Jacobian of the bend (Tsyganenko 2002a, eq. 10).
+void tail_modes(const Tilt& t, const Shape& s, const V3& p, V3& b1, V3& b2) {
+  const double rh2 = tb::deformed_rh2;
+  const int ieps = static_cast<int>(tb::deformed_ieps);
+  const double sps = t.sps;
+  const double r2 = p.x * p.x + p.y * p.y + p.z * p.z;
+  const double r = std::sqrt(r2);
+  const double zr = p.z / r;
+  const double rh = s.rh0 + rh2 * zr * zr;
+  const double drhdr = -zr / r * 2.0 * rh2 * zr;
+  const double drhdz = 2.0 * rh2 * zr / r;
+  const double rrh = r / rh;
+  double rrh_e = 1.0, rrh_em1 = 1.0;
+  for (int i = 0; i < ieps; ++i) rrh_e *= rrh;
+  for (int i = 0; i < ieps - 1; ++i) rrh_em1 *= rrh;
+  const double f = 1.0 / vm::pow(1.0 + rrh_e, 1.0 / ieps);
+  double f_ep1 = 1.0;
+  for (int i = 0; i < ieps + 1; ++i) f_ep1 *= f;
+  const double dfdr = -rrh_em1 * f_ep1 / rh;
+  const double dfdrh = -rrh * dfdr;
+  const double spsas = sps * f;
+  const double cpsas = std::sqrt(1.0 - spsas * spsas);
+  const double xas = p.x * cpsas - p.z * spsas;
+  const double zas = p.x * spsas + p.z * cpsas;
+  const double facps = sps / cpsas * (dfdr + dfdrh * drhdr) / r;
+  const double psasx = facps * p.x;
+  const double psasy = facps * p.y;
+  const double psasz = facps * p.z + sps / cpsas * dfdrh * drhdz;
+  const double dxasdx = cpsas - zas * psasx;
+  const double dxasdy = -zas * psasy;
+  const double dxasdz = -spsas - zas * psasz;
+  const double dzasdx = spsas + xas * psasx;
+  const double dzasdy = xas * psasy;
+  const double dzasdz = cpsas + xas * psasz;
+  const double fac1 = dxasdz * dzasdy - dxasdy * dzasdz;
+  const double fac2 = dxasdx * dzasdz - dxasdz * dzasdx;
+  const double fac3 = dzasdx * dxasdy - dxasdx * dzasdy;
+  V3 a1, a2;
+  warped(t, s, {xas, p.y, zas}, a1, a2);
+  auto bend = [&](const V3& a) -> V3 {
+    return {a.x * dzasdz - a.z * dxasdz + a.y * fac1, a.y * fac2, a.z * dxasdx - a.x * dzasdx + a.y * fac3};
+  };
+  b1 = bend(a1);
+  b2 = bend(a2);
+}
+
+void birkeland(const Tilt& t, const Shape& s, const V3& p, bool mode2, V3& r11, V3& r12,
+               V3& r21, V3& r22) {
+  double x_sc = s.xkappa1 - 1.1;
+  r11 = birk_1n2(1, 1, t, s.xkappa1, p) + shield86(tb::birk_tot_sh11, shield_r11, t, x_sc, p);
+  if (mode2) r12 = birk_1n2(1, 2, t, s.xkappa1, p) + shield86(tb::birk_tot_sh12, shield_r12, t, x_sc, p);
+  x_sc = s.xkappa2 - 1.0;
+  r21 = birk_1n2(2, 1, t, s.xkappa2, p) + shield86(tb::birk_tot_sh21, shield_r21, t, x_sc, p);
+  if (mode2) r22 = birk_1n2(2, 2, t, s.xkappa2, p) + shield86(tb::birk_tot_sh22, shield_r22, t, x_sc, p);
+}
+
+// SRC_PRC in the SM frame of the scaled position, then back to GSM, plus the
+// shields (multiplied by the cube of the size factor).
+void ring_currents(const Tilt& t, const Shape& s, const V3& p, V3& src, V3& prc) {
+  const double xt = p.x * t.cps - p.z * t.sps;
+  const double zt = p.z * t.cps + p.x * t.sps;
+  const V3 ps_sy{xt / s.sc_sy, p.y / s.sc_sy, zt / s.sc_sy};
+  const V3 ps_pr{xt / s.sc_pr, p.y / s.sc_pr, zt / s.sc_pr};
+  const V3 bs = symmetric_field(ap, ps_sy);
+  const V3 bas = symmetric_field(apprc, ps_pr);
+  const SinCos ph = sin_cos(s.phi);
+  const V3 pr{ps_pr.x * ph.c - ps_pr.y * ph.s, ps_pr.x * ph.s + ps_pr.y * ph.c, ps_pr.z};
+  const V3 bqr = prc_quad(pr);
+  const V3 bq{bqr.x * ph.c + bqr.y * ph.s, -bqr.x * ph.s + bqr.y * ph.c, bqr.z};
+  const V3 bp = bas + bq;
+  auto to_gsm = [&](const V3& b) -> V3 {
+    return {b.x * t.cps + b.z * t.sps, b.y, b.z * t.cps - b.x * t.sps};
+  };
+  auto shield = [&](const double* table, Shield id, double sc) {
+    const double x_sc = sc - 1.0;
+    const double fac = (x_sc + 1.0) * (x_sc + 1.0) * (x_sc + 1.0);
+    return fac * shield86(table, id, t, x_sc, p);
+  };
+  src = to_gsm(bs) + shield(tb::full_rc_c_sy, shield_src, s.sc_sy);
+  prc = to_gsm(bp) + shield(tb::full_rc_c_pr, shield_prc, s.sc_pr);
+}
+
+Sources all_sources(const Tilt& t, const Shape& s, const V3& p, Needs needs) {
+  Sources out;
+  out.cf = dipole_shield(t, p);
+  tail_modes(t, s, p, out.t1, out.t2);
+  birkeland(t, s, p, needs.birkeland_mode2, out.r11, out.r12, out.r21, out.r22);
+  ring_currents(t, s, p, out.src, out.prc);
+  return out;
+}
+
+Magnetopause magnetopause_sigma(const Tilt& t, const V3& p, double rh0, double rh2, double am,
+                                double x0) {
+  const double r = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+  double xss = p.x, zss = p.z;
+  Magnetopause out;
+  out.converged = false;
+  for (int step = 0; step < max_unwarp_steps; ++step) {
+    const double xsold = xss, zsold = zss;
+    const double rh = rh0 + rh2 * sq(zss / r);
+    const double rrh = r / rh;
+    const double sinpsas = t.sps / vm::pow(1.0 + rrh * rrh * rrh, 0.33333333);
+    const double cospsas = std::sqrt(1.0 - sinpsas * sinpsas);
+    zss = p.x * sinpsas + p.z * cospsas;
+    xss = p.x * cospsas - p.z * sinpsas;
+    const double dd = std::fabs(xss - xsold) + std::fabs(zss - zsold);
+    if (dd <= 1.E-6) {
+      out.converged = true;
+      break;
+    }
+  }
+  const double rho2 = p.y * p.y + zss * zss;
+  const double asq = am * am;
+  double xmxm = am + xss - x0;
+  if (xmxm < 0.0) xmxm = 0.0;
+  const double axx0 = xmxm * xmxm;
+  const double aro = asq + rho2;
+  out.sigma = std::sqrt((aro + axx0 + std::sqrt(sq(aro + axx0) - 4.0 * asq * axx0)) / (2.0 * asq));
+  return out;
+}
+
+}  // namespace qeb2g::t01
