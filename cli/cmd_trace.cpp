@@ -17,6 +17,7 @@
 #include "csv.hpp"
 #include "numbers.hpp"
 #include "output.hpp"
+#include "point_flags.hpp"
 #include "progress.hpp"
 #include "qeb2g/field.hpp"
 #include "qeb2g/trace.hpp"
@@ -53,7 +54,9 @@ const char* const trace_help =
     "inner (an end that escaped or stopped is no footprint); then eq_x,eq_y,eq_z,eq_b\n"
     "(GSM RE; nT), length and apex (RE).\n"
     "status: closed, open_north, open_south (that end escaped), open_both, limit,\n"
-    "not_finite.  The north end is the one reached along B.\n";
+    "not_finite.  The north end is the one reached along B.  With --external t96 or\n"
+    "--stop shue98, a last column inside_magnetopause: 1 if the start point lies\n"
+    "inside the magnetopause of Shue et al. (1998) of the row's pdyn and bz, else 0.\n";
 
 constexpr OptionSpec trace_options[] = {
     TRACE_OPTIONS, {"at", true, true}, TRIPLE_ROW_OPTIONS, {"out"}};
@@ -152,7 +155,10 @@ int run_trace(Words words) {
   Output out(args.get("out"));
   std::string header = "x,y,z,utc,";
   header += scale == TimeScale::mjd ? "mjd" : "days1950";
-  out.write(header + line_header() + "\n");
+  // Where the solar wind is known (the t96 model's, or the Shue stop's), the
+  // start point against the Shue magnetopause of the row's pdyn and bz.
+  const bool inside_column = t96 || shue98;
+  out.write(header + line_header() + (inside_column ? ",inside_magnetopause\n" : "\n"));
   Progress progress("lines", 0);
   // Blocks of rows: the fields of a block (one per run of rows with the same
   // time and model) are built, its lines traced on the pool, its rows written.
@@ -241,6 +247,8 @@ int run_trace(Words words) {
       text += ',';
       append_number(text, scale == TimeScale::mjd ? (r.t.jt[0] - 2400000.5) + r.t.jt[1] : r.t.days1950);
       append_line(text, line);
+      if (inside_column)
+        append_inside_magnetopause(text, r.opt.magnetopause_pdyn, r.opt.magnetopause_bz, r.x.data());
       text += '\n';
     }
     out.write(text);

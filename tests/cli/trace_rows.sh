@@ -117,5 +117,9 @@ awk -F, 'NR == 1 { for (i = 1; i <= NF; i++) c[$i] = i; next }
     a = 0.58 * (1 + 0.024 * log(2)); d = r - r0 * (2 / (1 + x / r)) ^ a
     exit !($c["s_end"] == "magnetopause" && d < 1e-9 && d > -1e-9) }' "$tmp/rows" || ok=1
 [ ! -s "$tmp/err" ] || ok=1
+# The start against the surface of its row: (9, 0, 4) beyond that of 5 nPa,
+# Bz -5 (standoff 8.55 RE), (9, 0, 3) inside that of 2 nPa, Bz 0.
+[ "$(awk -F, 'NR == 1 { for (i = 1; i <= NF; i++) c[$i] = i; next }
+  { printf "%s ", $c["inside_magnetopause"] }' "$tmp/rows")" = "0 1 " ] || ok=1
 check $ok "trace --stop shue98: pdyn and imf_bz per row with any model, the end on the surface"
 exit $fail
