@@ -45,7 +45,9 @@ const char* const field_help =
     "(nearer the centre than 0.994593 RE, the WGS84 polar radius less 20 km), inside\n"
     "the sources the models describe; -1: not finite (at the origin, outside the\n"
     "model's domain), and the exit status is then 1.  Flagged rows get one warning\n"
-    "line per kind on standard error.\n";
+    "line per kind on standard error.  t96 adds inside_magnetopause: 1 if the point\n"
+    "lies inside the magnetopause of Shue et al. (1998) of the row's pdyn and imf_bz,\n"
+    "else 0 (nan for a point that is not finite).\n";
 
 constexpr OptionSpec field_options[] = {
     model_options[0], model_options[1], model_options[2], model_options[3], model_options[4],
@@ -118,8 +120,9 @@ int run_field(Words words) {
   // parameters go through it together.
   constexpr std::size_t chunk_size = 1 << 14;
   Output out;
-  out.write(rows.has_time() ? "utc,mjd,x,y,z,bx,by,bz,tilt_deg,status\n"
-                            : "x,y,z,bx,by,bz,status\n");
+  out.write(std::string(rows.has_time() ? "utc,mjd,x,y,z,bx,by,bz,tilt_deg,status"
+                                        : "x,y,z,bx,by,bz,status") +
+            (t96 ? ",inside_magnetopause\n" : "\n"));
   PointFlags flags;
   Progress progress("field", 0);
   FramesOfTimes frames_of(frames::radial_wind_gse);
@@ -168,6 +171,7 @@ int run_field(Words words) {
       flags.add(status, rows.has_time() ? format_utc(times[i]) : "row " + std::to_string(done + i + 1));
       text += ',';
       text += std::to_string(status);
+      if (t96) append_inside_magnetopause(text, setups[i].pdyn, setups[i].bz_imf, chunk[i].data());
       text += '\n';
     }
     out.write(text);

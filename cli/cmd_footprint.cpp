@@ -13,6 +13,7 @@
 #include "commands.hpp"
 #include "numbers.hpp"
 #include "output.hpp"
+#include "point_flags.hpp"
 #include "progress.hpp"
 #include "qeb2g/footprint.hpp"
 #include "qeb2g/sgp4.hpp"
@@ -40,7 +41,10 @@ const char* const footprint_help =
     "nan footprint columns); going up, the line may still come down on the sphere.\n"
     "Rows with an error (the exit status is then 1), rows below the inner sphere and\n"
     "rows more than --max-age days (30) from their set's epoch get one warning line per\n"
-    "kind on standard error, as checksum warnings do; --quiet drops them.\n";
+    "kind on standard error, as checksum warnings do; --quiet drops them.\n"
+    "With --external t96 or --stop shue98, a last column inside_magnetopause: 1 if the\n"
+    "satellite lies inside the magnetopause of Shue et al. (1998) of the pdyn and bz,\n"
+    "else 0 (nan without a position).\n";
 
 constexpr OptionSpec footprint_options[] = {TIME_OPTIONS,   TRACE_OPTIONS,    {"sat"},
                                             {"max-age"},    {"quiet", false}, {"out"}};
@@ -71,7 +75,11 @@ int run_footprint(Words words) {
   const tle::Timeline timeline = read_sets(file, args.get("sat"), quiet, "footprint");
 
   Output out(args.get("out"));
-  out.write(times.header() + ",x,y,z,error" + line_header() + ",set_epoch,age_days\n");
+  const bool inside_column = model.external == field::External::t96 ||
+                             (opt.stop_at_magnetopause &&
+                              opt.magnetopause == trace::Magnetopause::shue98);
+  out.write(times.header() + ",x,y,z,error" + line_header() + ",set_epoch,age_days" +
+            (inside_column ? ",inside_magnetopause\n" : "\n"));
   std::vector<std::pair<int, Tally>> errors;  // one tally per error code met
   Tally far, below;
   Progress progress("times", times.size());
@@ -116,6 +124,8 @@ int run_footprint(Words words) {
       } else {
         text += ",nan";
       }
+      if (inside_column)
+        append_inside_magnetopause(text, opt.magnetopause_pdyn, opt.magnetopause_bz, r.gsm.data());
       text += '\n';
       out.write(text);
       if (r.error != 0) {

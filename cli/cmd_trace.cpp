@@ -17,6 +17,7 @@
 #include "csv.hpp"
 #include "numbers.hpp"
 #include "output.hpp"
+#include "point_flags.hpp"
 #include "progress.hpp"
 #include "qeb2g/field.hpp"
 #include "qeb2g/trace.hpp"
@@ -40,9 +41,10 @@ const char* const trace_help =
     "(a column utc: ISO-8601; else time: ISO-8601, or numbers with --mjd or\n"
     "--days1950; else mjd; else days1950) and the model's parameters level\n"
     "(t87, t89) or pdyn, dst, imf_by, imf_bz (t96; plain by, bz are a field's own\n"
-    "components and are not read); a row's value replaces the option's.  A parameter\n"
-    "column with --external none is refused; one the model does not take is ignored,\n"
-    "with a warning.  Without a time column, --time TIME gives the time of every row.\n"
+    "components and are not read); a row's value replaces the option's, and sizes\n"
+    "the magnetopause of --stop; with --stop shue98, pdyn and imf_bz are read for it\n"
+    "with any model.  Another parameter column with --external none is refused; one\n"
+    "the model does not take is ignored, with a warning.  Without a time column, --time TIME gives the time of every row.\n"
     "A start point below the inner sphere is refused (a line ends there).\n"
     "Output CSV: x,y,z,utc,mjd (days1950 with --days1950),status, then for the north\n"
     "(n_) and south (s_) ends: _end (inner, outer, magnetopause, steps, length,\n"
@@ -52,7 +54,9 @@ const char* const trace_help =
     "inner (an end that escaped or stopped is no footprint); then eq_x,eq_y,eq_z,eq_b\n"
     "(GSM RE; nT), length and apex (RE).\n"
     "status: closed, open_north, open_south (that end escaped), open_both, limit,\n"
-    "not_finite.  The north end is the one reached along B.\n";
+    "not_finite.  The north end is the one reached along B.  With --external t96 or\n"
+    "--stop shue98, a last column inside_magnetopause: 1 if the start point lies\n"
+    "inside the magnetopause of Shue et al. (1998) of the row's pdyn and bz, else 0.\n";
 
 constexpr OptionSpec trace_options[] = {
     TRACE_OPTIONS, {"at", true, true}, TRIPLE_ROW_OPTIONS, {"out"}};
@@ -61,6 +65,7 @@ struct Row {
   Triple x;
   Instant t;
   field::Model model;
+  trace::TraceOptions opt;  // the magnetopause of the row's solar wind
 };
 
 // The model parameters a CSV column may give per row.  The IMF columns are
@@ -77,9 +82,17 @@ constexpr RowParameter row_parameters[] = {{"level", {"level", "level"}, false},
                                            {"by", {"imf_by", "by_imf"}, true},
                                            {"bz", {"imf_bz", "bz_imf"}, true}};
 
-void set_parameter(field::Model& m, const RowParameter& p, double v, const std::string& where) {
+// The parameters that size the magnetopause of Shue et al. (1998).
+bool sizes_shue98(const RowParameter& p) {
+  return std::string_view(p.name) == "pdyn" || std::string_view(p.name) == "bz";
+}
+
+void set_parameter(Row& r, const RowParameter& p, double v, const std::string& where) {
+  field::Model& m = r.model;
   const std::string_view name = p.name;
   if (name == "level") m.level = v;
+  else if (m.external != field::External::t96)  // read for the magnetopause alone
+    (name == "pdyn" ? r.opt.magnetopause_pdyn : r.opt.magnetopause_bz) = v;
   else if (name == "pdyn") m.t96.pdyn = to_float(v, where + " pdyn");
   else if (name == "dst") m.t96.dst = to_float(v, where + " dst");
   else if (name == "by") m.t96.by_imf = to_float(v, where + " imf_by");
@@ -110,6 +123,7 @@ int run_trace(Words words) {
   require_earth_radii(input, "trace");
   input.require_frame("gsm", "trace", " (write them with qeb2g sat ... --frame gsm --unit re)");
   const bool t96 = base.external == field::External::t96;
+  const bool shue98 = opt.stop_at_magnetopause && opt.magnetopause == trace::Magnetopause::shue98;
   const bool level_model =
       base.external == field::External::t87 || base.external == field::External::t89;
   std::vector<std::pair<const RowParameter*, std::size_t>> columns;
@@ -117,6 +131,10 @@ int run_trace(Words words) {
     auto c = input.column(p.columns[0]);
     if (!c) c = input.column(p.columns[1]);
     if (!c) continue;
+    if (!t96 && shue98 && sizes_shue98(p)) {
+      columns.emplace_back(&p, *c);
+      continue;
+    }
     if (base.external == field::External::none) {
       // The default model takes no parameter: a column of them means the
       // --external option was forgotten, and every line would be traced
@@ -137,7 +155,10 @@ int run_trace(Words words) {
   Output out(args.get("out"));
   std::string header = "x,y,z,utc,";
   header += scale == TimeScale::mjd ? "mjd" : "days1950";
-  out.write(header + line_header() + "\n");
+  // Where the solar wind is known (the t96 model's, or the Shue stop's), the
+  // start point against the Shue magnetopause of the row's pdyn and bz.
+  const bool inside_column = t96 || shue98;
+  out.write(header + line_header() + (inside_column ? ",inside_magnetopause\n" : "\n"));
   Progress progress("lines", 0);
   // Blocks of rows: the fields of a block (one per run of rows with the same
   // time and model) are built, its lines traced on the pool, its rows written.
@@ -147,6 +168,7 @@ int run_trace(Words words) {
   std::vector<field::Field> fields;
   fields.reserve(block);
   std::vector<trace::FieldFn> fns(block);
+  std::vector<trace::TraceOptions> opts(block);
   std::vector<trace::Vec3> starts(block);
   std::vector<trace::FieldLine> lines(block);
   std::vector<std::size_t> field_of(block);
@@ -177,11 +199,18 @@ int run_trace(Words words) {
         text += " RE, --height): start on or above it";
         throw InputError(text);
       }
-      Row r{p, *t, base};
+      Row r{p, *t, base, opt};
       for (const auto& [param, column] : columns) {
-        set_parameter(r.model, *param, input.number(column), where);
+        set_parameter(r, *param, input.number(column), where);
       }
-      check_field_model(r.model, input.from_csv() ? where : "options");
+      const std::string_view at = input.from_csv() ? std::string_view(where) : "options";
+      check_field_model(r.model, at);
+      if (t96) {
+        // The magnetopause of the row's own solar wind.
+        r.opt.magnetopause_pdyn = r.model.t96.pdyn;
+        r.opt.magnetopause_bz = r.model.t96.bz_imf;
+      }
+      check_magnetopause(r.opt, at);
       const std::size_t i = rows.size();
       if (i == 0 || !same_field(r, rows.back())) {
         fields.emplace_back(r.model, r.t.jt);
@@ -192,14 +221,16 @@ int run_trace(Words words) {
       }
       field_of[i] = fields.size() - 1;
       starts[i] = r.x;
+      opts[i] = r.opt;
       rows.push_back(r);
     }
     const std::size_t n = rows.size();
     if (n == 0) break;
     for (std::size_t i = 0; i < n; ++i) fns[i] = fields[field_of[i]].fn();
-    if (trace::trace_lines(std::span(fns.data(), n), std::span(starts.data(), n), opt,
-                           std::span(lines.data(), n), threads) != 0) {
-      for (std::size_t i = 0; i < n; ++i) lines[i] = trace::trace_line(fns[i], starts[i], opt);
+    if (trace::trace_lines_each(std::span(fns.data(), n), std::span(starts.data(), n),
+                                std::span(opts.data(), n), std::span(lines.data(), n),
+                                threads) != 0) {
+      for (std::size_t i = 0; i < n; ++i) lines[i] = trace::trace_line(fns[i], starts[i], opts[i]);
     }
     text.clear();
     for (std::size_t i = 0; i < n; ++i) {
@@ -216,6 +247,8 @@ int run_trace(Words words) {
       text += ',';
       append_number(text, scale == TimeScale::mjd ? (r.t.jt[0] - 2400000.5) + r.t.jt[1] : r.t.days1950);
       append_line(text, line);
+      if (inside_column)
+        append_inside_magnetopause(text, r.opt.magnetopause_pdyn, r.opt.magnetopause_bz, r.x.data());
       text += '\n';
     }
     out.write(text);

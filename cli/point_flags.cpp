@@ -1,6 +1,9 @@
 #include "point_flags.hpp"
 
+#include <cmath>
+
 #include "qeb2g/geodesy.hpp"
+#include "qeb2g/magnetopause.hpp"
 
 namespace qeb2g::cli {
 
@@ -12,6 +15,14 @@ void PointFlags::add(int status, const std::string& where) {
 void PointFlags::warn(const char* command, bool quiet) const {
   below.warn(command, "more than 20 km below the Earth's surface (status 1)", quiet);
   not_finite.warn(command, "not finite (status -1)", quiet);
+}
+
+void append_inside_magnetopause(std::string& out, double pdyn, double bz, const double x[3]) {
+  if (!std::isfinite(x[0]) || !std::isfinite(x[1]) || !std::isfinite(x[2])) {
+    out += ",nan";
+    return;
+  }
+  out += magnetopause::shue98_position(pdyn, bz, x).inside ? ",1" : ",0";
 }
 
 }  // namespace qeb2g::cli

@@ -19,4 +19,9 @@ struct PointFlags {
   bool failed() const { return not_finite.count > 0; }
 };
 
+// append_inside_magnetopause: ",1" when the GSM point x (RE) lies inside the
+// magnetopause of Shue et al. (1998) for pdyn (nPa) and bz (nT), ",0" when not,
+// ",nan" for a point that is not finite.
+void append_inside_magnetopause(std::string& out, double pdyn, double bz, const double x[3]);
+
 }  // namespace qeb2g::cli

@@ -20,7 +20,11 @@ const char* const trace_options_help =
     "                   to about 0.004 degree in IGRF + t96)\n"
     "  --height KM      the inner sphere the lines end on, km above 6371.2 km (100)\n"
     "  --rmax RE        the outer limit, Earth radii (60)\n"
-    "  --magnetopause   stop at the 1996 model's magnetopause (sized by --pdyn, or 2 nPa)\n"
+    "  --stop t96|shue98  stop where the line leaves a magnetopause: the 1996 model's\n"
+    "                   (sized by --pdyn, or 2 nPa) or that of Shue et al. (1998) (sized\n"
+    "                   by --pdyn and --bz, or 2 nPa and 0 nT; with any --external,\n"
+    "                   and per row by columns pdyn, imf_bz); the end is magnetopause\n"
+    "  --magnetopause   the same as --stop t96\n"
     "  --threads N      trace on N threads; the output is the same\n";
 
 field::Model parse_field_model(const Args& args, bool per_row) {
@@ -47,8 +51,10 @@ field::Model parse_field_model(const Args& args, bool per_row) {
   }
   const bool tilt_model = m.external == field::External::t87 || m.external == field::External::t89;
   const bool t96 = m.external == field::External::t96;
+  const bool shue98 = stops_at_shue98(args);
   for (const char* name : {"pdyn", "dst", "by", "bz"}) {
-    if (!t96 && args.has(name)) {
+    const bool sizes_magnetopause = shue98 && (name[0] == 'p' || name[1] == 'z');
+    if (!t96 && !sizes_magnetopause && args.has(name)) {
       throw InputError(std::string("--") + name + " is a parameter of --external t96");
     }
   }
@@ -114,11 +120,31 @@ trace::TraceOptions parse_trace_options(const Args& args, const field::Model& mo
       throw InputError("--rmax must lie above the inner sphere and at most at 1000 RE");
     }
   }
-  opt.stop_at_magnetopause = args.has("magnetopause");
-  if (model.external == field::External::t96 && std::isfinite(model.t96.pdyn) &&
-      model.t96.pdyn > 0)
-    opt.magnetopause_pdyn = model.t96.pdyn;
+  const auto stop = args.get("stop");
+  if (stop && args.has("magnetopause")) {
+    throw InputError("--magnetopause is --stop t96: give one of them");
+  }
+  if (stop && *stop != "t96" && *stop != "shue98") throw InputError("--stop must be t96 or shue98");
+  opt.stop_at_magnetopause = stop || args.has("magnetopause");
+  if (stops_at_shue98(args)) opt.magnetopause = trace::Magnetopause::shue98;
+  if (model.external == field::External::t96) {
+    // The model's own solar wind (checked with the model; NaN until a row gives it).
+    if (std::isfinite(model.t96.pdyn) && model.t96.pdyn > 0) opt.magnetopause_pdyn = model.t96.pdyn;
+    if (std::isfinite(model.t96.bz_imf)) opt.magnetopause_bz = model.t96.bz_imf;
+  } else if (opt.magnetopause == trace::Magnetopause::shue98) {
+    if (const auto p = args.get("pdyn")) opt.magnetopause_pdyn = parse_number(*p, "--pdyn");
+    if (const auto b = args.get("bz")) opt.magnetopause_bz = parse_number(*b, "--bz");
+    check_magnetopause(opt, "options");
+  }
   return opt;
+}
+
+bool stops_at_shue98(const Args& args) { return args.get("stop") == "shue98"; }
+
+void check_magnetopause(const trace::TraceOptions& opt, std::string_view where) {
+  if (const char* why = trace::check_magnetopause(opt)) {
+    throw InputError(std::string(why) + " (" + std::string(where) + ")");
+  }
 }
 
 namespace {

@@ -65,7 +65,7 @@ enum class Direction {
 enum class EndReason {
   inner_sphere,   // reached r0 (the end point lies on it)
   outer_limit,    // reached r_outer (the end point lies on it)
-  magnetopause,   // reached the 1996 model's magnetopause (end point on it)
+  magnetopause,   // reached the magnetopause of TraceOptions::magnetopause (end point on it)
   step_limit,     // max_steps steps tried, or a step below the smallest size
   length_limit,   // max_length traced
   not_finite,     // non-finite start, or a non-finite or zero field on the way
@@ -74,13 +74,24 @@ enum class EndReason {
 };
 inline constexpr int end_reason_count = 7;
 
+// The magnetopause a trace may stop on (both sized by the solar wind).
+enum class Magnetopause {
+  t96,     // the 1996 model's: the surface sigma = 1.08 of its ellipsoidal
+           // coordinate, scaled by (pdyn / 2 nPa)^-0.14 (pdyn alone)
+  shue98,  // Shue et al. (1998), qeb2g/magnetopause.hpp (pdyn and the IMF's bz)
+};
+
 struct TraceOptions {
   double tolerance = 3e-6;    // local relative error per step (see above)
   double r0 = default_r0;     // inner sphere, RE
   double r_outer = 60.0;      // outer limit, RE
+  // Stop where the line leaves the magnetopause (EndReason::magnetopause,
+  // whichever surface): the crossing is found on the step's continuous
+  // extension, like r0's.  A start outside it ends at once.
   bool stop_at_magnetopause = false;
-  double magnetopause_pdyn = 2.0;  // solar-wind dynamic pressure that sizes the
-                                   // magnetopause, nPa (the 1996 model's scaling)
+  Magnetopause magnetopause = Magnetopause::t96;  // which surface
+  double magnetopause_pdyn = 2.0;  // solar-wind dynamic pressure that sizes it, nPa
+  double magnetopause_bz = 0.0;    // IMF Bz of shue98, nT (t96's surface ignores it)
   int max_steps = 10000;      // steps tried (accepted or rejected) per direction
   double max_length = 1000.0; // arc length per direction, RE
   double max_step = 5.0;      // largest step, RE; steps are also at most r / 2
@@ -94,6 +105,12 @@ struct TraceEnd {
   double length = 0.0;   // arc length from the start, RE
   int steps = 0;         // accepted steps
 };
+
+// check_magnetopause: null when the magnetopause options are usable (or no
+// stop is asked), else why not: the pressure must be finite and above 0 nPa,
+// shue98's bz finite.  The tracer does not refuse them itself: a surface of
+// invalid size is never crossed.
+const char* check_magnetopause(const TraceOptions& opt);
 
 // trace: integrates from start in one direction until a stop.
 //   field   the field
@@ -163,6 +180,11 @@ FieldLine trace_line(const FieldFn& field, const Vec3& start, const TraceOptions
 // threads below 1 means 1.
 int trace_lines(std::span<const FieldFn> fields, std::span<const Vec3> starts,
                 const TraceOptions& opt, std::span<FieldLine> lines, int threads);
+// trace_lines_each: the same with options per line (opts[0] for all when it
+// holds one; -1 when its size is neither 1 nor starts.size()), e.g. a
+// magnetopause of each row's solar wind.
+int trace_lines_each(std::span<const FieldFn> fields, std::span<const Vec3> starts,
+                      std::span<const TraceOptions> opts, std::span<FieldLine> lines, int threads);
 
 // Names used by the tool and in messages: "inner", "outer", "magnetopause",
 // "steps", "length", "not_finite", "below_inner"; "closed", "open_north",

@@ -466,10 +466,27 @@ class Footprints(NamedTuple):
     height_km: np.ndarray
 
 
+_MAGNETOPAUSES = {"t96": 0, "shue98": 1}
+
+
+def _magnetopause_stop(stop_at_magnetopause, model):
+    """(stop, surface) of stop_at_magnetopause: None (True for "t96"), a
+    bool (the 1996 model's surface) or a surface's name."""
+    if stop_at_magnetopause is None:
+        return model == "t96", 0
+    if isinstance(stop_at_magnetopause, str):
+        if stop_at_magnetopause not in _MAGNETOPAUSES:
+            raise ValueError("stop_at_magnetopause must be True, False, 't96' or 'shue98', "
+                             f"not {stop_at_magnetopause!r}")
+        return True, _MAGNETOPAUSES[stop_at_magnetopause]
+    return bool(stop_at_magnetopause), 0
+
+
 def _trace_options(tolerance, r0, r_outer, stop_at_magnetopause, max_steps, max_length,
-                   max_step, output_spacing):
+                   max_step, output_spacing, model):
+    stop, surface = _magnetopause_stop(stop_at_magnetopause, model)
     return dict(tolerance=float(tolerance), r0=float(_core.DEFAULT_R0 if r0 is None else r0),
-                r_outer=float(r_outer), stop_at_magnetopause=bool(stop_at_magnetopause),
+                r_outer=float(r_outer), stop_at_magnetopause=stop, magnetopause=surface,
                 max_steps=int(max_steps), max_length=float(max_length),
                 max_step=float(max_step), output_spacing=float(output_spacing))
 
@@ -500,8 +517,10 @@ def trace_field_lines(start, time=None, *, days1950=None, mjd=None, model="t96",
         (default 3e-6 with a time, 1e-5 without).
     r0 : inner sphere, RE (default 100 km above 6371.2 km).
     r_outer : outer limit, RE.
-    stop_at_magnetopause : stop at the 1996 model's magnetopause for the row's pdyn
-        (default: True for "t96").
+    stop_at_magnetopause : stop where the line leaves a magnetopause sized by
+        the row's pdyn (and bz_imf): True or "t96" the 1996 model's, "shue98"
+        that of Shue et al. (1998) (with any model), False none (default:
+        True for "t96").  The end reason is "magnetopause" for both.
     max_steps, max_length (RE), max_step (RE) : limits per direction.
     output_spacing : > 0 returns the points of each line at that arc spacing
         (lines without a time only).
@@ -510,8 +529,6 @@ def trace_field_lines(start, time=None, *, days1950=None, mjd=None, model="t96",
     """
     if model not in _MODELS:
         raise ValueError(f"model must be one of {', '.join(_MODELS)}, not {model!r}")
-    if stop_at_magnetopause is None:
-        stop_at_magnetopause = model == "t96"
     at_time = time is not None or days1950 is not None or mjd is not None
     if at_time:
         if tilt is not None:
@@ -522,7 +539,8 @@ def trace_field_lines(start, time=None, *, days1950=None, mjd=None, model="t96",
         if output_spacing:
             raise ValueError("output_spacing: the points of lines are given without a time only")
         options = _trace_options(3e-6 if tolerance is None else tolerance, r0, r_outer,
-                                 stop_at_magnetopause, max_steps, max_length, max_step, 0.0)
+                                 stop_at_magnetopause, max_steps, max_length, max_step, 0.0,
+                                 model)
         out = _core.trace_at(start, _days(time, days1950, mjd), _INTERNAL[internal],
                              _MODELS[model], level, pdyn, dst, by_imf, bz_imf, options,
                              _threads(threads))
@@ -531,7 +549,7 @@ def trace_field_lines(start, time=None, *, days1950=None, mjd=None, model="t96",
             raise TypeError("internal= needs a time; without one the 1996 model's dipole is used")
         options = _trace_options(1e-5 if tolerance is None else tolerance, r0, r_outer,
                                  stop_at_magnetopause, max_steps, max_length, max_step,
-                                 output_spacing)
+                                 output_spacing, model)
         out = _core.trace_lines(start, _MODELS[model], 0.0 if tilt is None else tilt, level, pdyn,
                                 dst, by_imf, bz_imf, options, _threads(threads))
     status_names = np.array(_core.LINE_STATUS)
@@ -787,10 +805,8 @@ def satellite_footprints(source, time=None, *, days1950=None, mjd=None, satellit
     if internal not in _INTERNAL:
         raise ValueError(f"internal must be 'igrf' or 'dipole', not {internal!r}")
     sets = _element_sets(source, satellite)
-    if stop_at_magnetopause is None:
-        stop_at_magnetopause = model == "t96"
     options = _trace_options(tolerance, r0, r_outer, stop_at_magnetopause, max_steps, max_length,
-                             max_step, 0.0)
+                             max_step, 0.0, model)
     days = _days(time, days1950, mjd)
     out = _core.satellite_footprints(sets, days, _INTERNAL[internal], _MODELS[model], float(level),
                                      float(pdyn), float(dst), float(by_imf), float(bz_imf),

@@ -192,11 +192,22 @@ def _with_params(ds, model, numbers, arrays, attrs):
     return ds.assign_attrs(attrs)
 
 
+def _shue98_needs_t96(stop_at_magnetopause, model):
+    # Here pdyn and bz_imf are inputs of the 1996 model alone: another model
+    # would size the surface with the defaults.
+    if isinstance(stop_at_magnetopause, str) and stop_at_magnetopause == "shue98" and \
+            model != "t96":
+        raise ValueError("stop_at_magnetopause='shue98' takes its pdyn and bz_imf from "
+                         "model 't96' here; use qeb2g.trace_field_lines for other models")
+
+
 def _trace_attrs(tolerance, r0, r_outer, stop_at_magnetopause, max_steps, max_length, max_step):
-    # netCDF attributes hold no booleans: the stop is 1 or 0.
+    # netCDF attributes hold no booleans: the stop is 1 or 0, or the surface's name.
     return dict(tolerance=float(tolerance), r0_R_E=float(qeb2g._core.DEFAULT_R0 if r0 is None
                                                          else r0),
-                r_outer_R_E=float(r_outer), stop_at_magnetopause=int(bool(stop_at_magnetopause)),
+                r_outer_R_E=float(r_outer),
+                stop_at_magnetopause=(stop_at_magnetopause if isinstance(stop_at_magnetopause, str)
+                                      else int(bool(stop_at_magnetopause))),
                 max_steps=int(max_steps), max_length_R_E=float(max_length),
                 max_step_R_E=float(max_step))
 
@@ -262,6 +273,7 @@ def trace_field_lines(start, *, model="t96", internal="igrf", level=2.0, pdyn=2.
                                           bz_imf=bz_imf))
     if stop_at_magnetopause is None:
         stop_at_magnetopause = model == "t96"
+    _shue98_needs_t96(stop_at_magnetopause, model)
     options = dict(tolerance=tolerance, r0=r0, r_outer=r_outer,
                    stop_at_magnetopause=stop_at_magnetopause, max_steps=max_steps,
                    max_length=max_length, max_step=max_step)
@@ -289,6 +301,7 @@ def satellite_footprints(source, time, *, satellite=None, model="t96", internal=
                                      by_imf=float(by_imf), bz_imf=float(bz_imf)))
     if stop_at_magnetopause is None:
         stop_at_magnetopause = model == "t96"
+    _shue98_needs_t96(stop_at_magnetopause, model)
     options = dict(tolerance=tolerance, r0=r0, r_outer=r_outer,
                    stop_at_magnetopause=stop_at_magnetopause, max_steps=max_steps,
                    max_length=max_length, max_step=max_step)

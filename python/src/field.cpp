@@ -147,13 +147,14 @@ py::dict trace_at(const py::object& start, const py::object& days1950, int inter
   const Points p = points(start, f, "start");
   const FieldInputs in(f, p.rows, p.single, days1950, internal, external, level, pdyn, dst,
                        by_imf, bz_imf, "start");
-  const trace::TraceOptions opt = trace_options(options, in.pdyn[0]);
+  const trace::TraceOptions opt = trace_options(options);
+  check_rows(f, opt, in.pdyn, in.bz, in.rows);
   std::vector<trace::FieldLine> lines(in.rows);
   std::vector<field::Footprint> north(in.rows), south(in.rows);
   by_field(in, threads, [&](const field::Field& fl, std::size_t i) {
     const double* x = p[i];
     const field::Line line =
-        field::trace_line(fl, {x[0], x[1], x[2]}, row_options(opt, in.pdyn[i]));
+        field::trace_line(fl, {x[0], x[1], x[2]}, row_options(opt, in.pdyn[i], in.bz[i]));
     lines[i] = line.line;
     north[i] = line.north;
     south[i] = line.south;
@@ -178,7 +179,9 @@ py::dict satellite_footprints(const std::vector<tle::ElementSet>& sets,
   model.level = level;
   model.t96 = {static_cast<float>(pdyn), static_cast<float>(dst), static_cast<float>(by_imf),
                static_cast<float>(bz_imf)};
-  const trace::TraceOptions opt = trace_options(options, pdyn);
+  const trace::TraceOptions opt = row_options(trace_options(options), pdyn, bz_imf);
+  if (const char* why = trace::check_magnetopause(opt))
+    throw py::value_error(std::string(f) + ": " + why);
   const tle::Timeline timeline(sets);
   const std::size_t n = t.rows;
   std::vector<double> mjd(n);

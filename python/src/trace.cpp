@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "common.hpp"
@@ -84,7 +85,8 @@ py::dict trace_lines(const py::object& start, int model, const py::object& tilt,
                  static_cast<float>(pd[i]), static_cast<float>(ds[i]),
                  static_cast<float>(by[i]), static_cast<float>(bz[i])};
   }
-  const trace::TraceOptions opt = trace_options(options, pd[0]);
+  const trace::TraceOptions opt = trace_options(options);
+  check_rows(f, opt, pd, bz, n);
 
   std::vector<trace::FieldLine> lines(n);
   std::vector<std::vector<trace::Vec3>> shapes(opt.output_spacing > 0 ? n : 0);
@@ -94,7 +96,7 @@ py::dict trace_lines(const py::object& start, int model, const py::object& tilt,
       // The dipole (and the 1996 model) in single precision: |B| to about 1e-7.
       const trace::FieldFn fn{&s, Setup::field, Setup::prepare, 1e-7};
       const double* x = p[i];
-      lines[i] = trace::trace_line(fn, {x[0], x[1], x[2]}, row_options(opt, pd[i]),
+      lines[i] = trace::trace_line(fn, {x[0], x[1], x[2]}, row_options(opt, pd[i], bz[i]),
                                    shapes.empty() ? nullptr : &shapes[i]);
     }
   });
@@ -120,19 +122,34 @@ py::list names_of(auto name, int count) {
 
 }  // namespace
 
-trace::TraceOptions row_options(const trace::TraceOptions& opt, double pdyn) {
+trace::TraceOptions row_options(const trace::TraceOptions& opt, double pdyn, double bz) {
   trace::TraceOptions row = opt;
-  if (row.stop_at_magnetopause) row.magnetopause_pdyn = pdyn;
+  if (row.stop_at_magnetopause) {
+    row.magnetopause_pdyn = pdyn;
+    row.magnetopause_bz = bz;
+  }
   return row;
 }
 
-trace::TraceOptions trace_options(const py::dict& options, double magnetopause_pdyn) {
+void check_rows(const char* f, const trace::TraceOptions& opt, const Column& pdyn,
+                const Column& bz, std::size_t rows) {
+  for (std::size_t i = 0; i < rows; ++i) {
+    if (const char* why = trace::check_magnetopause(row_options(opt, pdyn[i], bz[i]))) {
+      std::string text = std::string(f) + ": " + why;
+      if (pdyn.rows > 1 || bz.rows > 1) text += " (row " + std::to_string(i) + ")";
+      throw py::value_error(text);
+    }
+  }
+}
+
+trace::TraceOptions trace_options(const py::dict& options) {
   trace::TraceOptions opt;
   opt.tolerance = options["tolerance"].cast<double>();
   opt.r0 = options["r0"].cast<double>();
   opt.r_outer = options["r_outer"].cast<double>();
   opt.stop_at_magnetopause = options["stop_at_magnetopause"].cast<bool>();
-  if (opt.stop_at_magnetopause) opt.magnetopause_pdyn = magnetopause_pdyn;
+  opt.magnetopause = options["magnetopause"].cast<int>() == 1 ? trace::Magnetopause::shue98
+                                                              : trace::Magnetopause::t96;
   opt.max_steps = options["max_steps"].cast<int>();
   opt.max_length = options["max_length"].cast<double>();
   opt.max_step = options["max_step"].cast<double>();

@@ -6,14 +6,22 @@
 
 namespace qeb2g::trace {
 
+int trace_lines_each(std::span<const FieldFn> fields, std::span<const Vec3> starts,
+                     std::span<const TraceOptions> opts, std::span<FieldLine> lines, int threads) {
+  const std::size_t n = starts.size();
+  if (lines.size() != n || (fields.size() != 1 && fields.size() != n) ||
+      (opts.size() != 1 && opts.size() != n))
+    return -1;
+  if (n == 0) return 0;
+  return detail::run_strided(n, threads, [&](std::size_t i) {
+    lines[i] = trace_line(fields[fields.size() == 1 ? 0 : i], starts[i],
+                          opts[opts.size() == 1 ? 0 : i]);
+  });
+}
+
 int trace_lines(std::span<const FieldFn> fields, std::span<const Vec3> starts,
                 const TraceOptions& opt, std::span<FieldLine> lines, int threads) {
-  if (lines.size() != starts.size() || (fields.size() != 1 && fields.size() != starts.size()))
-    return -1;
-  if (starts.empty()) return 0;
-  return detail::run_strided(starts.size(), threads, [&](std::size_t i) {
-    lines[i] = trace_line(fields[fields.size() == 1 ? 0 : i], starts[i], opt);
-  });
+  return trace_lines_each(fields, starts, std::span(&opt, 1), lines, threads);
 }
 
 }  // namespace qeb2g::trace

@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "qeb2g/trace.hpp"
-#include "t96/driver.hpp"
 #include "trace/dopri5.hpp"
+#include "trace/stop_surface.hpp"
 
 namespace qeb2g::trace {
 namespace {
@@ -18,9 +18,6 @@ double norm(const Vec3& u) { return std::sqrt(dot(u, u)); }
 // Radii are compared with this slack: a point placed on r0 by the stop
 // search lies on it to rounding.
 constexpr double kOnSphere = 1e-9;
-
-// The magnetopause of the 1996 model is the surface sigma = 1.08.
-constexpr double kMagnetopauseSigma = 1.08;
 
 // One accepted step's continuous extension: the position at theta in [0, 1]
 // (theta_end < 1 when the trace ended inside the step), arc length s0 + theta h.
@@ -129,12 +126,6 @@ double cross(const Dense& d, const G& g, double gtol, double t_lo = 0) {
     }
   }
   return t1;
-}
-
-double magnetopause_k(double pdyn) { return std::pow(pdyn / 2.0, 0.14); }
-
-bool outside_magnetopause(const Vec3& x, double k) {
-  return t96::magnetopause_sigma(x[0], x[1], x[2], k) >= kMagnetopauseSigma;
 }
 
 bool finite(const Vec3& x) {
@@ -294,8 +285,8 @@ HalfResult trace_half(const FieldFn& field, const Vec3& start, Direction dir,
     return finish(r_start < opt.r0 - kOnSphere ? EndReason::below_inner : EndReason::inner_sphere,
                   start, 0);
   if (r_start >= opt.r_outer) return finish(EndReason::outer_limit, start, 0);
-  const double mp_k = magnetopause_k(opt.magnetopause_pdyn);
-  if (opt.stop_at_magnetopause && outside_magnetopause(start, mp_k))
+  const detail::StopSurface surface = detail::magnetopause_surface(opt);
+  if (surface && surface.outside(start))
     return finish(EndReason::magnetopause, start, 0);
 
   const auto h_max = [&](double r) { return std::min(opt.max_step, 0.5 * r); };
@@ -400,13 +391,8 @@ HalfResult trace_half(const FieldFn& field, const Vec3& start, Direction dir,
       const double t = cross(d, [&](const Vec3& y) { return norm(y) - opt.r_outer; }, 1e-12);
       if (t < t_stop) t_stop = t, why = EndReason::outer_limit;
     }
-    if (opt.stop_at_magnetopause && outside_magnetopause(x1, mp_k)) {
-      const double t = cross(
-          d,
-          [&](const Vec3& y) {
-            return t96::magnetopause_sigma(y[0], y[1], y[2], mp_k) - kMagnetopauseSigma;
-          },
-          1e-12);
+    if (surface && surface.outside(x1)) {
+      const double t = cross(d, surface, surface.tolerance);
       if (t < t_stop) t_stop = t, why = EndReason::magnetopause;
     }
     if (t_stop <= 1) {

@@ -90,4 +90,36 @@ done
 [ "$(grep -c '' "$tmp/err")" -eq 1 ] &&
   grep -q "footprint: warning: 4 rows below the inner sphere (--height): status below_inner, the first at 2000-04-10T00:00:00Z" "$tmp/err" || ok=1
 check $ok "footprint below the inner sphere: status below_inner, no footprint going down, one warning"
+
+# The magnetopause is sized per row by the row's own solar wind, as by the
+# options: the 1996 model's by its pdyn, that of Shue et al. (1998) by pdyn and
+# imf_bz with any model.  (9, 0, 4) lies outside the 1996 surface of 5 nPa,
+# inside that of 2 nPa.
+cat > "$tmp/mp.csv" <<'CSV'
+x,y,z,time,pdyn,dst,imf_by,imf_bz
+9,0,4,2021-03-20T12:00Z,5,-30,4,-5
+9,0,3,2021-03-20T12:00Z,2,-30,4,0
+CSV
+ok=0
+"$qeb2g" trace --external t96 --pdyn 2 --magnetopause --in "$tmp/mp.csv" > "$tmp/rows" || ok=1
+"$qeb2g" trace --external t96 --time 2021-03-20T12:00Z --pdyn 5 --dst -30 --by 4 --bz -5 \
+  --magnetopause 9,0,4 | sed -n 2p | cmp -s - <(sed -n 2p "$tmp/rows") || ok=1
+check $ok "trace --magnetopause: the 1996 model's surface of each row's pdyn"
+printf 'x,y,z,time,pdyn,imf_bz\n9,0,4,2021-03-20T12:00Z,5,-5\n9,0,3,2021-03-20T12:00Z,2,0\n' > "$tmp/mp.csv"
+ok=0
+"$qeb2g" trace --internal dipole --stop shue98 --tolerance 1e-9 --in "$tmp/mp.csv" 2> "$tmp/err" > "$tmp/rows" || ok=1
+"$qeb2g" trace --internal dipole --time 2021-03-20T12:00Z --stop shue98 --tolerance 1e-9 \
+  --pdyn 2 --bz 0 9,0,3 | sed -n 2p | cmp -s - <(sed -n 3p "$tmp/rows") || ok=1
+# The end lies on r = r0 (2 / (1 + cos theta))^alpha of 2 nPa, Bz 0.
+awk -F, 'NR == 1 { for (i = 1; i <= NF; i++) c[$i] = i; next }
+  NR == 3 { x = $c["s_x"]; y = $c["s_y"]; z = $c["s_z"]; r = sqrt(x * x + y * y + z * z)
+    t = exp(2 * 0.184 * 8.14); r0 = (10.22 + 1.29 * (t - 1) / (t + 1)) * 2 ^ (-1 / 6.6)
+    a = 0.58 * (1 + 0.024 * log(2)); d = r - r0 * (2 / (1 + x / r)) ^ a
+    exit !($c["s_end"] == "magnetopause" && d < 1e-9 && d > -1e-9) }' "$tmp/rows" || ok=1
+[ ! -s "$tmp/err" ] || ok=1
+# The start against the surface of its row: (9, 0, 4) beyond that of 5 nPa,
+# Bz -5 (standoff 8.55 RE), (9, 0, 3) inside that of 2 nPa, Bz 0.
+[ "$(awk -F, 'NR == 1 { for (i = 1; i <= NF; i++) c[$i] = i; next }
+  { printf "%s ", $c["inside_magnetopause"] }' "$tmp/rows")" = "0 1 " ] || ok=1
+check $ok "trace --stop shue98: pdyn and imf_bz per row with any model, the end on the surface"
 exit $fail
