@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/pool.hpp"
+#include "exec/pool.hpp"
 
 namespace qeb2g::tle {
 enum class Choice;
@@ -64,7 +64,7 @@ int thread_count(int threads);
 
 namespace detail {
 // for_rows over a body(context, begin, end).
-void run_rows(std::size_t n, int threads, batch::detail::Prepare prepare, batch::detail::Body body,
+void run_rows(std::size_t n, int threads, exec::Prepare prepare, exec::Body body,
               const void* context);
 }  // namespace detail
 
@@ -78,7 +78,7 @@ void run_rows(std::size_t n, int threads, batch::detail::Prepare prepare, batch:
 // signal handlers; when one raises (KeyboardInterrupt for Ctrl-C) the rows
 // not begun are skipped and its exception is raised.
 template <class F>
-void for_rows(std::size_t n, int threads, batch::detail::Prepare prepare, const F& body) {
+void for_rows(std::size_t n, int threads, exec::Prepare prepare, const F& body) {
   detail::run_rows(
       n, threads, prepare,
       [](const void* context, std::size_t begin, std::size_t end) {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "batch/pool.hpp"
+#include "exec/pool.hpp"
 #include "lstar/line.hpp"
 
 namespace qeb2g::lstar {
@@ -526,7 +526,7 @@ int compute(const Source& source, std::span<const Vec3> x, std::span<const doubl
   if (x.empty() || alpha.empty() || (x.size() != 1 && x.size() != n) ||
       (alpha.size() != 1 && alpha.size() != n) || out.size() != n)
     return -2;
-  return batch::detail::for_each_index(n, threads, [&](std::size_t i) {
+  return exec::for_each_index(n, threads, [&](std::size_t i) {
     out[i] = compute(source, x[x.size() == 1 ? 0 : i], alpha[alpha.size() == 1 ? 0 : i], opt);
   });
 }

@@ -2,7 +2,7 @@
 #include <cstddef>
 
 #include "qeb2g/trace.hpp"
-#include "trace/strided.hpp"
+#include "exec/pool.hpp"
 
 namespace qeb2g::trace {
 
@@ -11,7 +11,7 @@ int trace_lines(std::span<const FieldFn> fields, std::span<const Vec3> starts,
   if (lines.size() != starts.size() || (fields.size() != 1 && fields.size() != starts.size()))
     return -1;
   if (starts.empty()) return 0;
-  return detail::run_strided(starts.size(), threads, [&](std::size_t i) {
+  return exec::for_each_strided(starts.size(), threads, [&](std::size_t i) {
     lines[i] = trace_line(fields[fields.size() == 1 ? 0 : i], starts[i], opt);
   });
 }
