@@ -7,6 +7,7 @@
 
 #include "exec/pool.hpp"
 #include "lstar/line.hpp"
+#include "qeb2g/constants.hpp"
 
 namespace qeb2g::lstar {
 namespace {
@@ -17,7 +18,7 @@ using detail::Path;
 using detail::Segment;
 using detail::StopRule;
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kPi = constants::pi;
 constexpr int kMaxNodes = 256;
 
 // Gauss-Legendre nodes and weights on [-1, 1] (Newton on P_n).

@@ -9,11 +9,12 @@
 #include "qeb2g/t89.hpp"
 #include "t96/caches.hpp"
 #include "t96/driver.hpp"
+#include "qeb2g/constants.hpp"
 
 namespace qeb2g::field {
 namespace {
 
-constexpr double kJdOf1950 = 2433282.5;  // Julian date of 1950-01-01 00:00 UT
+constexpr double kJdOf1950 = constants::jd_1950;
 constexpr double kEarthRadiusKm = igrf::reference_radius_km;
 
 Vec3 apply(const frames::Matrix& m, const Vec3& v) {
@@ -112,7 +113,7 @@ trace::FieldFn Field::fn() const {
 }
 
 Footprint footprint(const Field& field, const trace::TraceEnd& end) {
-  constexpr double deg = 180.0 / 3.14159265358979323846;
+  constexpr double deg = 180.0 / constants::pi;
   Footprint f;
   f.reason = end.reason;
   f.gsm = end.x;
