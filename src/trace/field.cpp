@@ -37,6 +37,10 @@ void reset_caches() {
 
 }  // namespace
 
+struct Field::T96Part {
+  t96::DriverSetup setup;
+};
+
 Field::Field(const Model& model, const double jt[2])
     : model_(model),
       frames_(jt),
@@ -46,7 +50,7 @@ Field::Field(const Model& model, const double jt[2])
   b0_ = igrf_.dipole_strength();
   const float tilt = static_cast<float>(frames_.tilt().angle);
   if (model_.external == External::t96 && t96::t96_inputs_valid(model_.t96, tilt))
-    t96_ = std::make_shared<const t96::DriverSetup>(t96::driver_setup(model_.t96, tilt));
+    t96_ = std::make_shared<const T96Part>(T96Part{t96::driver_setup(model_.t96, tilt)});
 }
 
 Field Field::at_mjd(const Model& model, double mjd) {
@@ -88,7 +92,7 @@ Vec3 Field::external_gsm(const Vec3& x) const {
         break;
       }
       float e[3];
-      t96::t96_point_checked(*t96_, static_cast<float>(x[0]), static_cast<float>(x[1]),
+      t96::t96_point_checked(t96_->setup, static_cast<float>(x[0]), static_cast<float>(x[1]),
                              static_cast<float>(x[2]), e[0], e[1], e[2]);
       b = {e[0], e[1], e[2]};
       break;
