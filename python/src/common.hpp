@@ -1,6 +1,6 @@
 // Shared pieces of the Python binding: argument checking and broadcasting of
-// numpy inputs, evaluation of rows on the batch worker pool without the
-// interpreter lock, and the capture of the library's messages.
+// numpy inputs, evaluation of rows on the library's worker pool (src/exec)
+// without the interpreter lock, and the capture of the library's messages.
 #pragma once
 
 #include <pybind11/numpy.h>
@@ -69,7 +69,7 @@ void run_rows(std::size_t n, int threads, exec::Prepare prepare, exec::Body body
 }  // namespace detail
 
 // Evaluates body(begin, end) over [0, n): on the calling thread when one
-// thread is asked for or the rows are few, else in ranges on the batch worker
+// thread is asked for or the rows are few, else in ranges on the library's worker
 // pool.  The interpreter lock is released meanwhile.  Every range starts with
 // `prepare` (may be null), which restores the models' per-thread caches, so a
 // range answers as a thread started for it would: the results do not depend
