@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "batch/pool.hpp"
+#include "exec/pool.hpp"
 #include "qeb2g/lstar.hpp"
 #include "qeb2g/time.hpp"
 
@@ -92,7 +92,7 @@ namespace {
 void BM_equal_work_threads(benchmark::State& state) {
   std::vector<double> out(64);
   for (auto _ : state) {
-    qeb2g::batch::detail::for_each_index(out.size(), static_cast<int>(state.range(0)),
+    qeb2g::exec::for_each_index(out.size(), static_cast<int>(state.range(0)),
                                          [&](std::size_t i) {
                                            double x = 1.0 + 1e-3 * static_cast<double>(i);
                                            for (int k = 0; k < 4000000; ++k) x = std::sqrt(x + 1.0);

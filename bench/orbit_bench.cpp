@@ -12,7 +12,7 @@
 
 #include <unistd.h>
 
-#include "orbit/element_index.hpp"
+#include "host/element_index.hpp"
 #include "qeb2g/orbit.hpp"
 #include "qeb2g/tle.hpp"
 

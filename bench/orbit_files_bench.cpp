@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "orbit/element_index.hpp"
+#include "host/element_index.hpp"
 #include "qeb2g/orbit.hpp"
 
 namespace {

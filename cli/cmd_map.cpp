@@ -22,6 +22,7 @@
 #include "progress.hpp"
 #include "qeb2g/trace.hpp"
 #include "svg_map.hpp"
+#include "qeb2g/constants.hpp"
 
 extern char** environ;
 
@@ -135,7 +136,7 @@ std::vector<MapLine> traced_lines(std::string_view list, const ModelSetup& setup
     list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
     if (!(lat > 0 && lat < 90)) throw InputError("--lines: latitudes must lie in (0, 90) degrees");
     if (lines.size() >= 200) throw InputError("--lines: at most 100 latitudes");
-    const double c = std::cos(lat * M_PI / 180), s = std::sin(lat * M_PI / 180);
+    const double c = std::cos(lat * constants::pi / 180), s = std::sin(lat * constants::pi / 180);
     const double ct = std::cos(setup.tilt), st = std::sin(setup.tilt);
     std::string label;
     append_fixed(label, lat, lat == std::floor(lat) ? 0 : 1);

@@ -14,10 +14,10 @@
 #include "args.hpp"
 #include "cli_error.hpp"
 #include "commands.hpp"
+#include "exec/pool.hpp"
 #include "messages.hpp"
 #include "numbers.hpp"
 #include "output.hpp"
-#include "parallel.hpp"
 #include "progress.hpp"
 #include "sat_frames.hpp"
 #include "sat_model.hpp"
@@ -104,7 +104,7 @@ void compute_block(const tle::Timeline& timeline, tle::Choice choice, SatModel s
                    std::vector<SatRow>& rows, int threads) {
   const std::size_t n = rows.size();
   const std::size_t workers = std::clamp<std::size_t>(static_cast<std::size_t>(threads), 1, std::max<std::size_t>(n, 1));
-  parallel_for(workers, static_cast<int>(workers), [&](std::size_t w) {
+  const auto block = [&](std::size_t w) {
     const tle::ElementSet* built = nullptr;
     std::optional<SatPropagator> model;
     for (std::size_t i = n * w / workers; i < n * (w + 1) / workers; ++i) {
@@ -123,7 +123,10 @@ void compute_block(const tle::Timeline& timeline, tle::Choice choice, SatModel s
       if (below_surface(row.position)) row.status += row_below_surface;
       if (std::fabs(t - row.epoch) > max_age) row.status += row_far_from_epoch;
     }
-  });
+  };
+  // Without a worker thread the blocks run here, one after another.
+  if (exec::for_each_index(workers, static_cast<int>(workers), block) < 0)
+    for (std::size_t w = 0; w < workers; ++w) block(w);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "qeb2g/t87.hpp"
 #include "qeb2g/t89.hpp"
 #include "qeb2g/t96.hpp"
+#include "qeb2g/constants.hpp"
 
 namespace qeb2g::cli {
 
@@ -59,7 +60,7 @@ ModelSetup parse_model(std::string_view name, const Args& args,
     // The tilt of the dipole axis from the GSM z axis lies within +-90
     // degrees; a bare number could be either unit, so the unit is required.
     setup.tilt = parse_angle(*tilt, "--tilt", true);
-    constexpr double right_angle = 3.14159265358979323846 / 2;
+    constexpr double right_angle = constants::pi / 2;
     if (!(std::fabs(setup.tilt) <= right_angle)) {
       throw InputError("--tilt: '" + std::string(*tilt) + "' is beyond 90 deg (|tilt| <= 90 deg)");
     }
@@ -192,7 +193,7 @@ void append_field(std::string& out, const ModelSetup& setup, const double b[3]) 
 }
 
 std::string model_title(const ModelSetup& setup) {
-  constexpr double rad_to_deg = 180.0 / 3.14159265358979323846;
+  constexpr double rad_to_deg = 180.0 / constants::pi;
   std::string out;
   const double tilt_deg = std::round(setup.tilt * rad_to_deg * 1e6) / 1e6;
   switch (setup.model) {

@@ -7,6 +7,7 @@
 
 #include "cli_error.hpp"
 #include "qeb2g/batch.hpp"
+#include "qeb2g/constants.hpp"
 
 namespace qeb2g::cli {
 namespace {
@@ -113,7 +114,7 @@ double parse_angle(std::string_view text, std::string_view what, bool unit_requi
   const auto [number, unit] = split_unit(text);
   // Degrees to radians at full precision: the tool's own conversion, not one
   // of the library's stored factors.
-  constexpr double deg_to_rad = 3.14159265358979323846 / 180.0;
+  constexpr double deg_to_rad = constants::pi / 180.0;
   double factor = 0;
   if (unit.empty() && unit_required) {
     throw InputError(std::string(what) + ": " + quoted(text) +

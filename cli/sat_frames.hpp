@@ -13,6 +13,7 @@
 #include "qeb2g/frames.hpp"
 #include "qeb2g/geodesy.hpp"
 #include "time_arg.hpp"
+#include "qeb2g/constants.hpp"
 
 namespace qeb2g::cli {
 
@@ -26,7 +27,7 @@ extern const char* const sat_columns_help;
 extern const char* const look_help;
 
 // The Earth radius of the field models' positions (--unit re), km.
-inline constexpr double field_earth_radius_km = 6371.2;
+inline constexpr double field_earth_radius_km = constants::igrf_reference_radius_km;
 
 // run_satellite: sat (look false) or look (true): rows of a satellite's
 // states over times, with the columns of SatColumns.

@@ -9,6 +9,7 @@
 #include "cli_error.hpp"
 #include "numbers.hpp"
 #include "qeb2g/time.hpp"
+#include "qeb2g/constants.hpp"
 
 namespace qeb2g::cli {
 namespace {
@@ -21,7 +22,7 @@ constexpr long long ms_per_day = 86'400'000;
 // (date_jtime) gives the Gregorian day number only from 1900-03-01 to
 // 2100-02-28, so times outside are refused.
 constexpr double mjd_origin = 2400000.5;
-constexpr double days1950_origin = 2433282.5;
+constexpr double days1950_origin = constants::jd_1950;
 constexpr double first_jd0 = 2415079.5;  // 1900-03-01 00:00 UT
 constexpr double end_jd0 = 2488128.5;    // 2100-03-01 00:00 UT, excluded
 

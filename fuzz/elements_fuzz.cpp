@@ -35,8 +35,8 @@
 
 #include <unistd.h>
 
-#include "orbit/element_file.hpp"
-#include "orbit/element_index.hpp"
+#include "host/element_file.hpp"
+#include "host/element_index.hpp"
 #include "qeb2g/message.hpp"
 #include "qeb2g/orbit.hpp"
 

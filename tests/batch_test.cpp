@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "batch/pool.hpp"
+#include "exec/pool.hpp"
 #include "mag/caches.hpp"
 #include "qeb2g/batch.hpp"
 #include "qeb2g/orbit.hpp"
@@ -146,7 +146,7 @@ TEST(BatchPool, PreparesEveryRangeOnItsWorker) {
     std::thread::id caller;
   } context{&seen, caller};
   for (int threads : {1, 5, 16}) {
-    ASSERT_EQ(detail::run(
+    ASSERT_EQ(exec::run(
                   n, threads, [] { prepared_ranges = 0; },
                   [](const void* c, std::size_t begin, std::size_t end) {
                     const auto& ctx = *static_cast<const Context*>(c);
@@ -163,9 +163,9 @@ TEST(BatchPool, PreparesEveryRangeOnItsWorker) {
 // The chunks tile [0, n) with the size chunk_size(n), whatever the number of
 // threads, and every index is evaluated once.
 TEST(BatchPool, ChunksOfTheSizeOfNEachTakenOnce) {
-  EXPECT_EQ(detail::chunk_size(1), 1u);
-  EXPECT_EQ(detail::chunk_size(6400), 100u);
-  EXPECT_EQ(detail::chunk_size(1000000), detail::max_chunk);
+  EXPECT_EQ(exec::chunk_size(1), 1u);
+  EXPECT_EQ(exec::chunk_size(6400), 100u);
+  EXPECT_EQ(exec::chunk_size(1000000), exec::max_chunk);
   for (std::size_t n : {std::size_t{1}, std::size_t{70}, std::size_t{6401}, std::size_t{100000}}) {
     for (int threads : {1, 3, 8}) {
       std::vector<std::atomic<int>> count(n);
@@ -174,7 +174,7 @@ TEST(BatchPool, ChunksOfTheSizeOfNEachTakenOnce) {
         std::vector<std::atomic<int>>* count;
         std::vector<std::atomic<int>>* starts;
       } context{&count, &starts};
-      ASSERT_EQ(detail::run(
+      ASSERT_EQ(exec::run(
                     n, threads, nullptr,
                     [](const void* c, std::size_t begin, std::size_t end) {
                       const auto& ctx = *static_cast<const Context*>(c);
@@ -183,7 +183,7 @@ TEST(BatchPool, ChunksOfTheSizeOfNEachTakenOnce) {
                     },
                     &context),
                 0);
-      const std::size_t size = detail::chunk_size(n);
+      const std::size_t size = exec::chunk_size(n);
       for (std::size_t i = 0; i < n; ++i) {
         ASSERT_EQ(count[i], 1) << "index " << i << " of " << n << ", threads " << threads;
         ASSERT_EQ(starts[i], i % size == 0 ? 1 : 0) << "index " << i << " of " << n;
@@ -226,7 +226,7 @@ TEST(BatchPool, ResetsRestoreLoadTimeCaches) {
 
 TEST(BatchPool, ThreadCountsOfTheFrontEnds) {
   EXPECT_GE(pool_size(), 1);
-  EXPECT_LE(pool_size(), detail::max_workers);
+  EXPECT_LE(pool_size(), exec::max_workers);
   EXPECT_EQ(checked_threads(1, "threads"), 1);
   EXPECT_EQ(checked_threads(1000000, "threads"), pool_size());
   for (const long long bad : {0LL, -1LL, std::numeric_limits<long long>::min()}) {
@@ -259,8 +259,8 @@ struct SlowChunks {
 
 TEST(BatchPool, NoMoreWorkersThanThePoolSize) {
   SlowChunks chunks;
-  const std::size_t n = 200 * detail::max_chunk;
-  ASSERT_EQ(detail::run(n, 1000, nullptr, &SlowChunks::body, &chunks), 0);
+  const std::size_t n = 200 * exec::max_chunk;
+  ASSERT_EQ(exec::run(n, 1000, nullptr, &SlowChunks::body, &chunks), 0);
   EXPECT_EQ(chunks.evaluated, n);
   EXPECT_LE(chunks.threads.size(), static_cast<std::size_t>(pool_size()));
 }
@@ -275,12 +275,12 @@ TEST(BatchPool, StopsWhenTheCallerAsks) {
     ++a.calls;
     return a.answer;
   };
-  const std::size_t n = 256 * detail::max_chunk;  // 256 chunks of 2 ms on 2 threads
+  const std::size_t n = 256 * exec::max_chunk;  // 256 chunks of 2 ms on 2 threads
   for (const bool stop : {true, false}) {
     SlowChunks chunks;
     Asked asked{0, stop};
-    const detail::Stop request{requested, &asked, 1};
-    EXPECT_EQ(detail::run(n, 2, nullptr, &SlowChunks::body, &chunks, &request), stop ? 1 : 0);
+    const exec::Stop request{requested, &asked, 1};
+    EXPECT_EQ(exec::run(n, 2, nullptr, &SlowChunks::body, &chunks, &request), stop ? 1 : 0);
     EXPECT_GE(asked.calls, 1);
     if (stop) {
       EXPECT_EQ(asked.calls, 1);

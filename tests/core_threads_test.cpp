@@ -30,7 +30,7 @@
 
 #include <gtest/gtest.h>
 
-#include "orbit/element_index.hpp"
+#include "host/element_index.hpp"
 #include "temp_files.hpp"
 #include "qeb2g/qeb2g.hpp"
 

@@ -31,10 +31,6 @@
 #include "qeb2g/t96.hpp"
 #include "qeb2g/trace.hpp"
 
-namespace qeb2g::t96 {
-struct DriverSetup;
-}
-
 namespace qeb2g::field {
 
 using Vec3 = std::array<double, 3>;
@@ -83,8 +79,10 @@ class Field {
   frames::Matrix gsm_to_geo_{}, geo_to_gsm_{};
   double b0_ = 0;  // dipole strength, nT
   // The 1996 model's part shared by every point of the parameters and tilt
-  // (null when it is not the external model, or its inputs are not valid).
-  std::shared_ptr<const t96::DriverSetup> t96_;
+  // (null when it is not the external model, or its inputs are not valid),
+  // defined where it is used.
+  struct T96Part;
+  std::shared_ptr<const T96Part> t96_;
 };
 
 // Where a traced line meets the Earth (or wherever it ended), in the frames

@@ -37,13 +37,14 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "qeb2g/constants.hpp"
 
 namespace qeb2g::igrf {
 
 using Vec3 = std::array<double, 3>;
 
 // Reference radius of the expansion, km (the IGRF's magnetic reference sphere).
-inline constexpr double reference_radius_km = 6371.2;
+inline constexpr double reference_radius_km = constants::igrf_reference_radius_km;
 
 // Largest degree an SHC model may have here (the IGRF has degree 13; the
 // fixed size keeps evaluation free of allocation).

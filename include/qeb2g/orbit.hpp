@@ -101,36 +101,6 @@ struct sgp_state {
   int simplified; // 1 when the perigee is below 220 km (no D2-D4, t3-t5 terms)
 };
 
-// Size of the reader's line buffer: an element line of up to 99 characters
-// including its newline, and the terminating NUL.
-inline constexpr int line_buffer_size = 100;
-using line_buffer = char[line_buffer_size];
-
-// field_double: value of a decimal field of an element line.
-//   line         blank-filled line buffer holding the line as read
-//   first, last  column range, numbered from 1, both ends inclusive
-// Returns the value of the longest leading text of the field, after leading
-// blanks, that forms a number: optional sign, digits, optional point and
-// digits, optional exponent (e or E, optional sign, digits); no "inf", "nan"
-// or hexadecimal.  The value is what strtod gives for that text in the C
-// locale (overflow gives +-HUGE_VAL), whatever the process locale is.  A field
-// holding no number reads 0.  Only the field's own columns are read; a NUL
-// ends the text.  Columns outside 1..99 are not read.
-double field_double(const line_buffer& line, int first, int last);
-
-// field_long: value of an integer field (optional sign and digits) of an
-// element line, by the rules of field_double; no number reads 0, values
-// beyond the range of long saturate.
-long field_long(const line_buffer& line, int first, int last);
-
-// jul_ep: epoch of an element set as a jtime.
-//   year  four-digit year
-//   day   day of the year with its fraction, 1.0 = 1 January 00:00 UT
-//   jt    out: jt[0] = day number of 1 January 0h + the whole days of
-//         (day - 1), truncated toward zero; jt[1] = fmod(day, 1).
-// So a day below 1.0 falls in 1 January.
-void jul_ep(int year, double day, double jt[2]);
-
 // Sgp: SGP4 initialisation of the near-Earth model from one element set.
 //   elements  the set (degrees, rev/day, B* per Earth radius)
 //   state     out: the model state

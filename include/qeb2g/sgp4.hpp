@@ -23,6 +23,7 @@
 #include <span>
 
 #include "qeb2g/tle.hpp"
+#include "qeb2g/constants.hpp"
 
 namespace qeb2g::sgp4 {
 
@@ -140,8 +141,8 @@ class Satellite {
 
 // Time scales: Julian date and the standard modified Julian date (JD -
 // 2400000.5) to and from mjd (days since 1950-01-01 00:00 = JD - 2433282.5).
-inline constexpr double mjd_from_jd(double jd) { return jd - 2433282.5; }
-inline constexpr double jd_from_mjd(double mjd) { return mjd + 2433282.5; }
+inline constexpr double mjd_from_jd(double jd) { return jd - qeb2g::constants::jd_1950; }
+inline constexpr double jd_from_mjd(double mjd) { return mjd + qeb2g::constants::jd_1950; }
 inline constexpr double mjd_from_mjd1858(double mjd1858) { return mjd1858 - 33282.0; }
 inline constexpr double mjd1858_from_mjd(double mjd) { return mjd + 33282.0; }
 

@@ -11,10 +11,12 @@
 //          jtime must keep that split.
 #pragma once
 
+#include "qeb2g/constants.hpp"
+
 namespace qeb2g::time {
 
 // Julian date of 1950-01-01 00:00 UT, the origin of mjd.
-inline constexpr double mjd_origin_jd = 2433282.5;
+inline constexpr double mjd_origin_jd = constants::jd_1950;
 
 // Julian date of the epoch J2000.0 (2000-01-01 12:00).
 inline constexpr double j2000_jd = 2451545.0;

@@ -25,6 +25,7 @@
 #include <array>
 #include <span>
 #include <vector>
+#include "qeb2g/constants.hpp"
 
 namespace qeb2g::trace {
 
@@ -47,7 +48,7 @@ struct FieldFn {
 };
 
 // The radius of the Earth of the field models' coordinates, km.
-inline constexpr double earth_radius_km = 6371.2;
+inline constexpr double earth_radius_km = constants::igrf_reference_radius_km;
 
 // The default inner sphere: 100 km above the 6371.2 km sphere, RE.
 inline constexpr double default_r0 = 1.0 + 100.0 / earth_radius_km;

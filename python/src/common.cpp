@@ -6,6 +6,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "qeb2g/batch.hpp"
 #include "qeb2g/message.hpp"
 #include "qeb2g/tle.hpp"
 
@@ -135,7 +136,7 @@ thread_local bool waiting_for_pool = false;
 // time they take) and the exception of a signal handler.
 class Rows {
  public:
-  Rows(batch::detail::Prepare prepare, batch::detail::Body body, const void* context)
+  Rows(exec::Prepare prepare, exec::Body body, const void* context)
       : prepare_(prepare), body_(body), context_(context) {}
 
   // Rows [begin, end) in ranges, each begun with prepare (but the first
@@ -205,8 +206,8 @@ class Rows {
                 std::memory_order_relaxed);
   }
 
-  batch::detail::Prepare prepare_;
-  batch::detail::Body body_;
+  exec::Prepare prepare_;
+  exec::Body body_;
   const void* context_;
   std::atomic<std::size_t> rows_{16};
   std::atomic<bool> stop_{false};
@@ -217,7 +218,7 @@ class Rows {
 
 namespace detail {
 
-void run_rows(std::size_t n, int threads, batch::detail::Prepare prepare, batch::detail::Body body,
+void run_rows(std::size_t n, int threads, exec::Prepare prepare, exec::Body body,
               const void* context) {
   if (n == 0) return;
   const bool main = PyThread_get_thread_ident() == main_thread;
@@ -233,12 +234,12 @@ void run_rows(std::size_t n, int threads, batch::detail::Prepare prepare, batch:
     } else if (threads <= 1) {
       rows.on_this_thread(n);
     } else {
-      const batch::detail::Stop stop{&Rows::interrupted, &rows, check_period_ms};
+      const exec::Stop stop{&Rows::interrupted, &rows, check_period_ms};
       struct Waiting {
         Waiting() { waiting_for_pool = true; }
         ~Waiting() { waiting_for_pool = false; }
       } waiting;
-      status = batch::detail::run(n, threads, prepare, &Rows::chunk, &rows, main ? &stop : nullptr);
+      status = exec::run(n, threads, prepare, &Rows::chunk, &rows, main ? &stop : nullptr);
     }
   }
   rows.raise_kept();

@@ -1,6 +1,6 @@
 // Shared pieces of the Python binding: argument checking and broadcasting of
-// numpy inputs, evaluation of rows on the batch worker pool without the
-// interpreter lock, and the capture of the library's messages.
+// numpy inputs, evaluation of rows on the library's worker pool (src/exec)
+// without the interpreter lock, and the capture of the library's messages.
 #pragma once
 
 #include <pybind11/numpy.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/pool.hpp"
+#include "exec/pool.hpp"
 
 namespace qeb2g::tle {
 enum class Choice;
@@ -64,12 +64,12 @@ int thread_count(int threads);
 
 namespace detail {
 // for_rows over a body(context, begin, end).
-void run_rows(std::size_t n, int threads, batch::detail::Prepare prepare, batch::detail::Body body,
+void run_rows(std::size_t n, int threads, exec::Prepare prepare, exec::Body body,
               const void* context);
 }  // namespace detail
 
 // Evaluates body(begin, end) over [0, n): on the calling thread when one
-// thread is asked for or the rows are few, else in ranges on the batch worker
+// thread is asked for or the rows are few, else in ranges on the library's worker
 // pool.  The interpreter lock is released meanwhile.  Every range starts with
 // `prepare` (may be null), which restores the models' per-thread caches, so a
 // range answers as a thread started for it would: the results do not depend
@@ -78,7 +78,7 @@ void run_rows(std::size_t n, int threads, batch::detail::Prepare prepare, batch:
 // signal handlers; when one raises (KeyboardInterrupt for Ctrl-C) the rows
 // not begun are skipped and its exception is raised.
 template <class F>
-void for_rows(std::size_t n, int threads, batch::detail::Prepare prepare, const F& body) {
+void for_rows(std::size_t n, int threads, exec::Prepare prepare, const F& body) {
   detail::run_rows(
       n, threads, prepare,
       [](const void* context, std::size_t begin, std::size_t end) {

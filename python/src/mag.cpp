@@ -59,7 +59,7 @@ using TiltModel = int (*)(const double[3], double, double, double, double[3]);
 // row before, the caches are restored first: every row gets the field of a
 // thread that evaluated rows of only its own level, which for one level over
 // all rows is the batch API's result.
-py::array tilt_model(TiltModel model, batch::detail::Prepare reset, const char* f,
+py::array tilt_model(TiltModel model, exec::Prepare reset, const char* f,
                      const py::object& pos, const py::object& level, const py::object& sps,
                      const py::object& cps, int threads) {
   const Points p = points(pos, f, "pos");
@@ -79,7 +79,7 @@ py::array tilt_model(TiltModel model, batch::detail::Prepare reset, const char* 
   return out;
 }
 
-template <TiltModel model, batch::detail::Prepare reset, const char* name>
+template <TiltModel model, exec::Prepare reset, const char* name>
 py::array tilt_model_of(const py::object& pos, const py::object& level, const py::object& sps,
                         const py::object& cps, int threads) {
   return tilt_model(model, reset, name, pos, level, sps, cps, threads);

@@ -2,8 +2,10 @@
 #include "qeb2g/batch.hpp"
 
 #include <cstddef>
+#include <stdexcept>
+#include <string>
 
-#include "batch/pool.hpp"
+#include "exec/pool.hpp"
 #include "mag/caches.hpp"
 #include "t96/caches.hpp"
 #include "t96/driver.hpp"
@@ -12,25 +14,29 @@
 #include "qeb2g/t89.hpp"
 
 namespace qeb2g::batch {
+
+int pool_size() { return exec::pool_size(); }
+
+std::string thread_count_error(std::string_view name, std::string_view shown) {
+  return std::string(name) + ": " + std::string(shown) +
+         " is not a thread count (a whole number, at least 1)";
+}
+
+int checked_threads(long long threads, std::string_view name) {
+  if (threads < 1) throw std::invalid_argument(thread_count_error(name, std::to_string(threads)));
+  return threads < pool_size() ? static_cast<int>(threads) : pool_size();
+}
+
 namespace {
 
-// Runs `f(begin, end)` on the pool, `prepare` first on every range.
-template <class F>
-int on_pool(std::size_t n, int threads, detail::Prepare prepare, const F& f) {
-  return detail::run(
-      n, threads, prepare,
-      [](const void* context, std::size_t begin, std::size_t end) {
-        (*static_cast<const F*>(context))(begin, end);
-      },
-      &f);
-}
+using exec::for_each_range;
 
 using TiltModel = int (*)(const double[3], double, double, double, double[3]);
 
-int tilt_model(TiltModel model, detail::Prepare reset, std::span<const Vec3> pos, double level,
+int tilt_model(TiltModel model, exec::Prepare reset, std::span<const Vec3> pos, double level,
                double sps, double cps, std::span<Vec3> b, int threads) {
   if (b.size() != pos.size()) return -1;
-  return on_pool(pos.size(), threads, reset, [&](std::size_t begin, std::size_t end) {
+  return for_each_range(pos.size(), threads, reset, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) model(pos[i].data(), level, sps, cps, b[i].data());
   });
 }
@@ -52,7 +58,7 @@ int t96_field(std::span<const Vec3f> pos, float tilt, const t96::T96Params& para
   if (b.size() != pos.size()) return -1;
   if (!t96::t96_inputs_valid(params, tilt)) {
     // NaN at every point (t96_call's answer), without a cache touched.
-    return on_pool(pos.size(), threads, nullptr, [&](std::size_t begin, std::size_t end) {
+    return for_each_range(pos.size(), threads, nullptr, [&](std::size_t begin, std::size_t end) {
       for (std::size_t i = begin; i < end; ++i)
         t96::t96_call(pos[i].data(), tilt, params.pdyn, params.dst, params.by_imf,
                       params.bz_imf, b[i].data());
@@ -61,7 +67,7 @@ int t96_field(std::span<const Vec3f> pos, float tilt, const t96::T96Params& para
   // What t96_call derives from the parameters and the tilt, once; then each
   // chunk as four-point groups where the CPU has AVX (t96_points).
   const t96::DriverSetup setup = t96::driver_setup(params, tilt);
-  return on_pool(pos.size(), threads, t96::t96_reset_caches,
+  return for_each_range(pos.size(), threads, t96::t96_reset_caches,
                  [&](std::size_t begin, std::size_t end) {
     static_assert(sizeof(Vec3f) == 3 * sizeof(float));
     t96::t96_points(setup, reinterpret_cast<const float(*)[3]>(pos[begin].data()),
@@ -75,7 +81,7 @@ int Nsgp4(const orbit::sgp_state& state, std::span<const double> tsince,
   const std::size_t n = tsince.size();
   if (position.size() != n || velocity.size() != n || status.size() != n) return -1;
   // SGP4 propagation keeps no state: nothing to prepare.
-  return on_pool(tsince.size(), threads, nullptr, [&](std::size_t begin, std::size_t end) {
+  return for_each_range(tsince.size(), threads, nullptr, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i)
       status[i] = orbit::Nsgp4(tsince[i], state, position[i].data(), velocity[i].data());
   });

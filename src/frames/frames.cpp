@@ -8,7 +8,7 @@
 #include <limits>
 #include <numbers>
 
-#include "batch/pool.hpp"
+#include "exec/pool.hpp"
 #include "qeb2g/solar.hpp"
 #include "qeb2g/time.hpp"
 
@@ -179,7 +179,7 @@ void Frames::convert_state(Frame from, Frame to, const Vec3& r, const Vec3& v, V
 int Frames::convert(Frame from, Frame to, std::span<const Vec3> in, std::span<Vec3> out,
                     int threads) const {
   if (out.size() != in.size()) return -1;
-  return batch::detail::for_each_index(
+  return exec::for_each_index(
       in.size(), threads, [&](std::size_t i) { out[i] = convert(from, to, in[i]); });
 }
 

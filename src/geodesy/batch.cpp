@@ -1,11 +1,11 @@
 // Batch forms of the geodetic conversions and look angles on the worker pool.
 #include <cstddef>
 
-#include "batch/pool.hpp"
+#include "exec/pool.hpp"
 #include "qeb2g/geodesy.hpp"
 
 namespace qeb2g::geodesy {
-using batch::detail::for_each_index;
+using exec::for_each_index;
 
 int geodetic_to_geo(std::span<const Geodetic> g, std::span<Vec3> r, int threads) {
   if (g.size() != r.size()) return -1;

@@ -10,10 +10,11 @@
 #include <cmath>
 
 #include "qeb2g/geodesy.hpp"
+#include "qeb2g/constants.hpp"
 
 namespace qeb2g::geodesy::detail {
 
-inline constexpr double rad_per_deg = 3.14159265358979323846 / 180.0;
+inline constexpr double rad_per_deg = constants::pi / 180.0;
 
 // Sine and cosine of an angle in degrees, reduced exactly to [-45, 45] and
 // a quadrant first, so that multiples of 90 degrees give exact 0 and +-1.

@@ -4,6 +4,7 @@
 
 #include "geodesy/ellipsoid.hpp"
 #include "qeb2g/geodesy.hpp"
+#include "qeb2g/constants.hpp"
 
 namespace qeb2g::geodesy {
 namespace {
@@ -12,7 +13,7 @@ constexpr double a = wgs84_a_km;
 constexpr double b = wgs84_b_km;
 constexpr double e2 = wgs84_e2;
 constexpr double e4 = e2 * e2;
-constexpr double pi = 3.14159265358979323846;
+constexpr double pi = constants::pi;
 constexpr double deg_per_rad = 180.0 / pi;
 
 // Newton steps on the height-ratio equation stop when the residual F(k) is

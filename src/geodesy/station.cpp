@@ -3,11 +3,12 @@
 #include <cmath>
 
 #include "qeb2g/geodesy.hpp"
+#include "qeb2g/constants.hpp"
 
 namespace qeb2g::geodesy {
 namespace {
 
-constexpr double deg_per_rad = 180.0 / 3.14159265358979323846;
+constexpr double deg_per_rad = 180.0 / constants::pi;
 constexpr double zenith_fraction = 8.0 * 2.220446049250313e-16;
 
 double dot(const Vec3& u, const Vec3& v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }

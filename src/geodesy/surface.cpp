@@ -2,11 +2,12 @@
 #include <cmath>
 
 #include "qeb2g/geodesy.hpp"
+#include "qeb2g/constants.hpp"
 
 namespace qeb2g::geodesy {
 namespace {
 
-constexpr double kEarthRadiusKm = 6371.2;  // the unit of positions in Earth radii
+constexpr double kEarthRadiusKm = constants::igrf_reference_radius_km;  // the unit RE
 
 }  // namespace
 

@@ -24,7 +24,7 @@
 #include <numbers>
 #include <utility>
 
-#include "batch/pool.hpp"
+#include "exec/pool.hpp"
 #include "geodesy/ellipsoid.hpp"
 #include "qeb2g/igrf.hpp"
 
@@ -237,7 +237,7 @@ Vec3 Igrf::field_geodetic(double lat_deg, double lon_deg, double height_km) cons
 
 int Igrf::field_geo(std::span<const Vec3> r, std::span<Vec3> b, int threads) const {
   if (b.size() != r.size()) return -1;
-  return batch::detail::for_each_index(
+  return exec::for_each_index(
       r.size(), threads, [&](std::size_t i) { b[i] = field_geo(r[i]); });
 }
 

@@ -5,8 +5,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "batch/pool.hpp"
+#include "exec/pool.hpp"
 #include "lstar/line.hpp"
+#include "qeb2g/constants.hpp"
 
 namespace qeb2g::lstar {
 namespace {
@@ -17,7 +18,7 @@ using detail::Path;
 using detail::Segment;
 using detail::StopRule;
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kPi = constants::pi;
 constexpr int kMaxNodes = 256;
 
 // Gauss-Legendre nodes and weights on [-1, 1] (Newton on P_n).
@@ -526,7 +527,7 @@ int compute(const Source& source, std::span<const Vec3> x, std::span<const doubl
   if (x.empty() || alpha.empty() || (x.size() != 1 && x.size() != n) ||
       (alpha.size() != 1 && alpha.size() != n) || out.size() != n)
     return -2;
-  return batch::detail::for_each_index(n, threads, [&](std::size_t i) {
+  return exec::for_each_index(n, threads, [&](std::size_t i) {
     out[i] = compute(source, x[x.size() == 1 ? 0 : i], alpha[alpha.size() == 1 ? 0 : i], opt);
   });
 }

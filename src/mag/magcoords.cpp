@@ -1,12 +1,13 @@
 // Solar-magnetic position <-> altitude, magnetic latitude, local time.
 #include "qeb2g/magcoords.hpp"
+#include "qeb2g/constants.hpp"
 
 #include <cmath>
 
 namespace qeb2g::mag {
 
 namespace {
-constexpr double earth_radius_km = 6371.2;
+constexpr double earth_radius_km = constants::igrf_reference_radius_km;
 constexpr double rad_per_deg = 0.017453293;   // stored, 4.8e-10 above pi/180
 constexpr double rad_per_hour = 0.261799388;  // stored, 2.0e-10 above pi/12
 constexpr double noon_hours = 12.0;           // local time of +x

@@ -1,5 +1,6 @@
 // The magnetopause of Shue et al. (1998).
 #include "qeb2g/magnetopause.hpp"
+#include "qeb2g/constants.hpp"
 
 #include <cmath>
 #include <limits>
@@ -8,7 +9,7 @@ namespace qeb2g::magnetopause {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = constants::pi;
 
 // Squared distance of the surface point at angle t from (x, rho).
 double distance2(const Shue98& s, double t, double x, double rho) {

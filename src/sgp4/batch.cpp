@@ -3,11 +3,11 @@
 // computed exactly as by one call.
 #include <cstddef>
 
-#include "batch/pool.hpp"
+#include "exec/pool.hpp"
 #include "qeb2g/sgp4.hpp"
 
 namespace qeb2g::sgp4 {
-using batch::detail::for_each_index;
+using exec::for_each_index;
 
 int propagate(const Satellite& satellite, std::span<const double> minutes, std::span<State> out,
               int threads) {

@@ -2,9 +2,11 @@
 // Spacetrack Report No. 3).  Units: Earth radii, minutes, radians.
 #pragma once
 
+#include "qeb2g/constants.hpp"
+
 namespace qeb2g::sgp4::constants {
 
-inline constexpr double pi = 3.14159265358979323846;
+inline constexpr double pi = qeb2g::constants::pi;
 inline constexpr double twopi = 2.0 * pi;
 inline constexpr double deg2rad = pi / 180.0;
 inline constexpr double x2o3 = 2.0 / 3.0;

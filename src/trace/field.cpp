@@ -9,11 +9,12 @@
 #include "qeb2g/t89.hpp"
 #include "t96/caches.hpp"
 #include "t96/driver.hpp"
+#include "qeb2g/constants.hpp"
 
 namespace qeb2g::field {
 namespace {
 
-constexpr double kJdOf1950 = 2433282.5;  // Julian date of 1950-01-01 00:00 UT
+constexpr double kJdOf1950 = constants::jd_1950;
 constexpr double kEarthRadiusKm = igrf::reference_radius_km;
 
 Vec3 apply(const frames::Matrix& m, const Vec3& v) {
@@ -36,6 +37,10 @@ void reset_caches() {
 
 }  // namespace
 
+struct Field::T96Part {
+  t96::DriverSetup setup;
+};
+
 Field::Field(const Model& model, const double jt[2])
     : model_(model),
       frames_(jt),
@@ -45,7 +50,7 @@ Field::Field(const Model& model, const double jt[2])
   b0_ = igrf_.dipole_strength();
   const float tilt = static_cast<float>(frames_.tilt().angle);
   if (model_.external == External::t96 && t96::t96_inputs_valid(model_.t96, tilt))
-    t96_ = std::make_shared<const t96::DriverSetup>(t96::driver_setup(model_.t96, tilt));
+    t96_ = std::make_shared<const T96Part>(T96Part{t96::driver_setup(model_.t96, tilt)});
 }
 
 Field Field::at_mjd(const Model& model, double mjd) {
@@ -87,7 +92,7 @@ Vec3 Field::external_gsm(const Vec3& x) const {
         break;
       }
       float e[3];
-      t96::t96_point_checked(*t96_, static_cast<float>(x[0]), static_cast<float>(x[1]),
+      t96::t96_point_checked(t96_->setup, static_cast<float>(x[0]), static_cast<float>(x[1]),
                              static_cast<float>(x[2]), e[0], e[1], e[2]);
       b = {e[0], e[1], e[2]};
       break;
@@ -112,7 +117,7 @@ trace::FieldFn Field::fn() const {
 }
 
 Footprint footprint(const Field& field, const trace::TraceEnd& end) {
-  constexpr double deg = 180.0 / 3.14159265358979323846;
+  constexpr double deg = 180.0 / constants::pi;
   Footprint f;
   f.reason = end.reason;
   f.gsm = end.x;

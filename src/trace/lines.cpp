@@ -2,7 +2,7 @@
 #include <cstddef>
 
 #include "qeb2g/trace.hpp"
-#include "trace/strided.hpp"
+#include "exec/pool.hpp"
 
 namespace qeb2g::trace {
 
@@ -13,7 +13,7 @@ int trace_lines_each(std::span<const FieldFn> fields, std::span<const Vec3> star
       (opts.size() != 1 && opts.size() != n))
     return -1;
   if (n == 0) return 0;
-  return detail::run_strided(n, threads, [&](std::size_t i) {
+  return exec::for_each_strided(n, threads, [&](std::size_t i) {
     lines[i] = trace_line(fields[fields.size() == 1 ? 0 : i], starts[i],
                           opts[opts.size() == 1 ? 0 : i]);
   });

@@ -4,7 +4,7 @@
 
 #include "qeb2g/footprint.hpp"
 #include "qeb2g/sgp4.hpp"
-#include "trace/strided.hpp"
+#include "exec/pool.hpp"
 
 namespace qeb2g::field {
 
@@ -40,7 +40,7 @@ int satellite_footprints(const tle::Timeline& sets, std::span<const double> mjd,
                          const Model& model, const trace::TraceOptions& opt,
                          std::span<SatelliteFootprint> out, int threads) {
   if (out.size() != mjd.size()) return -1;
-  return trace::detail::run_strided(mjd.size(), threads, [&](std::size_t i) {
+  return exec::for_each_strided(mjd.size(), threads, [&](std::size_t i) {
     out[i] = satellite_footprint(sets, mjd[i], model, opt);
   });
 }

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "orbit/element_file.hpp"
-#include "orbit_messages.hpp"
+#include "host/element_file.hpp"
+#include "host_messages.hpp"
 #include "temp_files.hpp"
 #include "qeb2g/orbit.hpp"
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "orbit/c_locale.hpp"
-#include "orbit/element_file.hpp"
-#include "orbit/element_index.hpp"
+#include "host/c_locale.hpp"
+#include "host/element_file.hpp"
+#include "host/element_index.hpp"
 #include "qeb2g/message.hpp"
 #include "qeb2g/orbit.hpp"
 #include "qeb2g/time.hpp"

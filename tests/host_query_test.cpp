@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "orbit_messages.hpp"
+#include "host_messages.hpp"
 #include "qeb2g/orbit.hpp"
 
 namespace qeb2g::orbit {

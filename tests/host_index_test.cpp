@@ -24,8 +24,8 @@
 
 #include <gtest/gtest.h>
 
-#include "orbit/element_index.hpp"
-#include "orbit_messages.hpp"
+#include "host/element_index.hpp"
+#include "host_messages.hpp"
 #include "temp_files.hpp"
 #include "qeb2g/orbit.hpp"
 

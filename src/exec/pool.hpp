@@ -1,4 +1,5 @@
-// A process-wide pool of worker threads for the batch API.
+// The process-wide pool of worker threads: every parallel path of the
+// library and of its front ends splits its work here.
 //
 // run() cuts [0, n) into chunks of chunk_size(n) consecutive indices (a size
 // that depends on n alone, never on the number of threads) and lets up to
@@ -9,20 +10,23 @@
 // caches to their load-time state, so the chunk is evaluated exactly as on a
 // thread started for it: the results do not depend on which worker takes
 // which chunk, nor on the number of threads.  The pool grows to the largest
-// number of threads asked for (at most batch::pool_size()) and lives until the
-// process ends.  One batch runs at a time; batches started from several
-// threads queue.
+// number of threads asked for (at most pool_size()) and lives until the
+// process ends.  One run at a time: runs started from several threads
+// queue.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 
-#include "qeb2g/batch.hpp"
-
-namespace qeb2g::batch::detail {
+namespace qeb2g::exec {
 
 // The most workers the pool starts on any machine (pool_size() is at most
 // this).
 inline constexpr int max_workers = 256;
+
+// The most workers a run uses: the machine's hardware threads
+// (std::thread::hardware_concurrency(), 1 when unknown), at most max_workers.
+int pool_size();
 
 // Chunks hold at most this many indices: enough work (about a millisecond
 // of the 1996 model) that taking one costs nothing in comparison, few enough
@@ -40,7 +44,7 @@ using Prepare = void (*)();
 // A range body: called as body(context, begin, end).
 using Body = void (*)(const void* context, std::size_t begin, std::size_t end);
 
-// A request to stop a batch early, asked by the calling thread while it
+// A request to stop a run early, asked by the calling thread while it
 // waits: every `period_ms` milliseconds it calls requested(context) (outside
 // any lock of the pool); once that returns true no further chunk is started.
 struct Stop {
@@ -50,11 +54,24 @@ struct Stop {
 };
 
 // Evaluates body over [0, n) in chunks on at most `threads` workers
-// (threads < 1 means 1, at most batch::pool_size()).  Returns 0; 1 when `stop`
+// (threads < 1 means 1, at most pool_size()).  Returns 0; 1 when `stop`
 // asked to stop (chunks not started then are not evaluated); -1 when no
 // worker thread could be started (nothing evaluated).
 int run(std::size_t n, int threads, Prepare prepare, Body body, const void* context,
         const Stop* stop = nullptr);
+
+// for_each_range: f(begin, end) over consecutive ranges covering [0, n), each
+// range starting with prepare() (may be null).  Returns run()'s result.
+template <class F>
+int for_each_range(std::size_t n, int threads, Prepare prepare, const F& f,
+                   const Stop* stop = nullptr) {
+  return run(
+      n, threads, prepare,
+      [](const void* context, std::size_t begin, std::size_t end) {
+        (*static_cast<const F*>(context))(begin, end);
+      },
+      &f, stop);
+}
 
 // for_each_index: f(i) for every i of [0, n) on the pool, with nothing to
 // prepare (for computations that keep no per-thread state: immutable objects
@@ -70,4 +87,20 @@ int for_each_index(std::size_t n, int threads, const F& f) {
       &f);
 }
 
-}  // namespace qeb2g::batch::detail
+// for_each_strided: f(i) for every i in [0, n) on w = min(threads, n,
+// pool_size()) workers (threads below 1 means 1), worker k taking i = k,
+// k + w, k + 2w, ..., so work whose cost drifts along the index (field lines
+// in order of local time or along an orbit) is spread evenly.  Each f(i) must
+// depend on i alone (prepared per-thread state of its own), which makes the
+// result that of one call at a time.  Returns run()'s result.
+template <class F>
+int for_each_strided(std::size_t n, int threads, const F& f) {
+  const std::size_t w = std::clamp<std::size_t>(
+      static_cast<std::size_t>(std::max(threads, 1)), 1,
+      std::min<std::size_t>(std::max<std::size_t>(n, 1), pool_size()));
+  return for_each_index(w, static_cast<int>(w), [&](std::size_t k) {
+    for (std::size_t i = k; i < n; i += w) f(i);
+  });
+}
+
+}  // namespace qeb2g::exec

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "orbit_sgp4_transcription.hpp"
+#include "host_sgp4_transcription.hpp"
 #include "qeb2g/orbit.hpp"
 
 namespace qeb2g::orbit {

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "orbit/sgp4_constants.hpp"
+#include "host/sgp4_constants.hpp"
 #include "qeb2g/orbit.hpp"
 #include "qeb2g/time.hpp"
 

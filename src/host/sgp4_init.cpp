@@ -2,7 +2,7 @@
 // near-Earth SGP4, without the deep-space terms).
 #include <cmath>
 
-#include "orbit/sgp4_constants.hpp"
+#include "host/sgp4_constants.hpp"
 #include "qeb2g/orbit.hpp"
 
 namespace qeb2g::orbit {

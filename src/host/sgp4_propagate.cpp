@@ -3,7 +3,7 @@
 
 #include "common/orbit_orientation.hpp"
 #include "common/sin_cos.hpp"
-#include "orbit/sgp4_constants.hpp"
+#include "host/sgp4_constants.hpp"
 #include "qeb2g/orbit.hpp"
 #include "qeb2g/time.hpp"
 

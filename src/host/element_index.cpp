@@ -1,7 +1,7 @@
 // The element-file index: building it as requests read, replaying the scan
 // over it, the process's shared indexes with their memory bound, and the
 // validation of a request by one stat of the path.
-#include "orbit/element_index.hpp"
+#include "host/element_index.hpp"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "orbit/c_locale.hpp"
+#include "host/c_locale.hpp"
 
 #include <stdlib.h>
 

@@ -42,7 +42,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "orbit/element_file.hpp"
+#include "host/element_file.hpp"
 #include "qeb2g/orbit.hpp"
 
 namespace qeb2g::orbit {

@@ -1,4 +1,4 @@
-#include "batch/pool.hpp"
+#include "exec/pool.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -7,11 +7,10 @@
 #include <cstdint>
 #include <mutex>
 #include <new>
-#include <stdexcept>
 #include <system_error>
 #include <thread>
 
-namespace qeb2g::batch::detail {
+namespace qeb2g::exec {
 namespace {
 
 class Pool {
@@ -22,7 +21,7 @@ class Pool {
     const std::size_t size = chunk_size(n);
     const std::size_t chunks = (n + size - 1) / size;
     const std::size_t wanted =
-        std::min(chunks, static_cast<std::size_t>(std::clamp(threads, 1, batch::pool_size())));
+        std::min(chunks, static_cast<std::size_t>(std::clamp(threads, 1, pool_size())));
     const std::size_t workers = grow(wanted);
     if (workers == 0) return -1;
     std::unique_lock<std::mutex> lock(mutex_);
@@ -120,26 +119,12 @@ int run(std::size_t n, int threads, Prepare prepare, Body body, const void* cont
   return pool->run(n, threads, prepare, body, context, stop);
 }
 
-}  // namespace qeb2g::batch::detail
-
-namespace qeb2g::batch {
-
 int pool_size() {
   static const int size = [] {
     const unsigned hardware = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(hardware, 1u, static_cast<unsigned>(detail::max_workers)));
+    return static_cast<int>(std::clamp(hardware, 1u, static_cast<unsigned>(max_workers)));
   }();
   return size;
 }
 
-std::string thread_count_error(std::string_view name, std::string_view shown) {
-  return std::string(name) + ": " + std::string(shown) +
-         " is not a thread count (a whole number, at least 1)";
-}
-
-int checked_threads(long long threads, std::string_view name) {
-  if (threads < 1) throw std::invalid_argument(thread_count_error(name, std::to_string(threads)));
-  return threads < pool_size() ? static_cast<int>(threads) : pool_size();
-}
-
-}  // namespace qeb2g::batch
+}  // namespace qeb2g::exec

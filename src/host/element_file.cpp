@@ -1,5 +1,5 @@
 // Element-set files: fixed-buffer line reading, fields, epochs, two-line sets.
-#include "orbit/element_file.hpp"
+#include "host/element_file.hpp"
 
 #include <cmath>
 #include <climits>
@@ -10,7 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "orbit/c_locale.hpp"
+#include "host/c_locale.hpp"
 #include "qeb2g/message.hpp"
 #include "qeb2g/time.hpp"
 
