@@ -1,5 +1,4 @@
 // drivers: the storm-time models' driving parameters from a solar-wind series.
-#include <cmath>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -99,9 +98,8 @@ int run_drivers(Words words) {
     if (v) {
       r.speed = in.number(f, *v);
     } else {
-      const double x = in.number(f, (*vxyz)[0]), y = in.number(f, (*vxyz)[1]), z = in.number(f, (*vxyz)[2]);
-      const bool fill = drivers::is_fill_value(x) || drivers::is_fill_value(y) || drivers::is_fill_value(z);
-      r.speed = fill ? NAN : std::sqrt(x * x + y * y + z * z);
+      r.speed = drivers::speed_of_velocity(in.number(f, (*vxyz)[0]), in.number(f, (*vxyz)[1]),
+                                           in.number(f, (*vxyz)[2]));
     }
     records.push_back(r);
     if (kp_col) kp.push_back(in.number(f, *kp_col));

@@ -255,6 +255,10 @@ TEST(SolarWindDrivers, FillValues) {
   for (double v : {9.99, 98.0, 999.8, 1000.0, 0.0, -5.0, 400.0, 9999.98}) {
     EXPECT_FALSE(qeb2g::drivers::is_fill_value(v)) << v;
   }
+  // A velocity with a missing component has no speed.
+  EXPECT_EQ(qeb2g::drivers::speed_of_velocity(-300, 400, 0), 500.0);
+  EXPECT_TRUE(std::isnan(qeb2g::drivers::speed_of_velocity(-400, 99999.9, 0)));
+  EXPECT_TRUE(std::isnan(qeb2g::drivers::speed_of_velocity(-400, 0, kNaN)));
 }
 
 // Kp to the 1989 model's intervals and this library's levels: every edge.

@@ -78,6 +78,11 @@ double dynamic_pressure(double density, double speed);
 // either sign.
 bool is_fill_value(double value);
 
+// speed_of_velocity: the bulk speed |V| (km/s) of velocity components
+// vx, vy, vz (km/s, any frame); NaN when a component is missing (a fill
+// value or NaN).
+double speed_of_velocity(double vx, double vy, double vz);
+
 // to_five_minute: records of any cadence averaged onto the 5-minute grid.
 // Each output record is the mean of the input records whose times fall in
 // [T, T + 5 min), T a multiple of 5 minutes since 1950-01-01 0h UT, each

@@ -65,19 +65,11 @@ def solar_wind_drivers(time=None, *, days1950=None, mjd=None, by_imf, bz_imf, sp
     if (speed is None) == (velocity is None):
         raise TypeError("solar_wind_drivers: give exactly one of speed= and velocity=")
     if velocity is not None:
-        v = np.asarray(velocity, dtype=np.float64)
-        if v.ndim != 2 or v.shape[1] != 3:
-            raise ValueError(f"solar_wind_drivers: velocity must have shape (N, 3), not {v.shape}")
-        fill = np.vectorize(_is_fill)(v).any(axis=1) if v.size else np.zeros(0, bool)
-        speed = np.where(fill, np.nan, np.sqrt((v * v).sum(axis=1)))
+        speed = _core.speed_of_velocity(velocity)
     out = _core.solar_wind_drivers(_days(time, days1950, mjd), by_imf, bz_imf, speed, density, symh,
                                    float(fill_limit_minutes))
     from . import datetime64_from_days1950
     return SolarWindDrivers(datetime64_from_days1950(out["days1950"]), **out)
-
-
-def _is_fill(x):
-    return bool(_core.is_fill_value(float(x)))
 
 
 def t89_level_from_kp(kp):

@@ -108,14 +108,14 @@ def _apply(fn, inputs, ncore, keywords=(), fixed=None, rename=None, meta=None):
     fixed = fixed or {}
     empty = [np.empty((0,) + (3,) * c, dtype=a.dtype) for a, c in zip(inputs, ncore)]
     npos = len(empty) - len(keywords)
-    spec = _columns(fn(*empty[:npos], **dict(zip(keywords, empty[npos:])), **fixed))
-    names = list(spec)
+    template = _columns(fn(*empty[:npos], **dict(zip(keywords, empty[npos:])), **fixed))
+    names = list(template)
     core_in = [[COMPONENT] if c else [] for c in ncore]
-    core_out = [[COMPONENT] if spec[n].ndim > 1 else [] for n in names]
+    core_out = [[COMPONENT] if template[n].ndim > 1 else [] for n in names]
     values = xr.apply_ufunc(
         _rows_call, *inputs, input_core_dims=core_in, output_core_dims=core_out,
         kwargs=dict(fn=fn, ncore=tuple(ncore), keywords=tuple(keywords), fixed=fixed, names=names),
-        dask="parallelized", output_dtypes=[spec[n].dtype for n in names],
+        dask="parallelized", output_dtypes=[template[n].dtype for n in names],
         dask_gufunc_kwargs={"output_sizes": {COMPONENT: 3}} if [COMPONENT] in core_out else {})
     values = values if isinstance(values, tuple) else (values,)
     data = {}

@@ -108,8 +108,16 @@ void init_drivers(py::module_& m) {
   m.def("solar_wind_drivers", &solar_wind_drivers, "days1950"_a, "by_imf"_a, "bz_imf"_a, "speed"_a,
         "density"_a, "symh"_a, "fill_limit_minutes"_a = 120.0,
         "Driving parameters (pdyn, G1, G2, W1..W6) of every 5-minute row of a solar-wind series.");
-  m.def("is_fill_value", &drivers::is_fill_value, "value"_a,
-        "Whether a value is a fill value of the solar-wind files (all nines) or NaN.");
+  m.def(
+      "speed_of_velocity",
+      [](const py::object& velocity) {
+        const Points v = points(velocity, "solar_wind_drivers", "velocity");
+        py::array_t<double> out = values(v.rows, v.single);
+        for (std::size_t i = 0; i < v.rows; ++i)
+          out.mutable_data()[i] = drivers::speed_of_velocity(v[i][0], v[i][1], v[i][2]);
+        return out;
+      },
+      "velocity"_a, "|V| of (N, 3) velocity components; NaN where a component is missing.");
   m.def("t89_level_from_kp", &t89_level_from_kp, "kp"_a,
         "The 1989 model's activity level (0 to 5) of Kp values; NaN outside [0, 9].");
   m.def("shue98_position", &shue98_position, "pos"_a, "pdyn"_a, "bz_imf"_a, "threads"_a = 1,

@@ -130,6 +130,11 @@ bool is_fill_value(double value) {
   return false;
 }
 
+double speed_of_velocity(double vx, double vy, double vz) {
+  if (is_fill_value(vx) || is_fill_value(vy) || is_fill_value(vz)) return kNaN;
+  return std::sqrt(vx * vx + vy * vy + vz * vz);
+}
+
 std::vector<SolarWind> to_five_minute(std::span<const SolarWind> records) {
   std::vector<SolarWind> out;
   long long prev = std::numeric_limits<long long>::min();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "common/brent.hpp"
 #include "exec/pool.hpp"
 #include "lstar/line.hpp"
 #include "qeb2g/constants.hpp"
@@ -94,51 +95,13 @@ struct Context {
   double b_at(const Path& p, double s) { return ev.magnitude(p.at(s)); }
 };
 
-// Brent's minimisation (R. P. Brent, Algorithms for Minimization without
-// Derivatives, 1973, ch. 5) of |B| along the path on [a, b].
+// Brent's minimisation of |B| along the path on [a, b], from the golden
+// section point, to 1e-5 RE (plus 1e-10 of the arc length).
 double minimise(Context& c, const Path& p, double a, double b, double& fmin) {
   constexpr double g = 0.3819660112501051;
-  double x = a + g * (b - a), w = x, v = x;
-  double fx = c.b_at(p, x), fw = fx, fv = fx;
-  double d = 0, e = 0;
-  for (int it = 0; it < 60; ++it) {
-    const double m = 0.5 * (a + b);
-    const double tol = 1e-8 * std::fabs(x) + 1e-5;
-    if (std::fabs(x - m) <= 2 * tol - 0.5 * (b - a)) break;
-    double u;
-    bool golden = true;
-    if (std::fabs(e) > tol) {
-      double r = (x - w) * (fx - fv), q = (x - v) * (fx - fw), pp = (x - v) * q - (x - w) * r;
-      q = 2 * (q - r);
-      if (q > 0) pp = -pp; else q = -q;
-      if (std::fabs(pp) < std::fabs(0.5 * q * e) && pp > q * (a - x) && pp < q * (b - x)) {
-        e = d;
-        d = pp / q;
-        u = x + d;
-        if (u - a < 2 * tol || b - u < 2 * tol) d = x < m ? tol : -tol;
-        golden = false;
-      }
-    }
-    if (golden) {
-      e = (x < m ? b : a) - x;
-      d = g * e;
-    }
-    u = x + (std::fabs(d) >= tol ? d : (d > 0 ? tol : -tol));
-    const double fu = c.b_at(p, u);
-    if (fu <= fx) {
-      if (u < x) b = x; else a = x;
-      v = w, fv = fw, w = x, fw = fx, x = u, fx = fu;
-    } else {
-      if (u < x) a = u; else b = u;
-      if (fu <= fw || w == x) {
-        v = w, fv = fw, w = u, fw = fu;
-      } else if (fu <= fv || v == x || v == w) {
-        v = u, fv = fu;
-      }
-    }
-  }
-  fmin = fx;
-  return x;
+  const double x0 = a + g * (b - a);
+  return common::brent_min([&](double s) { return c.b_at(p, s); }, a, b, x0, c.b_at(p, x0), 3e-5,
+                           fmin);
 }
 
 // The arc length in [a, b] where |B| = bm, with fa = |B(a)| - bm and fb of
