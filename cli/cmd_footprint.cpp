@@ -117,7 +117,7 @@ int run_footprint(Words words) {
         text += format_utc(instant_from_days1950(epoch));
         text += ',';
         append_age(text, mjd[i] - epoch);
-        if (r.error == 0 && std::fabs(mjd[i] - epoch) > max_age) far.add(utc);
+        if (r.error == 0 && sgp4::far_from_epoch(mjd[i] - epoch, max_age)) far.add(utc);
         if (r.error == 0 && r.line.line.status == trace::LineStatus::below_inner) below.add(utc);
       } else {
         text += ",nan";

@@ -157,6 +157,11 @@ inline constexpr double default_max_age_days = 30.0;
 // ellipsoid; the rotation about z between these frames leaves it unchanged.
 bool below_surface(const double position_km[3]);
 
+// far_from_epoch: whether a time `age_days` from a set's epoch is past the
+// age limit (|age_days| > max_age_days): flag state_far_from_epoch, and the
+// warning of the tool's footprint rows.
+bool far_from_epoch(double age_days, double max_age_days);
+
 // state_status: the status of a computed state at `age_days` from the epoch
 // of its set (negative: before it): state_below_surface and
 // state_far_from_epoch (|age_days| > max_age_days) added up.

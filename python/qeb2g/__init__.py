@@ -295,7 +295,25 @@ class SatPos(NamedTuple):
     status: np.ndarray
 
 
-class SatelliteStates(SatPos):
+class _Beside:
+    """A NamedTuple with arrays beside its fields (names `_beside`): they are
+    attributes, so that the tuple unpacks as it did before they came; they
+    pickle and copy with it."""
+
+    _beside = ()
+
+    def __new__(cls, *values):
+        count = len(cls._fields)
+        self = super().__new__(cls, *values[:count])
+        for name, value in zip(cls._beside, values[count:], strict=True):
+            setattr(self, name, value)
+        return self
+
+    def __reduce__(self):
+        return (type(self), (*self, *(getattr(self, name) for name in self._beside)))
+
+
+class SatelliteStates(_Beside, SatPos):
     """SatPos of the revised SGP4/SDP4 (satellite_positions), with two more
     arrays per time beside the three fields (so that ``r, v, status = ...``
     unpacks as before):
@@ -307,14 +325,7 @@ class SatelliteStates(SatPos):
         before it; NaN without a set), the tool's age_days.
     """
 
-    def __new__(cls, position, velocity, status, error, age_days):
-        self = super().__new__(cls, position, velocity, status)
-        self.error = error
-        self.age_days = age_days
-        return self
-
-    def __reduce__(self):
-        return (SatelliteStates, (*self, self.error, self.age_days))
+    _beside = ("error", "age_days")
 
 
 def sat_pos(file, time=None, *, days1950=None, mjd=None, threads=1) -> SatPos:
@@ -783,12 +794,20 @@ def _warn_states(function, out, days, max_age):
               ((status >= 0) & (status & 1 != 0), "below the Earth's surface (status 1)"),
               ((status >= 0) & (status & 2 != 0),
                f"more than {max_age:g} days from the epoch of the set used (status 2)")]
+    _warn_kinds(function, days, kinds, stacklevel=5)
+
+
+def _warn_kinds(function, days, kinds, stacklevel=4):
+    """One LibraryMessage per (rows, what) of `kinds` with rows flagged:
+    "FUNCTION: N times WHAT, the first at TIME"; days are the rows' times.
+    stacklevel: to the line that called the public function (past this, the
+    public function and its wrapper: 4; one more for a helper between)."""
     for rows, what in kinds:
         rows = np.flatnonzero(rows)
         if rows.size:
             count = f"{rows.size} time{'s' if rows.size > 1 else ''}"
             warnings.warn(f"{function}: {count} {what}, the first at {_when(days[rows[0]])}",
-                          LibraryMessage, stacklevel=4)
+                          LibraryMessage, stacklevel=stacklevel)
 
 
 def _element_sets(source, satellite):
@@ -843,7 +862,13 @@ def satellite_positions(source, time=None, *, days1950=None, mjd=None, satellite
     return out
 
 
-class SatelliteFootprints(NamedTuple):
+class _SatelliteFootprintFields(NamedTuple):
+    error: np.ndarray
+    gsm: np.ndarray
+    lines: FieldLines
+
+
+class SatelliteFootprints(_Beside, _SatelliteFootprintFields):
     """A satellite's magnetic footprints along its orbit.
 
     error : (N,) int: 0, the propagator's error code (SGP4_ERRORS), -1 when no
@@ -851,18 +876,20 @@ class SatelliteFootprints(NamedTuple):
     gsm : (N, 3) satellite positions, GSM, Earth radii (NaN unless error is 0).
     lines : FieldLines of the lines through them, with north_foot and
         south_foot (points is None).
+    age_days : (N,) time since the epoch of the set used, days (NaN without
+        a set): beside the three fields, which unpack as before; the tool's
+        footprint column.
     """
 
-    error: np.ndarray
-    gsm: np.ndarray
-    lines: FieldLines
+    _beside = ("age_days",)
 
 
 def satellite_footprints(source, time=None, *, days1950=None, mjd=None, satellite=None,
                          model="t96", internal="igrf", level=2.0, pdyn=2.0, dst=0.0, by_imf=0.0,
                          bz_imf=0.0, tolerance=3e-6, r0=None, r_outer=60.0,
                          stop_at_magnetopause=None, max_steps=10000, max_length=1000.0,
-                         max_step=5.0, threads=1) -> SatelliteFootprints:
+                         max_step=5.0, max_age=DEFAULT_MAX_AGE,
+                         threads=1) -> SatelliteFootprints:
     """A satellite's positions by the revised SGP4/SDP4 (the set nearest in
     epoch to each time; its TEME position taken as GEI and turned into GSM)
     and the field lines through them with their footprints, in the field of
@@ -875,7 +902,9 @@ def satellite_footprints(source, time=None, *, days1950=None, mjd=None, satellit
     time / days1950= / mjd= : UT times.
     Model inputs are scalars here (one parameter set for all times).
     Trace options as for trace_field_lines.  Each kind of nonzero error gives
-    one LibraryMessage warning with its count and first time.
+    one LibraryMessage warning with its count and first time, as do rows more
+    than `max_age` days (default 30) from the epoch of the set used and lines
+    that start below r0, as the tool's footprint warns.
     """
     if model not in _MODELS:
         raise ValueError(f"model must be one of {', '.join(_MODELS)}, not {model!r}")
@@ -889,13 +918,23 @@ def satellite_footprints(source, time=None, *, days1950=None, mjd=None, satellit
                                      float(pdyn), float(dst), float(by_imf), float(bz_imf),
                                      options, _threads(threads))
     _warn_rows("satellite_footprints", out["error"], days, "error")
+    ages, far = _core.set_ages(sets, days, float(max_age))
     status_names = np.array(_core.LINE_STATUS)
     reason_names = np.array(_core.END_REASON)
     lines = FieldLines(status_names[out["status"]], out["north"], out["south"],
                        reason_names[out["north_reason"]], reason_names[out["south_reason"]],
                        out["equator"], out["b_equator"], out["length"], out["apex"], None,
                        Footprints(**out["north_foot"]), Footprints(**out["south_foot"]))
-    return SatelliteFootprints(out["error"], out["gsm"], lines)
+    # As the tool's footprint warns: computed rows far from the set's epoch,
+    # and lines from below the inner sphere.
+    computed = np.atleast_1d(out["error"]) == 0
+    rows_days = np.broadcast_to(np.atleast_1d(np.asarray(days, dtype=np.float64)), computed.shape)
+    _warn_kinds("satellite_footprints", rows_days, [
+        (computed & np.atleast_1d(far),
+         f"more than {max_age:g} days from the epoch of the set used"),
+        (computed & (np.atleast_1d(lines.status) == "below_inner"),
+         "below the inner sphere (r0): status below_inner")])
+    return SatelliteFootprints(out["error"], out["gsm"], lines, ages)
 
 
 name_all(globals(), __all__)

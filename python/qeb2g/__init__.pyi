@@ -212,6 +212,9 @@ class SatelliteFootprints(NamedTuple):
     error: npt.NDArray[np.int32]
     gsm: npt.NDArray[np.float64]
     lines: FieldLines
+    # beside the three fields (not unpacked):
+    @property
+    def age_days(self) -> npt.NDArray[np.float64]: ...
 
 def satellite_footprints(source: Union[Path, "ElementSet", list["ElementSet"]],
                          time: Optional[ArrayLike] = ..., *, days1950: Optional[ArrayLike] = ...,
@@ -221,6 +224,6 @@ def satellite_footprints(source: Union[Path, "ElementSet", list["ElementSet"]],
                          bz_imf: float = ..., tolerance: float = ..., r0: Optional[float] = ...,
                          r_outer: float = ..., stop_at_magnetopause: Optional[bool] = ...,
                          max_steps: int = ..., max_length: float = ..., max_step: float = ...,
-                         threads: int = ...) -> SatelliteFootprints:
+                         max_age: float = ..., threads: int = ...) -> SatelliteFootprints:
     """A satellite's GSM positions (RE, revised SGP4/SDP4) and the field lines through them with
     footprints in GEO, in the field (IGRF or its dipole + model) of each time."""

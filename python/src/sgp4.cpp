@@ -106,6 +106,29 @@ py::tuple propagate(const std::vector<tle::ElementSet>& sets, const py::object& 
   return py::make_tuple(out.position, out.velocity, out.status, error, age);
 }
 
+// The age of the set of nearest epoch at each time (days; NaN without a set)
+// and whether it is past the age limit (sgp4::far_from_epoch): the age
+// column and flag of satellite footprints.
+py::tuple set_ages(const std::vector<tle::ElementSet>& sets, const py::object& days1950,
+                   double max_age) {
+  const char* f = "set_ages";
+  const Column t = column(days1950, f, "days1950");
+  if (const char* why = sgp4::max_age_error(max_age))
+    raise_input(f, std::string("{0}: ") + why, {"max_age"});
+  const tle::Timeline timeline(sets);
+  py::array_t<double> age = values(t.rows, t.scalar);
+  py::array_t<bool> far = t.scalar ? py::array_t<bool>(std::vector<py::ssize_t>{})
+                                   : py::array_t<bool>(static_cast<py::ssize_t>(t.rows));
+  double* a = age.mutable_data();
+  bool* flag = far.mutable_data();
+  for (std::size_t i = 0; i < t.rows; ++i) {
+    const tle::ElementSet* set = timeline.choose(t[i]);
+    a[i] = set ? t[i] - tle::epoch_mjd(*set) : nan;
+    flag[i] = set && sgp4::far_from_epoch(a[i], max_age);
+  }
+  return py::make_tuple(age, far);
+}
+
 }  // namespace
 
 void init_sgp4(py::module_& m) {
@@ -117,6 +140,8 @@ void init_sgp4(py::module_& m) {
   m.def("one_satellite", &one_satellite, "sets"_a, "satellite"_a = py::none(), "source"_a = "",
         "The sets of one satellite: those `satellite` names, or all when they are of one.");
   m.attr("DEFAULT_MAX_AGE") = sgp4::default_max_age_days;
+  m.def("set_ages", &set_ages, "sets"_a, "days1950"_a, "max_age"_a,
+        "Age (days) of the set of nearest epoch per time, and whether it is past max_age.");
   py::list names;
   for (int k = 0; k <= static_cast<int>(sgp4::Error::time_range); ++k)
     names.append(sgp4::message(static_cast<sgp4::Error>(k)));

@@ -73,10 +73,14 @@ bool below_surface(const double r[3]) {
   return rho2 / (a * a) + r[2] * r[2] / (b * b) < 1.0;
 }
 
+bool far_from_epoch(double age_days, double max_age_days) {
+  return std::fabs(age_days) > max_age_days;
+}
+
 int state_status(const double position_km[3], double age_days, double max_age_days) {
   int status = state_computed;
   if (below_surface(position_km)) status += state_below_surface;
-  if (std::fabs(age_days) > max_age_days) status += state_far_from_epoch;
+  if (far_from_epoch(age_days, max_age_days)) status += state_far_from_epoch;
   return status;
 }
 
