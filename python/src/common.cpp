@@ -38,8 +38,15 @@ void raise_input(const char* function, const std::string& format,
       detail += c;
       ++k;
     } else if (c == '{') {
+      // "{k}": names[k] (a template of this binding; anything else is kept).
       const std::size_t close = format.find('}', k);
-      const std::size_t index = std::stoul(format.substr(k + 1, close - k - 1));
+      std::size_t index = names.size();
+      if (close != std::string::npos && close == k + 2 && format[k + 1] >= '0' && format[k + 1] <= '9')
+        index = static_cast<std::size_t>(format[k + 1] - '0');
+      if (index >= names.size()) {
+        detail += c;
+        continue;
+      }
       detail += *(names.begin() + index);
       k = close;
     } else {
