@@ -68,9 +68,7 @@ int run_footprint(Words words) {
   const int threads = parse_threads(args.get("threads").value_or("1"));
   const TimePoints times(args, {});
 
-  const double max_age =
-      args.get("max-age") ? parse_number(*args.get("max-age"), "--max-age") : 30.0;
-  if (!(max_age >= 0)) throw InputError("--max-age: must not be negative");
+  const double max_age = parse_max_age(args.get("max-age"));
   const bool quiet = args.has("quiet");
   const tle::Timeline timeline = read_sets(file, args.get("sat"), quiet, "footprint");
 
@@ -119,7 +117,7 @@ int run_footprint(Words words) {
         text += format_utc(instant_from_days1950(epoch));
         text += ',';
         append_age(text, mjd[i] - epoch);
-        if (r.error == 0 && std::fabs(mjd[i] - epoch) > max_age) far.add(utc);
+        if (r.error == 0 && sgp4::far_from_epoch(mjd[i] - epoch, max_age)) far.add(utc);
         if (r.error == 0 && r.line.line.status == trace::LineStatus::below_inner) below.add(utc);
       } else {
         text += ",nan";

@@ -22,7 +22,7 @@
 #include "sat_frames.hpp"
 #include "sat_model.hpp"
 #include "sat_sets.hpp"
-#include "qeb2g/geodesy.hpp"
+#include "qeb2g/sgp4.hpp"
 #include "qeb2g/tle.hpp"
 #include "time_arg.hpp"
 
@@ -62,25 +62,13 @@ constexpr OptionSpec sat_options[] = {TIME_OPTIONS,  {"threads"},    {"quiet", f
                                       {"sat"},       {"choose"},     {"max-age"},
                                       {"model"}, SAT_COLUMN_OPTIONS};
 
-// Status values of a row (flags add up).
-constexpr int row_failed = -1;
-constexpr int row_below_surface = 1;
-constexpr int row_far_from_epoch = 2;
+// Status values of a row: the core's table (qeb2g/sgp4.hpp), flags add up.
+using sgp4::state_below_surface;
+using sgp4::state_failed;
+using sgp4::state_far_from_epoch;
 
 // Rows computed at a time: the output streams block by block.
 constexpr std::size_t block_rows = 4096;
-
-// The WGS 84 ellipsoid, km: equatorial radius and polar semi-axis.  A point
-// is below the surface when (x^2 + y^2) / a^2 + z^2 / b^2 < 1; the rotation
-// from the inertial frame to the Earth-fixed one is about z and leaves the
-// test unchanged.
-using geodesy::wgs84_a_km;
-using geodesy::wgs84_b_km;
-
-bool below_surface(const double r[3]) {
-  const double rho2 = r[0] * r[0] + r[1] * r[1];
-  return rho2 / (wgs84_a_km * wgs84_a_km) + r[2] * r[2] / (wgs84_b_km * wgs84_b_km) < 1.0;
-}
 
 struct SatRow {
   double position[3];
@@ -111,7 +99,7 @@ void compute_block(const tle::Timeline& timeline, tle::Choice choice, SatModel s
       SatRow& row = rows[i];
       const double t = times[begin + i].days1950;
       row.set = timeline.choose(t, choice);
-      row.status = row_failed;
+      row.status = state_failed;
       if (!row.set) continue;
       if (row.set != built) {
         model.emplace(*row.set, sat_model);
@@ -119,9 +107,7 @@ void compute_block(const tle::Timeline& timeline, tle::Choice choice, SatModel s
       }
       row.epoch = tle::epoch_mjd(*row.set);
       if (!model->at(t, row.position, row.velocity)) continue;
-      row.status = 0;
-      if (below_surface(row.position)) row.status += row_below_surface;
-      if (std::fabs(t - row.epoch) > max_age) row.status += row_far_from_epoch;
+      row.status = sgp4::state_status(row.position, t - row.epoch, max_age);
     }
   };
   // Without a worker thread the blocks run here, one after another.
@@ -145,8 +131,7 @@ int run_satellite(Words words, bool look) {
   const int threads = parse_threads(args.get("threads").value_or("1"));
   const tle::Choice choice = parse_choice(args.get("choose"));
   const SatModel sat_model = parse_sat_model(args.get("model"));
-  const double max_age = args.get("max-age") ? parse_number(*args.get("max-age"), "--max-age") : 30.0;
-  if (!(max_age >= 0)) throw InputError("--max-age: must not be negative");
+  const double max_age = parse_max_age(args.get("max-age"));
   const bool quiet = args.has("quiet");
   const char* const command = look ? "look" : "sat";  // the label of its warnings
   const tle::Timeline timeline = read_sets(file, args.get("sat"), quiet, command);
@@ -176,7 +161,7 @@ int run_satellite(Words words, bool look) {
       const SatRow& r = rows[i];
       const Instant t = times[begin + i];
       text += times.columns(t);
-      const bool valid = r.status != row_failed;
+      const bool valid = r.status != state_failed;
       columns.append(text, t, r.position, r.velocity, valid);
       text += ',';
       text += std::to_string(r.status);
@@ -192,9 +177,9 @@ int run_satellite(Words words, bool look) {
       text += '\n';
       if (r.status != 0) {
         const std::string utc = format_utc(t);
-        if (r.status == row_failed) failed.add(utc);
-        if (valid && (r.status & row_below_surface)) below.add(utc);
-        if (valid && (r.status & row_far_from_epoch)) far.add(utc);
+        if (r.status == state_failed) failed.add(utc);
+        if (valid && (r.status & state_below_surface)) below.add(utc);
+        if (valid && (r.status & state_far_from_epoch)) far.add(utc);
       }
     }
     out.write(text);

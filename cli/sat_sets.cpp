@@ -2,16 +2,16 @@
 // what their rows report.
 #include "sat_sets.hpp"
 
-#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 #include <system_error>
-#include <vector>
 
 #include "cli_error.hpp"
+#include "numbers.hpp"
+#include "qeb2g/sgp4.hpp"
 
 namespace qeb2g::cli {
 
@@ -30,29 +30,14 @@ tle::Timeline read_sets(const std::string& file, std::optional<std::string_view>
   } catch (const std::system_error& e) {
     throw InputError("cannot read " + file + ": " + e.code().message());
   }
-  if (read.sets.empty()) throw InputError(file + " holds no element set");
-  std::vector<tle::ElementSet> chosen;
-  if (satellite) {
-    chosen = tle::select(read.sets, *satellite);
-    if (chosen.empty()) {
-      throw InputError("no element set of " + file + " is satellite '" + std::string(*satellite) + "'");
-    }
-  } else {
-    std::vector<long> numbers;
-    std::string listed;
-    for (const tle::ElementSet& s : read.sets) {
-      if (std::find(numbers.begin(), numbers.end(), s.catalog_number) != numbers.end()) continue;
-      numbers.push_back(s.catalog_number);
-      if (numbers.size() <= 4) {
-        listed += (numbers.size() > 1 ? ", " : "") + std::to_string(s.catalog_number) +
-                  (s.name.empty() ? "" : " " + s.name);
-      }
-    }
-    if (numbers.size() > 1) {
-      throw InputError(file + " holds " + std::to_string(numbers.size()) + " satellites (" + listed +
-                       (numbers.size() > 4 ? ", ..." : "") + "): choose one with --sat");
-    }
-    chosen = std::move(read.sets);
+  // The choice is checked before the warnings: a refused file gets one line.
+  std::optional<tle::Timeline> timeline;
+  try {
+    timeline.emplace(tle::satellite_timeline(std::move(read.sets), satellite, file));
+  } catch (const tle::SelectionError& e) {
+    // The core's words, and how a satellite is chosen here.
+    const std::string text = e.what();
+    throw InputError(text.ends_with("choose one") ? text + " with --sat" : text);
   }
   if (!quiet) {
     constexpr std::size_t shown = 8;  // a file of bad checksums gets a few lines, not thousands
@@ -65,7 +50,14 @@ tle::Timeline read_sets(const std::string& file, std::optional<std::string_view>
                    read.warnings.size() - shown);
     }
   }
-  return tle::Timeline(std::move(chosen));
+  return std::move(*timeline);
+}
+
+double parse_max_age(std::optional<std::string_view> text) {
+  if (!text) return sgp4::default_max_age_days;
+  const double days = parse_number(*text, "--max-age");
+  if (const char* why = sgp4::max_age_error(days)) throw InputError(std::string("--max-age: ") + why);
+  return days;
 }
 
 void append_age(std::string& out, double days) {

@@ -20,6 +20,10 @@ namespace qeb2g::cli {
 tle::Timeline read_sets(const std::string& file, std::optional<std::string_view> satellite,
                         bool quiet, const char* command);
 
+// parse_max_age: the value of --max-age (days; the core's default when
+// absent); InputError for a number the core refuses.
+double parse_max_age(std::optional<std::string_view> text);
+
 // append_age: an age in days to the microday (0.09 s), as "-10.25" or
 // "0.013889": finer digits would show only the rounding of the time scale.
 void append_age(std::string& out, double days);

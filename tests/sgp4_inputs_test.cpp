@@ -141,5 +141,29 @@ TEST(Sgp4Inputs, EpochsAndTimeScales) {
   EXPECT_NEAR(a.position[0], b.position[0], 1e-6);
 }
 
+TEST(Sgp4Inputs, StateStatusesOfTheOneTable) {
+  // WGS 84: a = 6378.137 km at the equator, b = 6356.752 km at the poles.
+  struct Case {
+    double r[3];
+    double age, max_age;
+    int status;
+    const char* what;
+  };
+  const Case cases[] = {
+      {{7000, 0, 0}, 0, 30, 0, "in orbit, at the epoch"},
+      {{6378.2, 0, 0}, -30, 30, 0, "just above the equator, 30 days before the epoch"},
+      {{6378.0, 0, 0}, 0, 30, 1, "just below the equator"},
+      {{0, 0, 6360}, 0, 30, 0, "above the pole, inside the equatorial radius"},
+      {{0, 0, -6356}, 0, 30, 1, "below the south pole"},
+      {{7000, 0, 0}, 30.001, 30, 2, "past the age limit"},
+      {{100, 0, 0}, -73050, 30, 3, "decayed, two centuries before"},
+      {{7000, 0, 0}, 5, 0, 2, "limit 0: any age but the epoch's"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(state_status(c.r, c.age, c.max_age), c.status) << c.what;
+  EXPECT_EQ(max_age_error(0), nullptr);
+  EXPECT_STREQ(max_age_error(-1), "must not be negative");
+  EXPECT_STREQ(max_age_error(std::numeric_limits<double>::quiet_NaN()), "must not be negative");
+}
+
 }  // namespace
 }  // namespace qeb2g::sgp4

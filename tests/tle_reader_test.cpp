@@ -2,6 +2,7 @@
 // the layouts, checksums, errors that name the line and what was expected,
 // selection of a satellite and the set of a time.
 #include <cmath>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -310,6 +311,47 @@ TEST(TleTimeline, ChoosesTheSetOfATime) {
         << "mjd " << c.mjd << (c.choice == Choice::nearest ? " nearest" : " latest not after");
   }
   EXPECT_EQ(Timeline({}).choose(21448, Choice::nearest), nullptr);
+}
+
+TEST(TleTimeline, OneSatelliteOrARefusalThatSaysWhy) {
+  const ElementSet iss = parse_element_set(iss1, iss2, iss_name);
+  const ElementSet a5 = parse_element_set(a5_1, a5_2);
+  ElementSet other = iss;
+  std::vector<ElementSet> five{iss, a5};
+  for (long number : {11, 12, 13}) {
+    other.catalog_number = number;
+    five.push_back(other);
+  }
+  struct Case {
+    std::vector<ElementSet> sets;
+    std::optional<std::string_view> satellite;
+    std::string source;
+    std::size_t kept;     // sets of the timeline
+    std::string refusal;  // what() when refused ("" : kept)
+  };
+  const Case cases[] = {
+      {{iss, iss}, std::nullopt, "f.tle", 1, ""},  // one satellite, equal epochs
+      {{iss, a5}, "a0001", "f.tle", 1, ""},
+      {{iss, a5}, " ISS (zarya)", "f.tle", 1, ""},
+      {{}, std::nullopt, "f.tle", 0, "f.tle holds no element set"},
+      {{}, "25544", "", 0, "the sets given hold no element set"},
+      {{iss, a5}, "25545", "f.tle", 0, "no element set of f.tle is satellite '25545'"},
+      {{iss, a5}, std::nullopt, "f.tle", 0,
+       "f.tle holds 2 satellites (25544 ISS (ZARYA), 100001): choose one"},
+      {five, std::nullopt, "", 0,
+       "the sets given hold 5 satellites (25544 ISS (ZARYA), 100001, 11 ISS (ZARYA), "
+       "12 ISS (ZARYA), ...): choose one"},
+  };
+  for (const Case& c : cases) {
+    const std::string label = c.source + " " + std::string(c.satellite.value_or("(none)"));
+    try {
+      const Timeline t = satellite_timeline(c.sets, c.satellite, c.source);
+      EXPECT_EQ(c.refusal, "") << label;
+      EXPECT_EQ(t.sets().size(), c.kept) << label;
+    } catch (const SelectionError& e) {
+      EXPECT_EQ(e.what(), c.refusal) << label;
+    }
+  }
 }
 
 }  // namespace

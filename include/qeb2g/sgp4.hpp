@@ -139,6 +139,38 @@ class Satellite {
   Error status_ = Error::none;
 };
 
+// The status of a satellite's state at a time, one table for every front end
+// (the tool's `sat`, `look` and Python's satellite_positions): 0 computed;
+// a computed state may carry flags, which add up (3: both); -1 no state (no
+// element set for the time, or a propagation error other than decay), with
+// NaN vectors.  The propagator's own code stays in State::error.
+inline constexpr int state_computed = 0;
+inline constexpr int state_below_surface = 1;   // inside the WGS 84 ellipsoid
+inline constexpr int state_far_from_epoch = 2;  // |time - epoch| above the age limit
+inline constexpr int state_failed = -1;
+
+// The age limit of a set (days from its epoch) unless the caller gives one.
+inline constexpr double default_max_age_days = 30.0;
+
+// below_surface: whether a position (km, geocentric, in a frame whose z axis
+// is the Earth's rotation axis: TEME, GEI, GEO) lies inside the WGS 84
+// ellipsoid; the rotation about z between these frames leaves it unchanged.
+bool below_surface(const double position_km[3]);
+
+// far_from_epoch: whether a time `age_days` from a set's epoch is past the
+// age limit (|age_days| > max_age_days): flag state_far_from_epoch, and the
+// warning of the tool's footprint rows.
+bool far_from_epoch(double age_days, double max_age_days);
+
+// state_status: the status of a computed state at `age_days` from the epoch
+// of its set (negative: before it): state_below_surface and
+// state_far_from_epoch (|age_days| > max_age_days) added up.
+int state_status(const double position_km[3], double age_days, double max_age_days);
+
+// max_age_error: why an age limit is refused ("must not be negative", also for
+// NaN), or nullptr for a good one.  The front ends prefix their option's name.
+const char* max_age_error(double max_age_days);
+
 // Time scales: Julian date and the standard modified Julian date (JD -
 // 2400000.5) to and from mjd (days since 1950-01-01 00:00 = JD - 2433282.5).
 inline constexpr double mjd_from_jd(double jd) { return jd - qeb2g::constants::jd_1950; }

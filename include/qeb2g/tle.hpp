@@ -129,6 +129,14 @@ bool matches(const ElementSet& set, std::string_view selector);
 // select: the sets `selector` names (see matches), in their order.
 std::vector<ElementSet> select(const std::vector<ElementSet>& sets, std::string_view selector);
 
+// A refused choice of satellite among element sets: none at all, none of the
+// satellite asked for, or several satellites and none asked for.  The front
+// ends report what() as it is, adding how their caller chooses a satellite.
+class SelectionError : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
 // epoch_jtime: the epoch as a jtime (Julian day number at 0h UTC and
 // fraction of the day); epoch_mjd: as mjd (days since 1950-01-01 00:00 UTC).
 void epoch_jtime(const ElementSet& set, double jt[2]);
@@ -156,5 +164,21 @@ class Timeline {
   std::vector<ElementSet> sets_;
   std::vector<double> epochs_;
 };
+
+// satellite_timeline: the timeline of one satellite out of `sets` (in the
+// order read): the sets `satellite` names (see matches) when given, else all
+// of them, which must then be of one catalogue number.  Every front end that
+// propagates a file or a list of sets takes its satellite from here, so they
+// refuse the same sets with the same words.
+//   source  what holds the sets, for the messages (a file name); "" reads
+//           "the sets given"
+// Throws SelectionError:
+//   "SOURCE holds no element set"
+//   "no element set of SOURCE is satellite 'X'"
+//   "SOURCE holds 2 satellites (25544 ISS (ZARYA), 100001 SAT A0001): choose one"
+//   (the first four satellites listed, then "...").
+Timeline satellite_timeline(std::vector<ElementSet> sets,
+                            std::optional<std::string_view> satellite,
+                            const std::string& source = "");
 
 }  // namespace qeb2g::tle

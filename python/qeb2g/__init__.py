@@ -19,6 +19,9 @@ Conventions
 * A long call answers Ctrl-C (KeyboardInterrupt) within some 50 ms, and
   runs other signal handlers as it goes.
 * Outside a model's domain the results are NaN, as in the C++ library.
+* An argument a function refuses raises :class:`InputError` (a ValueError),
+  a wrong type TypeError; the message names the function and the argument
+  as the caller gave it (``mjd`` for a time given as ``mjd=``).
 * The library's diagnostics arrive as :class:`LibraryMessage` warnings, or as
   the text of the exception they explain.
 """
@@ -33,11 +36,13 @@ from typing import NamedTuple
 import numpy as np
 
 from . import _core
-from ._core import ElementSet, LibraryMessage, max_threads
+from ._core import ElementSet, InputError, LibraryMessage, max_threads
+from ._errors import input_error, literal, name_all
 from ._version import __version__
 
 __all__ = [
-    "LibraryMessage", "max_threads", "SatPos", "days_since_1950", "datetime64_from_days1950",
+    "InputError", "LibraryMessage", "max_threads", "SatPos", "SatelliteStates", "STATUS",
+    "DEFAULT_MAX_AGE", "days_since_1950", "datetime64_from_days1950",
     "gha", "sun_vect", "earth_vect", "sm_to_mlat", "mlat_to_sm",
     "t87_field", "t89_field", "t96_field", "t96_dipole", "sat_pos",
     "ElementSet", "read_tle", "parse_tle", "choose_tle",
@@ -98,8 +103,8 @@ def days_since_1950(time) -> np.ndarray:
     # numpy's conversion of years, months and weeks to days wraps silently.
     if given.dtype != t.dtype and np.any(~nat & (t.astype(given.dtype) != given)):
         first = given[~nat & (t.astype(given.dtype) != given)].flat[0]
-        raise ValueError(f"days_since_1950: time {first} is too far from 1950 for 64-bit counts "
-                         "of days")
+        raise input_error("{0} " + literal(first) + " is too far from 1950 for 64-bit counts of "
+                          "days", "time")
     # Whole days and the rest since 1970 (the count from 1950 could overflow).
     per_day = int(np.timedelta64(1, "D") // np.timedelta64(1, unit))
     whole, rest = np.divmod(np.where(nat, 0, t.astype(np.int64)), per_day)
@@ -126,8 +131,8 @@ def datetime64_from_days1950(days1950) -> np.ndarray:
              ((day < _NS_LAST_DAY) | ((day == _NS_LAST_DAY) & (ns <= _NS_LAST_REST)))
     outside = ~nan & (~inside | np.isinf(d))
     if np.any(outside):
-        raise ValueError(f"datetime64_from_days1950: days1950 {d[outside].flat[0]!r} is outside "
-                         "the range of datetime64[ns], 1677-09-21 to 2262-04-11")
+        raise input_error("{0} " + literal(repr(d[outside].flat[0])) + " is outside the range "
+                          "of datetime64[ns], 1677-09-21 to 2262-04-11", "days1950")
     day = np.where(inside, day, 0).astype(np.int64)
     ns = np.where(inside, ns, 0).astype(np.int64)
     # The first day of the range alone has no whole-day count in int64.
@@ -265,14 +270,62 @@ def t96_dipole(pos, tilt, *, threads=1):
     return _core.t96_dipole(pos, tilt, _threads(threads))
 
 
+STATUS = """The status of a satellite's state at a time (int32 per row), one table
+for satellite_positions and the tool's sat and look:
+     0  computed;
+     1  computed, but below the Earth's surface (inside the WGS 84 ellipsoid);
+     2  computed, but more than max_age days (default 30) from the epoch of
+        the set used;
+     3  both;
+    -1  no state: no element set for the time, or outside the model's domain
+        (position and velocity NaN).
+The host's query (sat_pos) gives 0 or -1."""
+
+DEFAULT_MAX_AGE = _core.DEFAULT_MAX_AGE
+
+
 class SatPos(NamedTuple):
     """Satellite positions: position (N, 3) km, velocity (N, 3) km/s (both in
-    the inertial equatorial frame of the element sets), status (N,) int32:
-    0 computed, -1 refused (that row's position and velocity are NaN)."""
+    the inertial equatorial frame of the element sets), status (N,) int32
+    (see ``STATUS``: 0 computed, -1 refused, that row's position and velocity
+    NaN)."""
 
     position: np.ndarray
     velocity: np.ndarray
     status: np.ndarray
+
+
+class _Beside:
+    """A NamedTuple with arrays beside its fields (names `_beside`): they are
+    attributes, so that the tuple unpacks as it did before they came; they
+    pickle and copy with it."""
+
+    _beside = ()
+
+    def __new__(cls, *values):
+        count = len(cls._fields)
+        self = super().__new__(cls, *values[:count])
+        for name, value in zip(cls._beside, values[count:], strict=True):
+            setattr(self, name, value)
+        return self
+
+    def __reduce__(self):
+        return (type(self), (*self, *(getattr(self, name) for name in self._beside)))
+
+
+class SatelliteStates(_Beside, SatPos):
+    """SatPos of the revised SGP4/SDP4 (satellite_positions), with two more
+    arrays per time beside the three fields (so that ``r, v, status = ...``
+    unpacks as before):
+
+    error : (N,) int32: 0, the propagator's code (SGP4_ERRORS[code]; 6, a
+        decayed satellite, comes with its state), -1 when no set serves the
+        time.
+    age_days : (N,) time since the epoch of the set used, days (negative:
+        before it; NaN without a set), the tool's age_days.
+    """
+
+    _beside = ("error", "age_days")
 
 
 def sat_pos(file, time=None, *, days1950=None, mjd=None, threads=1) -> SatPos:
@@ -692,66 +745,107 @@ def look_angles(station, r_geo, v_geo=None, *, threads=1) -> Look:
 SGP4_ERRORS = tuple(_core.SGP4_ERRORS)
 
 
-def _row_kind(code, name, computed):
+def _row_kind(code, name):
     """What a row's status or error code (`name`) says, for its warning."""
     if code == -1:
         return f"without an element set ({name} -1)"
     if code == -2:
         return f"outside the IGRF's span, 1900 to 2030 ({name} -2)"
-    if code in computed:
-        return f"computed, but {SGP4_ERRORS[code]} ({name} {code})"
     if 0 < code < len(SGP4_ERRORS):
         return f"refused by the propagator: {SGP4_ERRORS[code]} ({name} {code})"
     return f"with {name} {code}"
 
 
-def _warn_rows(function, codes, days, name, computed=()):
+def _warn_rows(function, codes, days, name):
     """One LibraryMessage per kind of row with a nonzero code, as the tool warns:
-    "FUNCTION: N times WHAT, the first at TIME"."""
+    "FUNCTION: N times WHAT, the first at TIME" (at the line that called the
+    public function: past it and its wrapper)."""
     codes = np.atleast_1d(codes)
     if not codes.any():
         return
     days = np.broadcast_to(np.atleast_1d(np.asarray(days, dtype=np.float64)), codes.shape)
     for code in np.unique(codes[codes != 0]):
         rows = np.flatnonzero(codes == code)
-        first = days[rows[0]]
-        try:
-            when = str(datetime64_from_days1950(first))
-        except ValueError:
-            when = f"days1950 {first!r}"
+        when = _when(days[rows[0]])
         count = f"{rows.size} time{'s' if rows.size > 1 else ''}"
-        warnings.warn(f"{function}: {count} {_row_kind(int(code), name, computed)}, the first at "
-                      f"{when}", LibraryMessage, stacklevel=3)
+        warnings.warn(f"{function}: {count} {_row_kind(int(code), name)}, the first at "
+                      f"{when}", LibraryMessage, stacklevel=4)
+
+
+def _when(days):
+    try:
+        return str(datetime64_from_days1950(days))
+    except ValueError:
+        return f"days1950 {days!r}"
+
+
+def _warn_states(function, out, days, max_age):
+    """One LibraryMessage per kind of flagged row of satellite states, as the
+    tool's sat warns: "FUNCTION: N times WHAT, the first at TIME"."""
+    status, error = np.atleast_1d(out.status), np.atleast_1d(out.error)
+    if not (status.any() or error.any()):
+        return
+    days = np.broadcast_to(np.atleast_1d(np.asarray(days, dtype=np.float64)), status.shape)
+    kinds = [(error == -1, "without an element set (status -1)")]
+    for code in np.unique(error[(status == -1) & (error > 0)]):
+        kinds.append(((status == -1) & (error == code), "refused by the propagator: "
+                      f"{SGP4_ERRORS[code]} (status -1, error {code})"))
+    kinds += [((status >= 0) & (error == 6), f"computed, but {SGP4_ERRORS[6]} (error 6)"),
+              ((status >= 0) & (status & 1 != 0), "below the Earth's surface (status 1)"),
+              ((status >= 0) & (status & 2 != 0),
+               f"more than {max_age:g} days from the epoch of the set used (status 2)")]
+    _warn_kinds(function, days, kinds, stacklevel=5)
+
+
+def _warn_kinds(function, days, kinds, stacklevel=4):
+    """One LibraryMessage per (rows, what) of `kinds` with rows flagged:
+    "FUNCTION: N times WHAT, the first at TIME"; days are the rows' times.
+    stacklevel: to the line that called the public function (past this, the
+    public function and its wrapper: 4; one more for a helper between)."""
+    for rows, what in kinds:
+        rows = np.flatnonzero(rows)
+        if rows.size:
+            count = f"{rows.size} time{'s' if rows.size > 1 else ''}"
+            warnings.warn(f"{function}: {count} {what}, the first at {_when(days[rows[0]])}",
+                          LibraryMessage, stacklevel=stacklevel)
 
 
 def _element_sets(source, satellite):
-    """The element sets of a path (read_tle), one ElementSet, or a list of them."""
+    """The sets of one satellite from a path (read_tle), one ElementSet or a
+    list of them: those `satellite` names, or all of them when they are of
+    one satellite (InputError otherwise, with the tool's words)."""
     if isinstance(source, ElementSet):
-        return [source]
-    if isinstance(source, (str, bytes, os.PathLike)):
-        return read_tle(source, satellite=satellite)
-    return list(source)
+        sets, name = [source], ""
+    elif isinstance(source, (str, bytes, os.PathLike)):
+        sets, name = read_tle(source), os.fsdecode(source)
+    else:
+        sets, name = list(source), ""
+    chosen = None if satellite is None else str(satellite)
+    return _core.one_satellite(sets, chosen, name)
 
 
 def satellite_positions(source, time=None, *, days1950=None, mjd=None, satellite=None,
                         model="sgp4", rule="nearest", gravity="wgs72", opsmode="improved",
-                        threads=1) -> SatPos:
+                        max_age=DEFAULT_MAX_AGE, threads=1) -> SatPos:
     """Positions and velocities of a satellite at many times.
 
     source : a path of an element-set file, an ElementSet, or a list of them.
     time / days1950= / mjd= : UT times.
+    satellite : the satellite (catalogue number, Alpha-5 too, or name) among
+        the sets of the source; needed when they hold several satellites
+        (InputError otherwise, as the tool's --sat).
     model : "sgp4" (default): the revised SGP4/SDP4 (deep space included) from
         the set that `rule` chooses for each time ("nearest" epoch, or
         "before": the latest epoch not after the time); files are read with
-        read_tle (the layouts users download; `satellite` selects one by
-        catalogue number or name).  Position km, velocity km/s, in TEME (the
-        true equator, mean equinox frame of the element sets).  status: 0,
-        -1 when no set serves the time, else the propagator's error code
-        (SGP4_ERRORS[code] says what; 5, a sub-orbital epoch, is a notice and
-        the state is computed); rows with an error are NaN.  Each kind of
-        nonzero status gives one LibraryMessage warning with its count and
-        first time.  gravity "wgs72" (default), "wgs72old" or "wgs84";
-        opsmode "improved" or "afspc".
+        read_tle (the layouts users download).  Position km, velocity km/s,
+        in TEME (the true equator, mean equinox frame of the element sets).
+        Returns SatelliteStates: status per time as the tool's sat (see
+        ``STATUS``: 0 computed, 1 below the surface, 2 more than `max_age`
+        days from the set's epoch, 3 both, -1 no state, NaN), the
+        propagator's code (error) and the age of the set used (age_days).
+        Each kind of flagged row gives one LibraryMessage warning with its
+        count and first time.  gravity "wgs72" (default), "wgs72old" or
+        "wgs84"; opsmode "improved" or "afspc".
         "host": the Java host's query over its own element files (sat_pos).
     """
     if model == "host":
@@ -759,15 +853,22 @@ def satellite_positions(source, time=None, *, days1950=None, mjd=None, satellite
             raise TypeError("satellite= selects among the sets of a downloaded file (model sgp4)")
         return sat_pos(source, time, days1950=days1950, mjd=mjd, threads=threads)
     if model != "sgp4":
-        raise ValueError(f"model must be 'sgp4' or 'host', not {model!r}")
+        raise input_error("{0} must be 'sgp4' or 'host', not " + literal(repr(model)), "model")
     sets = _element_sets(source, satellite)
     days = _days(time, days1950, mjd)
-    out = SatPos(*_core.sgp4(sets, days, rule, gravity, opsmode, _threads(threads)))
-    _warn_rows("satellite_positions", out.status, days, "status", computed=(5,))
+    out = SatelliteStates(*_core.sgp4(sets, days, rule, gravity, opsmode, float(max_age),
+                                      _threads(threads)))
+    _warn_states("satellite_positions", out, days, max_age)
     return out
 
 
-class SatelliteFootprints(NamedTuple):
+class _SatelliteFootprintFields(NamedTuple):
+    error: np.ndarray
+    gsm: np.ndarray
+    lines: FieldLines
+
+
+class SatelliteFootprints(_Beside, _SatelliteFootprintFields):
     """A satellite's magnetic footprints along its orbit.
 
     error : (N,) int: 0, the propagator's error code (SGP4_ERRORS), -1 when no
@@ -775,18 +876,20 @@ class SatelliteFootprints(NamedTuple):
     gsm : (N, 3) satellite positions, GSM, Earth radii (NaN unless error is 0).
     lines : FieldLines of the lines through them, with north_foot and
         south_foot (points is None).
+    age_days : (N,) time since the epoch of the set used, days (NaN without
+        a set): beside the three fields, which unpack as before; the tool's
+        footprint column.
     """
 
-    error: np.ndarray
-    gsm: np.ndarray
-    lines: FieldLines
+    _beside = ("age_days",)
 
 
 def satellite_footprints(source, time=None, *, days1950=None, mjd=None, satellite=None,
                          model="t96", internal="igrf", level=2.0, pdyn=2.0, dst=0.0, by_imf=0.0,
                          bz_imf=0.0, tolerance=3e-6, r0=None, r_outer=60.0,
                          stop_at_magnetopause=None, max_steps=10000, max_length=1000.0,
-                         max_step=5.0, threads=1) -> SatelliteFootprints:
+                         max_step=5.0, max_age=DEFAULT_MAX_AGE,
+                         threads=1) -> SatelliteFootprints:
     """A satellite's positions by the revised SGP4/SDP4 (the set nearest in
     epoch to each time; its TEME position taken as GEI and turned into GSM)
     and the field lines through them with their footprints, in the field of
@@ -794,11 +897,14 @@ def satellite_footprints(source, time=None, *, days1950=None, mjd=None, satellit
     or "dipole" for none) at the dipole tilt of the time.
 
     source : a path of an element-set file, an ElementSet, or a list of them
-        (`satellite` selects one satellite of a file).
+        (`satellite` selects one satellite; needed when they hold several,
+        InputError otherwise, as the tool's --sat).
     time / days1950= / mjd= : UT times.
     Model inputs are scalars here (one parameter set for all times).
     Trace options as for trace_field_lines.  Each kind of nonzero error gives
-    one LibraryMessage warning with its count and first time.
+    one LibraryMessage warning with its count and first time, as do rows more
+    than `max_age` days (default 30) from the epoch of the set used and lines
+    that start below r0, as the tool's footprint warns.
     """
     if model not in _MODELS:
         raise ValueError(f"model must be one of {', '.join(_MODELS)}, not {model!r}")
@@ -812,14 +918,26 @@ def satellite_footprints(source, time=None, *, days1950=None, mjd=None, satellit
                                      float(pdyn), float(dst), float(by_imf), float(bz_imf),
                                      options, _threads(threads))
     _warn_rows("satellite_footprints", out["error"], days, "error")
+    ages, far = _core.set_ages(sets, days, float(max_age))
     status_names = np.array(_core.LINE_STATUS)
     reason_names = np.array(_core.END_REASON)
     lines = FieldLines(status_names[out["status"]], out["north"], out["south"],
                        reason_names[out["north_reason"]], reason_names[out["south_reason"]],
                        out["equator"], out["b_equator"], out["length"], out["apex"], None,
                        Footprints(**out["north_foot"]), Footprints(**out["south_foot"]))
-    return SatelliteFootprints(out["error"], out["gsm"], lines)
+    # As the tool's footprint warns: computed rows far from the set's epoch,
+    # and lines from below the inner sphere.
+    computed = np.atleast_1d(out["error"]) == 0
+    rows_days = np.broadcast_to(np.atleast_1d(np.asarray(days, dtype=np.float64)), computed.shape)
+    _warn_kinds("satellite_footprints", rows_days, [
+        (computed & np.atleast_1d(far),
+         f"more than {max_age:g} days from the epoch of the set used"),
+        (computed & (np.atleast_1d(lines.status) == "below_inner"),
+         "below the inner sphere (r0): status below_inner")])
+    return SatelliteFootprints(out["error"], out["gsm"], lines, ages)
 
+
+name_all(globals(), __all__)
 
 from .drivers import (SolarWindDrivers, solar_wind_drivers, t89_level_from_kp,  # noqa: E402
                       Magnetopause, shue98_magnetopause)

@@ -6,6 +6,7 @@ import numpy as np
 import numpy.typing as npt
 
 from ._core import ElementSet as ElementSet
+from ._core import InputError as InputError
 from ._core import LibraryMessage as LibraryMessage
 from ._core import max_threads as max_threads
 
@@ -59,10 +60,17 @@ def t96_field(pos: ArrayLike, tilt: ArrayLike, pdyn: ArrayLike, dst: ArrayLike,
 def t96_dipole(pos: ArrayLike, tilt: ArrayLike, *, threads: int = ...) -> npt.NDArray[np.float32]:
     """The 1996 model's centred dipole (30574 nT RE^3), nT, GSM, float32, at GSM positions (RE)."""
 
+STATUS: str
+DEFAULT_MAX_AGE: float
+
 class SatPos(NamedTuple):
     position: npt.NDArray[np.float64]
     velocity: npt.NDArray[np.float64]
     status: npt.NDArray[np.int32]
+
+class SatelliteStates(SatPos):
+    error: npt.NDArray[np.int32]
+    age_days: npt.NDArray[np.float64]
 
 def sat_pos(file: Path, time: Optional[ArrayLike] = ..., *,
             days1950: Optional[ArrayLike] = ..., mjd: Optional[ArrayLike] = ...,
@@ -195,14 +203,18 @@ def satellite_positions(source: Union[Path, "ElementSet", list["ElementSet"]],
                         time: Optional[ArrayLike] = ..., *, days1950: Optional[ArrayLike] = ...,
                         mjd: Optional[ArrayLike] = ..., satellite: Optional[Union[int, str]] = ...,
                         model: str = ..., rule: str = ..., gravity: str = ..., opsmode: str = ...,
-                        threads: int = ...) -> SatPos:
+                        max_age: float = ..., threads: int = ...) -> SatPos:
     """Satellite position (km) and velocity (km/s) per time: revised SGP4/SDP4 (TEME) from the
-    set chosen per time (default), or model="host" for the host's query (sat_pos)."""
+    set chosen per time (default; a SatelliteStates: status as the tool's sat, the propagator's
+    error and age_days), or model="host" for the host's query (sat_pos)."""
 
 class SatelliteFootprints(NamedTuple):
     error: npt.NDArray[np.int32]
     gsm: npt.NDArray[np.float64]
     lines: FieldLines
+    # beside the three fields (not unpacked):
+    @property
+    def age_days(self) -> npt.NDArray[np.float64]: ...
 
 def satellite_footprints(source: Union[Path, "ElementSet", list["ElementSet"]],
                          time: Optional[ArrayLike] = ..., *, days1950: Optional[ArrayLike] = ...,
@@ -212,6 +224,6 @@ def satellite_footprints(source: Union[Path, "ElementSet", list["ElementSet"]],
                          bz_imf: float = ..., tolerance: float = ..., r0: Optional[float] = ...,
                          r_outer: float = ..., stop_at_magnetopause: Optional[bool] = ...,
                          max_steps: int = ..., max_length: float = ..., max_step: float = ...,
-                         threads: int = ...) -> SatelliteFootprints:
+                         max_age: float = ..., threads: int = ...) -> SatelliteFootprints:
     """A satellite's GSM positions (RE, revised SGP4/SDP4) and the field lines through them with
     footprints in GEO, in the field (IGRF or its dipole + model) of each time."""

@@ -3,6 +3,10 @@ import numpy as np
 import numpy.typing as npt
 
 class LibraryMessage(UserWarning): ...
+class InputError(ValueError):
+    function: str
+    arguments: tuple[str, ...]
+    template: str
 
 def max_threads() -> int: ...
 def _set_range_rows(rows: int) -> None: ...
@@ -92,9 +96,14 @@ def geo_to_geodetic(r: npt.ArrayLike, threads: int = ...) -> tuple[npt.NDArray[n
 def look_angles(lat_deg: float, lon_deg: float, height_km: float, r_geo: npt.ArrayLike,
                 v_geo: npt.ArrayLike, threads: int = ...) -> tuple[npt.NDArray[np.float64], ...]: ...
 def sgp4(sets: list, days1950: npt.ArrayLike, rule: str = ..., gravity: str = ...,
-         opsmode: str = ..., threads: int = ...) -> tuple[npt.NDArray[np.float64],
-                                                      npt.NDArray[np.float64],
-                                                      npt.NDArray[np.int32]]: ...
+         opsmode: str = ..., max_age: float = ...,
+         threads: int = ...) -> tuple[npt.NDArray[np.float64], npt.NDArray[np.float64],
+                                      npt.NDArray[np.int32], npt.NDArray[np.int32],
+                                      npt.NDArray[np.float64]]: ...
+def one_satellite(sets: list, satellite: str | None = ..., source: str = ...) -> list: ...
+def set_ages(sets: list, days1950: npt.ArrayLike,
+             max_age: float) -> tuple[npt.NDArray[np.float64], npt.NDArray[np.bool_]]: ...
+DEFAULT_MAX_AGE: float
 SGP4_ERRORS: list[str]
 def satellite_footprints(sets: list, days1950: npt.ArrayLike, internal: int, external: int,
                          level: float, pdyn: float, dst: float, by_imf: float, bz_imf: float,

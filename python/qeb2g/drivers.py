@@ -98,3 +98,8 @@ def shue98_magnetopause(pos, pdyn, bz_imf, *, threads=1) -> Magnetopause:
     """
     from . import _threads
     return Magnetopause(*_core.shue98_position(pos, pdyn, bz_imf, _threads(threads)))
+
+
+from ._errors import name_all  # noqa: E402
+
+name_all(globals(), __all__)

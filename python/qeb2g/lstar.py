@@ -135,3 +135,8 @@ def lstar_drift_shell(pos, time=None, *, days1950=None, mjd=None, alpha=90.0, fr
     return DriftShell(LSTAR_STATUS[out["status"]], out["lm"], out["lstar"], out["mlt"],
                       out["foot_lat"], out["foot_gsm"], out["bmin"], out["bmin_gsm"],
                       out["bmin_sm"])
+
+
+from ._errors import name_all  # noqa: E402
+
+name_all(globals(), __all__)

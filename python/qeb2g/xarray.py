@@ -25,6 +25,8 @@ Conventions
 
 from __future__ import annotations
 
+from typing import NamedTuple
+
 import numpy as np
 import xarray as xr
 
@@ -43,6 +45,9 @@ COMPONENT = "component"
 # feet's columns are named north_foot_<field> / south_foot_<field>).
 _META = {
     "position": ("km", "teme"), "velocity": ("km/s", "teme"), "orbit_status": ("1", "none"),
+    "orbit_error": ("1", "none"),
+    # "d", not "days": netCDF readers would decode the ages as timedeltas.
+    "age_days": ("d", "none"),
     "line_status": ("1", "none"),
     "error": ("1", "none"), "gsm": ("R_E", "gsm"),
     "north": ("R_E", "gsm"), "south": ("R_E", "gsm"), "equator": ("R_E", "gsm"),
@@ -212,20 +217,38 @@ def _trace_attrs(tolerance, r0, r_outer, stop_at_magnetopause, max_steps, max_le
                 max_step_R_E=float(max_step))
 
 
+class _States(NamedTuple):
+    position: np.ndarray
+    velocity: np.ndarray
+    status: np.ndarray
+    error: np.ndarray
+    age_days: np.ndarray
+
+
+def _satellite_states(**given):
+    """qeb2g.satellite_positions with its arrays beside the fields as fields."""
+    out = qeb2g.satellite_positions(**given)
+    return _States(*out, out.error, out.age_days)
+
+
 def satellite_positions(source, time, *, satellite=None, rule="nearest", gravity="wgs72",
-                        opsmode="improved", threads=1) -> xr.Dataset:
+                        opsmode="improved", max_age=qeb2g.DEFAULT_MAX_AGE,
+                        threads=1) -> xr.Dataset:
     """Positions (km) and velocities (km/s) in TEME of a satellite by the
-    revised SGP4/SDP4, with the status of each time (see
-    qeb2g.satellite_positions).
+    revised SGP4/SDP4, with the status of each time (orbit_status), the
+    propagator's code (orbit_error) and the age of the set used (age_days,
+    days) (see qeb2g.satellite_positions).
 
     source : a path of an element-set file, an ElementSet, or a list of them.
     time : DataArray of datetime64 (or a 1-d datetime64 array), chunked or not.
     """
     sets, attrs = _sets(source, satellite)
-    ds = _apply(qeb2g.satellite_positions, [_times(time)], [0], keywords=("time",),
-                rename={"status": "orbit_status"}, fixed=dict(
-                    source=sets, rule=rule, gravity=gravity, opsmode=opsmode, threads=threads))
-    return ds.assign_attrs(attrs, orbit_model="sgp4", rule=rule, gravity=gravity, opsmode=opsmode)
+    ds = _apply(_satellite_states, [_times(time)], [0], keywords=("time",),
+                rename={"status": "orbit_status", "error": "orbit_error"}, fixed=dict(
+                    source=sets, rule=rule, gravity=gravity, opsmode=opsmode,
+                    max_age=max_age, threads=threads))
+    return ds.assign_attrs(attrs, orbit_model="sgp4", rule=rule, gravity=gravity, opsmode=opsmode,
+                           max_age_days=float(max_age))
 
 
 def _convert_columns(v, time, *, from_frame, to_frame, solar_wind_gse, threads):

@@ -11,11 +11,63 @@
 #include "qeb2g/tle.hpp"
 
 namespace qeb2g::python {
-namespace {
 
-std::string where(const char* function, const char* name) {
-  return std::string(function) + ": " + name;
+namespace {
+PyObject* input_error = nullptr;  // the class qeb2g.InputError
+}  // namespace
+
+PyObject* input_error_category() { return input_error; }
+
+std::string literal(std::string_view text) {
+  std::string s;
+  for (const char c : text) {
+    s += c;
+    if (c == '{' || c == '}') s += c;
+  }
+  return s;
 }
+
+void raise_input(const char* function, const std::string& format,
+                 std::initializer_list<std::string> names, ErrorKind kind) {
+  // The text as the compiled module names things; the public function that
+  // called renames from the template.
+  std::string detail;
+  for (std::size_t k = 0; k < format.size(); ++k) {
+    const char c = format[k];
+    if ((c == '{' || c == '}') && k + 1 < format.size() && format[k + 1] == c) {
+      detail += c;
+      ++k;
+    } else if (c == '{') {
+      // "{k}": names[k] (a template of this binding; anything else is kept).
+      const std::size_t close = format.find('}', k);
+      std::size_t index = names.size();
+      if (close != std::string::npos && close == k + 2 && format[k + 1] >= '0' && format[k + 1] <= '9')
+        index = static_cast<std::size_t>(format[k + 1] - '0');
+      if (index >= names.size()) {
+        detail += c;
+        continue;
+      }
+      detail += *(names.begin() + index);
+      k = close;
+    } else {
+      detail += c;
+    }
+  }
+  const std::string text = *function ? std::string(function) + ": " + detail : detail;
+  PyObject* category = kind == ErrorKind::type ? PyExc_TypeError : input_error;
+  py::object error = py::reinterpret_steal<py::object>(PyObject_CallFunction(category, "s", text.c_str()));
+  if (!error) throw py::error_already_set();
+  py::tuple arguments(names.size());
+  std::size_t k = 0;
+  for (const std::string& n : names) arguments[k++] = py::str(n);
+  error.attr("function") = py::str(function);
+  error.attr("arguments") = arguments;
+  error.attr("template") = py::str(format);
+  PyErr_SetObject(category, error.ptr());
+  throw py::error_already_set();
+}
+
+namespace {
 
 std::string shape_of(const py::array& a) {
   std::string s = "(";
@@ -36,13 +88,15 @@ py::array_t<double> real_array(const py::handle& value, const char* function, co
   py::array array = py::array::ensure(value);
   if (!array) {
     PyErr_Clear();
-    throw py::type_error(where(function, name) + " must be a real number or an array of them, not " +
-                         std::string(py::str(py::type::handle_of(value).attr("__name__"))));
+    raise_input(function,
+                "{0} must be a real number or an array of them, not " +
+                    literal(std::string(py::str(py::type::handle_of(value).attr("__name__")))),
+                {name}, ErrorKind::type);
   }
   const char kind = array.dtype().kind();
   if (kind != 'f' && kind != 'i' && kind != 'u') {
-    throw py::type_error(where(function, name) + " must hold real numbers, not dtype " +
-                         std::string(py::str(array.dtype())));
+    raise_input(function, "{0} must hold real numbers, not dtype " + literal(std::string(py::str(array.dtype()))),
+                {name}, ErrorKind::type);
   }
   auto converted = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(array);
   if (!converted) throw py::error_already_set();
@@ -63,8 +117,8 @@ Column column(const py::handle& value, const char* function, const char* name) {
   }
   c.keep = real_array(value, function, name);
   if (c.keep.ndim() > 1) {
-    throw py::value_error(where(function, name) + " must be a scalar or a 1-d array, not of shape " +
-                          shape_of(c.keep));
+    raise_input(function, "{0} must be a scalar or a 1-d array, not of shape " + shape_of(c.keep),
+                {name});
   }
   c.scalar = c.keep.ndim() == 0;
   c.rows = c.scalar ? 1 : static_cast<std::size_t>(c.keep.shape(0));
@@ -78,8 +132,7 @@ Points points(const py::handle& value, const char* function, const char* name) {
   const bool one = p.keep.ndim() == 1 && p.keep.shape(0) == 3;
   const bool many = p.keep.ndim() == 2 && p.keep.shape(1) == 3;
   if (!one && !many) {
-    throw py::value_error(where(function, name) + " must have shape (3,) or (N, 3), not " +
-                          shape_of(p.keep));
+    raise_input(function, "{0} must have shape (3,) or (N, 3), not " + shape_of(p.keep), {name});
   }
   p.single = one;
   p.rows = one ? 1 : static_cast<std::size_t>(p.keep.shape(0));
@@ -98,8 +151,9 @@ std::size_t common_rows(const char* function, std::initializer_list<std::size_t>
         n = r;
         first = *name;
       } else if (r != n) {
-        throw py::value_error(std::string(function) + ": " + *name + " has " + std::to_string(r) +
-                              " rows, " + first + " has " + std::to_string(n));
+        raise_input(function,
+                    "{0} has " + std::to_string(r) + " rows, {1} has " + std::to_string(n),
+                    {*name, first});
       }
     }
     ++name;
@@ -107,7 +161,13 @@ std::size_t common_rows(const char* function, std::initializer_list<std::size_t>
   return n;
 }
 
-int thread_count(int threads) { return batch::checked_threads(threads, "threads"); }
+int thread_count(int threads) {
+  try {
+    return batch::checked_threads(threads, "{0}");
+  } catch (const std::invalid_argument& e) {
+    raise_input("", e.what(), {"threads"});
+  }
+}
 
 // --- Rows on the pool, interruptible ---------------------------------------
 
@@ -274,8 +334,7 @@ StateArrays::StateArrays(std::size_t n, bool scalar)
 tle::Choice choice_named(const std::string& rule, const char* function) {
   if (rule == "nearest") return tle::Choice::nearest;
   if (rule == "before") return tle::Choice::latest_not_after;
-  throw py::value_error(std::string(function) + ": rule must be 'nearest' or 'before', not '" +
-                        rule + "'");
+  raise_input(function, "{0} must be 'nearest' or 'before', not '" + literal(rule) + "'", {"rule"});
 }
 
 // --- Messages ---------------------------------------------------------------
@@ -348,7 +407,9 @@ void Capture::warn() {
   for (const std::string& line : order) {
     const int n = counts[line];
     const std::string text = n == 1 ? line : line + " (" + std::to_string(n) + " times)";
-    if (PyErr_WarnEx(library_message, text.c_str(), 2) < 0) throw py::error_already_set();
+    // Level 3: the line that called the public function, past the function
+    // and its wrapper (qeb2g/_errors.py).
+    if (PyErr_WarnEx(library_message, text.c_str(), 3) < 0) throw py::error_already_set();
   }
 }
 
@@ -369,6 +430,13 @@ PYBIND11_MODULE(_core, m) {
       PyExc_UserWarning, nullptr);
   if (!library_message) throw py::error_already_set();
   m.attr("LibraryMessage") = py::handle(library_message);
+  input_error = PyErr_NewExceptionWithDoc(
+      "qeb2g.InputError",
+      "An argument the function refuses (its value or shape): the message names the function "
+      "and the argument as the caller gave it.",
+      PyExc_ValueError, nullptr);
+  if (!input_error) throw py::error_already_set();
+  m.attr("InputError") = py::handle(input_error);
   route_messages();
   note_main_thread();
   m.def("_set_range_rows", &set_range_rows, "rows"_a,

@@ -21,6 +21,32 @@ namespace qeb2g::python {
 
 namespace py = pybind11;
 
+// --- Errors of the caller's arguments --------------------------------------
+//
+// A value or shape a function refuses raises qeb2g.InputError (a ValueError),
+// a wrong type TypeError, with the text "FUNCTION: DETAIL".  The exception
+// also carries `function`, `arguments` (the argument names DETAIL mentions)
+// and `template` (DETAIL with "{0}", "{1}" ... where the names stand), so that
+// the package's public functions (qeb2g/_errors.py) put their own name and
+// the names their caller wrote (mjd= rather than the days1950 it becomes) in
+// place of the compiled module's.  `function` may be empty: the public
+// function that called names itself.
+
+enum class ErrorKind { value, type };
+
+// Raises it; `format` is DETAIL with "{k}" for names[k], other braces doubled
+// (see literal).
+[[noreturn]] void raise_input(const char* function, const std::string& format,
+                              std::initializer_list<std::string> names,
+                              ErrorKind kind = ErrorKind::value);
+
+// `text` (a value, a file name, a message of the core) as part of a format:
+// its braces doubled.
+std::string literal(std::string_view text);
+
+// The class qeb2g.InputError.
+PyObject* input_error_category();
+
 // A float64 input column: a scalar broadcast to every row (stride 0) or one
 // value per row.  `keep` holds the converted array alive.
 // A Python int or float is read as its value, without an array.

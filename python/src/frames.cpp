@@ -12,14 +12,15 @@ namespace {
 
 frames::Frame frame_of(const std::string& name, const char* function, const char* argument) {
   if (const auto f = frames::frame_named(name)) return *f;
-  throw py::value_error(std::string(function) + ": " + argument +
-                        " must be one of gei, geo, mag, gse, gsm, sm, gsw, not '" + name + "'");
+  // The tool's words (qeb2g convert --to).
+  raise_input(function, "{0}: unknown frame '" + literal(name) + "' (gei, geo, mag, gse, gsm, sm, gsw)",
+              {argument});
 }
 
 frames::Vec3 wind_of(const py::object& wind, const char* function) {
   if (wind.is_none()) return frames::radial_wind_gse;
   const Points w = points(wind, function, "solar_wind_gse");
-  if (!w.single) throw py::value_error(std::string(function) + ": solar_wind_gse must have shape (3,)");
+  if (!w.single) raise_input(function, "{0} must have shape (3,)", {"solar_wind_gse"});
   return {w[0][0], w[0][1], w[0][2]};
 }
 

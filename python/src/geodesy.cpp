@@ -47,7 +47,7 @@ py::tuple look_angles(double lat, double lon, double height, const py::object& r
   const std::size_t n = common_rows(f, {pr.rows, pv.rows}, {"r_geo", "v_geo"});
   const bool single = pr.single && pv.single;
   if (const char* refused = geodesy::latitude_error(lat))
-    throw py::value_error(std::string(f) + ": station: " + refused);
+    raise_input(f, "{0}: " + literal(refused), {"station"});
   const geodesy::Station station({lat, lon, height});
   if (geodesy::below_surface_km(station.position_geo())) {
     Capture capture;

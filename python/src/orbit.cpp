@@ -30,18 +30,19 @@ void check_element_file(const std::string& file, double t_max) {
       PyErr_SetString(PyExc_OSError, text.c_str());
       throw py::error_already_set();
     }
-    throw py::value_error(file + " is not an element-set file: " + text);
+    raise_input("", literal(file + " is not an element-set file: " + text), {});
   }
   if (status < 0 && mjd1 == -1) {
-    throw py::value_error(file + " holds no complete element set" +
-                          (text.empty() ? std::string() : ": " + text));
+    raise_input("", literal(file + " holds no complete element set" +
+                            (text.empty() ? std::string() : ": " + text)),
+                {});
   }
 }
 
 py::tuple sat_pos(const std::string& file, const py::object& days1950, int threads) {
   // The library takes the name as a C string, which would stop at a NUL.
   if (file.find('\0') != std::string::npos)
-    throw py::value_error("sat_pos: embedded null byte in the file name");
+    raise_input("sat_pos", "embedded null byte in the file name", {});
   const Column t = column(days1950, "sat_pos", "days1950");
   double t_max = -std::numeric_limits<double>::infinity();
   for (std::size_t i = 0; i < t.rows; ++i)

@@ -8,8 +8,7 @@ void refuse_rows(const Column& c, std::size_t rows, const char* function,
                  const char* (*check)(double)) {
   for (std::size_t i = 0; i < (c.rows == 1 ? 1 : rows); ++i) {
     if (const char* text = check(c[i])) {
-      throw py::value_error(std::string(function) + ": " + text + " (row " + std::to_string(i) +
-                            ")");
+      raise_input(function, literal(text) + " (row " + std::to_string(i) + ")", {});
     }
   }
 }

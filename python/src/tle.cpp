@@ -21,7 +21,8 @@ void warn(const std::string& source, const std::vector<tle::Warning>& warnings) 
   for (const tle::Warning& w : warnings) {
     const std::string text =
         (source.empty() ? "line " : source + ":") + std::to_string(w.line) + ": " + w.text;
-    if (PyErr_WarnEx(library_message_category(), text.c_str(), 2) < 0) throw py::error_already_set();
+    // Level 3: the caller of the public function, past it and its wrapper.
+    if (PyErr_WarnEx(library_message_category(), text.c_str(), 3) < 0) throw py::error_already_set();
   }
 }
 
@@ -32,7 +33,7 @@ std::vector<tle::ElementSet> read_tle(const std::string& file,
     py::gil_scoped_release unlocked;
     read = tle::read_element_file(file);
   } catch (const tle::FormatError& e) {
-    throw py::value_error(e.what());
+    raise_input("", literal(e.what()), {});
   } catch (const std::system_error& e) {
     errno = e.code().value();
     PyErr_SetFromErrnoWithFilename(PyExc_OSError, file.c_str());
@@ -49,7 +50,7 @@ tle::ElementSet parse_tle(const std::string& line1, const std::string& line2,
   try {
     set = tle::parse_element_set(line1, line2, name, &warnings);
   } catch (const tle::FormatError& e) {
-    throw py::value_error(e.what());
+    raise_input("", literal(e.what()), {});
   }
   warn("", warnings);
   return set;

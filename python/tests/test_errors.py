@@ -8,6 +8,8 @@ import pytest
 import qeb2g
 
 P = np.zeros((4, 3)) + [-5, 1, 2]
+LINES_A5 = ("1 A0001U 26001A   26350.25000000  .00000123  00000-0  12345-4 0  1019",
+            "2 A0001  28.5012 250.1123 6900000 171.2034  12.3456  2.57312345 10015")
 
 
 @pytest.mark.parametrize("call, error, words", [
@@ -31,6 +33,48 @@ P = np.zeros((4, 3)) + [-5, 1, 2]
 def test_wrong_arguments(call, error, words):
     with pytest.raises(error, match=words.replace("(", r"\(")):
         call()
+
+
+Q = np.zeros((4, 3)) + [7000.0, 0, 0]
+S = qeb2g.parse_tle("1 00005U 58002B   00179.78495062  .00000023  00000-0  28098-4 0  4753",
+                    "2 00005  34.2682 348.7242 1859667 331.7664  19.3264 10.82419157413667")
+
+
+@pytest.mark.parametrize("call, words", [
+    # The public function and the time as its caller gave it, not the
+    # compiled module's field_gsm, sgp4 or days1950.
+    (lambda: qeb2g.magnetic_field(P, mjd=[51544.0] * 3), "magnetic_field: mjd has 3 rows, pos has 4"),
+    (lambda: qeb2g.magnetic_field(P, days1950=[1.0] * 3), "magnetic_field: days1950 has 3 rows, pos has 4"),
+    (lambda: qeb2g.magnetic_field(P, np.array(["2000-01-01"] * 2, dtype="datetime64[s]")),
+     "magnetic_field: time has 2 rows, pos has 4"),
+    (lambda: qeb2g.convert(P, "gei", "geo", mjd=[[51544.0]]), "convert: mjd must be a scalar or a 1-d"),
+    (lambda: qeb2g.igrf_geo(Q, mjd=[51544.0] * 2), "igrf_geo: mjd has 2 rows, r has 4"),
+    (lambda: qeb2g.igrf_geo(Q, year=[2000.0] * 2), "igrf_geo: year has 2 rows, r has 4"),
+    (lambda: qeb2g.gha(mjd=np.zeros((2, 2))), "gha: mjd must be a scalar or a 1-d array"),
+    (lambda: qeb2g.satellite_positions(S, mjd=np.zeros((2, 2))),
+     "satellite_positions: mjd must be a scalar or a 1-d array"),
+    (lambda: qeb2g.satellite_positions(S, days1950=0, gravity="egm96"),
+     "satellite_positions: gravity must be 'wgs72', 'wgs72old' or 'wgs84', not 'egm96'"),
+    (lambda: qeb2g.satellite_positions(S, days1950=0, rule="after"),
+     "satellite_positions: rule must be 'nearest' or 'before', not 'after'"),
+    (lambda: qeb2g.satellite_positions(S, days1950=0, max_age=-1),
+     "satellite_positions: max_age: must not be negative"),
+    (lambda: qeb2g.satellite_positions(S, days1950=0, model="sgp8"),
+     "satellite_positions: model must be 'sgp4' or 'host', not 'sgp8'"),
+    (lambda: qeb2g.satellite_positions([S, qeb2g.parse_tle(*LINES_A5)], days1950=0),
+     "satellite_positions: the sets given hold 2 satellites (5, 100001): choose one with satellite="),
+    (lambda: qeb2g.t96_field(P, 0, 2, 0, 0, 0, threads=0),
+     "t96_field: threads: 0 is not a thread count (a whole number, at least 1)"),
+    (lambda: qeb2g.datetime64_from_days1950(1e9), "datetime64_from_days1950: days1950 1000000000.0 is"),
+    (lambda: qeb2g.convert(P, "gsm", "gsx", mjd=51544.0),
+     "convert: to_frame: unknown frame 'gsx' (gei, geo, mag, gse, gsm, sm, gsw)"),
+])
+def test_input_errors_name_the_function_and_the_callers_argument(call, words):
+    with pytest.raises(qeb2g.InputError) as raised:
+        call()
+    assert str(raised.value).startswith(words)
+    assert isinstance(raised.value, ValueError)
+    assert raised.value.function == words.split(":")[0]
 
 
 @pytest.mark.parametrize("name, error, words", [
@@ -68,11 +112,12 @@ def test_flagged_rows_of_downloaded_sets_warn():
     s = qeb2g.parse_tle(*LINES)
     t = [EPOCH - 2, EPOCH - 1, EPOCH + 1, EPOCH + 1.1e8 / 1440]
     with pytest.warns(qeb2g.LibraryMessage) as seen:
-        status = qeb2g.satellite_positions(s, days1950=t, rule="before").status
-    assert list(status) == [-1, -1, 0, 7]
+        out = qeb2g.satellite_positions(s, days1950=t, rule="before")
+    # One table of statuses with the tool; the propagator's code beside it.
+    assert list(out.status) == [-1, -1, 0, -1] and list(out.error) == [-1, -1, 0, 7]
     assert sorted(str(w.message) for w in seen) == [
         "satellite_positions: 1 time refused by the propagator: time not finite or more than 1e8 "
-        "minutes from the epoch (status 7), the first at 2209-08-20T16:10:19.733568141",
+        "minutes from the epoch (status -1, error 7), the first at 2209-08-20T16:10:19.733568141",
         "satellite_positions: 2 times without an element set (status -1), the first at "
         "2000-06-25T18:50:19.733568002"]
     with pytest.warns(qeb2g.LibraryMessage) as seen:

@@ -45,7 +45,7 @@ def test_states_and_errors():
     assert abs(r @ v) < 1e-9
     assert np.isnan(qeb2g.dipole_tilt(np.datetime64("1850-01-01")))
     assert np.isfinite(qeb2g.convert([1, 0, 0], "gei", "geo", np.datetime64("1850-01-01"))).all()
-    with pytest.raises(ValueError, match="to_frame must be one of"):
+    with pytest.raises(ValueError, match="to_frame: unknown frame"):
         qeb2g.convert([1, 0, 0], "gei", "hee", T[0])
     with pytest.raises(ValueError, match="solar_wind_gse must have shape"):
         qeb2g.dipole_tilt(T, solar_wind_gse=[[-400, 0, 0]] * 2)

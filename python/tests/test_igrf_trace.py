@@ -162,7 +162,8 @@ def test_footprints_at_a_time():
     (lambda: qeb2g.trace_field_lines([-5, 0, 0], T[0], output_spacing=0.1), ValueError, "without a time only"),
     (lambda: qeb2g.magnetic_field([-5, 0, 0], T[0], internal="chaos"), ValueError, "internal must be"),
     (lambda: qeb2g.magnetic_field([-5, 0, 0], T[0], part="ring"), ValueError, "part must be"),
-    (lambda: qeb2g.magnetic_field([[-5, 0, 0]] * 3, T[:2]), ValueError, "days1950 has 2 rows"),
+    (lambda: qeb2g.magnetic_field([[-5, 0, 0]] * 3, T[:2]), qeb2g.InputError,
+     "magnetic_field: time has 2 rows, pos has 3"),
 ])
 def test_field_errors(call, error, words):
     with pytest.raises(error, match=words):

@@ -20,9 +20,20 @@ def same(a, b):
         return (isinstance(b, np.ndarray) and a.dtype == b.dtype and a.shape == b.shape
                 and a.tobytes() == b.tobytes())
     if isinstance(a, (tuple, list)):
+        # Attributes beside a tuple's fields (SatelliteStates) as well.
+        extra = [list(vars(x).values()) if hasattr(x, "__dict__") else [] for x in (a, b)]
         return (type(a) is type(b) and len(a) == len(b)
-                and all(same(x, y) for x, y in zip(a, b)))
+                and all(same(x, y) for x, y in zip(a, b))
+                and len(extra[0]) == len(extra[1])
+                and all(same(x, y) for x, y in zip(*extra)))
     return type(a) is type(b) and a == b
+
+
+def refusal(call):
+    try:
+        call()
+    except qeb2g.InputError as error:
+        return error
 
 
 def feet(sets):
@@ -38,7 +49,8 @@ CASES = {
     "a list of sets": (SETS, feet),
     "a set read from a file": (
         None, lambda s: qeb2g.satellite_positions(s, days1950=DAYS, threads=2)),
-    "SatPos": (qeb2g.satellite_positions(SETS, days1950=DAYS), None),
+    "SatPos": (qeb2g.SatPos(*qeb2g.satellite_positions(SETS, days1950=DAYS)), None),
+    "SatelliteStates": (qeb2g.satellite_positions(SETS, days1950=DAYS), None),
     "FieldLines with Footprints": (
         qeb2g.trace_field_lines(GSM, days1950=DAYS[0], model="t89", level=3), None),
     "FieldLines with points": (qeb2g.trace_field_lines(GSM, output_spacing=0.5), None),
@@ -46,6 +58,7 @@ CASES = {
     "SatelliteFootprints": (feet(SETS), None),
     "Look": (qeb2g.look_angles((50.0, 10.0, 0.3), [[7000.0, 0.0, 0.0]]), None),
     "LibraryMessage": (qeb2g.LibraryMessage("a diagnostic"), None),
+    "InputError": (refusal(lambda: qeb2g.gha(mjd=[[51544.0]])), None),
     "SolarWindDrivers": (qeb2g.solar_wind_drivers(days1950=DAYS, by_imf=2.0, bz_imf=-5.0,
                                                   speed=450.0, density=6.0, symh=-30.0), None),
     "Magnetopause": (qeb2g.shue98_magnetopause(GSM, 2.0, -1.0), None),
@@ -70,7 +83,7 @@ def test_pickles_to_an_equal_object_that_computes_the_same(name, protocol, file_
     obj = file_set if obj is None else obj
     back = pickle.loads(pickle.dumps(obj, protocol))
     if isinstance(obj, Exception):
-        assert type(back) is type(obj) and back.args == obj.args
+        assert type(back) is type(obj) and back.args == obj.args and vars(back) == vars(obj)
     else:
         assert same(obj, back) or obj is back
     if compute:

@@ -1,6 +1,7 @@
 // Satellite: element set to propagator; error messages; element-set epochs.
 #include <cmath>
 
+#include "qeb2g/geodesy.hpp"
 #include "qeb2g/sgp4.hpp"
 #include "sgp4/constants.hpp"
 #include "sgp4/init.hpp"
@@ -62,6 +63,29 @@ Satellite::Satellite(const tle::ElementSet& e, Options options)
     status_ = Error::mean_motion;
   else if (suborbital)
     status_ = Error::suborbital;
+}
+
+// The ellipsoid's semi-axes, km: a point is inside when
+// (x^2 + y^2) / a^2 + z^2 / b^2 < 1.
+bool below_surface(const double r[3]) {
+  constexpr double a = geodesy::wgs84_a_km, b = geodesy::wgs84_b_km;
+  const double rho2 = r[0] * r[0] + r[1] * r[1];
+  return rho2 / (a * a) + r[2] * r[2] / (b * b) < 1.0;
+}
+
+bool far_from_epoch(double age_days, double max_age_days) {
+  return std::fabs(age_days) > max_age_days;
+}
+
+int state_status(const double position_km[3], double age_days, double max_age_days) {
+  int status = state_computed;
+  if (below_surface(position_km)) status += state_below_surface;
+  if (far_from_epoch(age_days, max_age_days)) status += state_far_from_epoch;
+  return status;
+}
+
+const char* max_age_error(double max_age_days) {
+  return max_age_days >= 0 ? nullptr : "must not be negative";
 }
 
 }  // namespace qeb2g::sgp4

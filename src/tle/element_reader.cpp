@@ -149,6 +149,40 @@ std::vector<ElementSet> select(const std::vector<ElementSet>& sets, std::string_
   return chosen;
 }
 
+Timeline satellite_timeline(std::vector<ElementSet> sets,
+                            std::optional<std::string_view> satellite,
+                            const std::string& source) {
+  const std::string who = source.empty() ? "the sets given" : source;
+  const char* const holds = source.empty() ? " hold" : " holds";
+  if (sets.empty()) throw SelectionError(who + holds + " no element set");
+  if (satellite) {
+    std::vector<ElementSet> chosen = select(sets, *satellite);
+    if (chosen.empty()) {
+      throw SelectionError("no element set of " + who + " is satellite '" +
+                           std::string(*satellite) + "'");
+    }
+    return Timeline(std::move(chosen));
+  }
+  // Several satellites in one series would jump from orbit to orbit.
+  constexpr std::size_t listed_most = 4;
+  std::vector<long> numbers;
+  std::string listed;
+  for (const ElementSet& s : sets) {
+    if (std::find(numbers.begin(), numbers.end(), s.catalog_number) != numbers.end()) continue;
+    numbers.push_back(s.catalog_number);
+    if (numbers.size() <= listed_most) {
+      listed += (numbers.size() > 1 ? ", " : "") + std::to_string(s.catalog_number) +
+                (s.name.empty() ? "" : " " + s.name);
+    }
+  }
+  if (numbers.size() > 1) {
+    throw SelectionError(who + holds + " " + std::to_string(numbers.size()) + " satellites (" +
+                         listed + (numbers.size() > listed_most ? ", ..." : "") +
+                         "): choose one");
+  }
+  return Timeline(std::move(sets));
+}
+
 Timeline::Timeline(std::vector<ElementSet> sets) {
   std::vector<std::pair<double, std::size_t>> order;
   order.reserve(sets.size());
