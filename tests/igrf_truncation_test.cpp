@@ -169,6 +169,8 @@ TEST(IgrfTruncation, EdgesOfTheBoundAndOfTheModel) {
       for (int k = 0; k < 3; ++k) EXPECT_EQ(b[k], whole[k]) << c.label;
     }
   }
+  // A Truncation not made by an Igrf drops nothing.
+  EXPECT_EQ(f.degree_at(far, Truncation{}), 13);
   // Near the Earth the default bound drops nothing: the full evaluation's bits.
   const Truncation t = f.truncation(default_trace_bound_nT);
   EXPECT_EQ(f.degree_at(near, t), 13);

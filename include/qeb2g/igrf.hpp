@@ -64,6 +64,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -163,6 +164,10 @@ double decimal_year(double mjd);
 // its radii mean nothing.
 class Truncation {
  public:
+  // Drops nothing (the bound 0).
+  constexpr Truncation() {
+    for (double& r2 : r2_) r2 = std::numeric_limits<double>::infinity();
+  }
   // The bound, nT, on the magnitude of the field of the dropped degrees.
   double bound_nT() const { return bound_; }
   // min_r2_km2(n), 1 <= n <= max_degree: the least r^2, km^2, from which on
@@ -173,7 +178,7 @@ class Truncation {
  private:
   friend class Igrf;
   double bound_ = 0;
-  double r2_[max_degree + 1] = {};
+  double r2_[max_degree + 1];
 };
 
 // Igrf: the field of one time.
