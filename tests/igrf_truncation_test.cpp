@@ -93,7 +93,7 @@ TEST(IgrfTruncation, BoundIsSharpForAZonalTermOnTheAxis) {
 TEST(IgrfTruncation, RadiiAreWhereTheBoundIsReached) {
   for (const double year : {1900.0, 1987.5, 2024.0, 2030.0}) {
     const Igrf f(year);
-    for (const double bound : {1e-9, default_trace_bound_nT, 1e-3, 10.0}) {
+    for (const double bound : {1e-9, default_trace_bound_nT, 1e-3, 10.0, 1e4, 1e6}) {
       const Truncation t = f.truncation(bound);
       EXPECT_EQ(t.bound_nT(), bound);
       for (int n = 1; n < f.degree(); ++n) {

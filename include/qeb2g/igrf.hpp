@@ -229,7 +229,7 @@ class Igrf {
   // for each N the radius where truncation_bound(N, r) reaches the bound, or
   // up to 1 % beyond it, never inside.  A bound that is not above 0 (or NaN)
   // drops nothing; +infinity keeps the dipole alone everywhere.  Costs some
-  // 0.5 us (a pow per degree): make it once per Igrf and bound.
+  // 0.6 us (a pow or two per degree): make it once per Igrf and bound.
   Truncation truncation(double bound_nT) const;
 
   // field_geo(r, t): B at a GEO position (km) from degrees 1..N alone, N the

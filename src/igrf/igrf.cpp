@@ -273,27 +273,31 @@ Truncation Igrf::truncation(double bound_nT) const {
       continue;
     }
     // q = a/r.  E is no less than its term of degree `lead`, so at that
-    // term's own root q0 it is target (1 + d), d >= 0; and as no power of q
-    // in E is below p = lead + 2, E(l q) <= l^p E(q) for l <= 1.  With
-    // l = p / (p + d) <= (1 + d)^(-1/p) (concavity of x^(1/p)) E(l q0) is
-    // within the target, short of it by about d^2 / 2p.  Where d is not
-    // small, a Newton step from there (E is convex: it lands beyond the
-    // root) and the same l again come down on the root from outside.  (q0
-    // is halved first where E overflows, for bounds near the largest double.)
+    // term's own root q0 it is target (1 + d), d >= 0.  As no power of q in
+    // E is below p = lead + 2, E(l q) <= l^p E(q) for l <= 1, so
+    // l = (1 + d)^(-1/p) or the cheaper p / (p + d), no more than it
+    // (concavity of x^(1/p)), brings E within the target, short of it by
+    // about d^2 / 2p.  Where d is not small, Newton's method on log E as a
+    // function of log q (convex: its steps stay above the root) first comes
+    // down to it.  q0 is halved first where E' overflows, for bounds beyond
+    // some 1e290 nT.
     const int p = lead + 2;
-    double q = std::pow(target / k[lead], 1.0 / p);
-    double v = omitted(k, lead, degree_, q);
-    for (int it = 0; it < 2100 && !(v <= std::numeric_limits<double>::max()); ++it)
-      v = omitted(k, lead, degree_, q *= 0.5);
-    for (int it = 0; it < 8; ++it) {
+    double q = std::pow(target / k[lead], 1.0 / p), slope = 0.0;
+    double v = omitted(k, lead, degree_, q, &slope);
+    for (int it = 0; it < 2100 && !(v + slope <= std::numeric_limits<double>::max()); ++it)
+      v = omitted(k, lead, degree_, q *= 0.5, &slope);
+    for (int it = 0;; ++it) {  // every way out with d > 0 is through l
       const double d = v / target - 1;
-      if (d > 0) q *= p / (p + d);
-      if (!(d > 0.2)) break;
-      double slope = 0.0;
+      if (!(d > 0)) break;
+      if (d <= 0.1 || it == 60) {
+        q *= d <= 0.1 ? p / (p + d) : std::pow(1 + d, -1.0 / p);
+        break;
+      }
+      q *= std::exp(-std::log1p(d) * (v / slope / q));  // 1 / (d log E / d log q)
       v = omitted(k, lead, degree_, q, &slope);
-      v = omitted(k, lead, degree_, q += (target - v) / slope);
     }
-    const double r2 = reference_radius_km * reference_radius_km / (q * q) * (1 + margin);
+    double r2 = reference_radius_km * reference_radius_km / (q * q) * (1 + margin);
+    if (!(r2 > 0)) r2 = never;
     t.r2_[n] = inner = r2 > inner ? r2 : inner;
   }
   return t;
