@@ -1,5 +1,7 @@
 // Cost of the IGRF of degree 13: one point in GEO Cartesian (goal: at most
-// 300 ns), the spherical and geodetic forms, and building the field of a time.
+// 300 ns), the spherical and geodetic forms, and building the field of a time;
+// the evaluation that drops the degrees adding at most a bound, against the
+// full one, at fixed distances.
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -11,6 +13,7 @@
 namespace {
 
 using qeb2g::igrf::Igrf;
+using qeb2g::igrf::Truncation;
 using qeb2g::igrf::Vec3;
 
 // 256 points from the surface to 8 Earth radii, all latitudes and longitudes.
@@ -64,5 +67,54 @@ void BM_IgrfOfATime(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_IgrfOfATime);
+
+// 256 points of every latitude and longitude at r RE.
+std::vector<Vec3> points_at(double r_re) {
+  std::vector<Vec3> p = points();
+  for (Vec3& x : p) {
+    const double s = 6371.2 * r_re / std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
+    x = {x[0] * s, x[1] * s, x[2] * s};
+  }
+  return p;
+}
+
+// Args: distance in tenths of RE; bound on the dropped degrees' field, in
+// 1e-9 nT (0: the full evaluation, field_geo(r)).  Counter: degrees kept.
+void BM_IgrfFieldGeoAt(benchmark::State& state) {
+  const Igrf f(2024.5);
+  const double bound = static_cast<double>(state.range(1)) * 1e-9;
+  const Truncation t = f.truncation(bound);
+  const auto p = points_at(static_cast<double>(state.range(0)) / 10.0);
+  std::size_t i = 0;
+  if (bound > 0) {
+    for (auto _ : state) {
+      benchmark::DoNotOptimize(f.field_geo(p[i], t));
+      i = (i + 1) % p.size();
+    }
+  } else {
+    for (auto _ : state) {
+      benchmark::DoNotOptimize(f.field_geo(p[i]));
+      i = (i + 1) % p.size();
+    }
+  }
+  state.counters["degree"] = f.degree_at(p[0], t);
+}
+BENCHMARK(BM_IgrfFieldGeoAt)
+    ->ArgsProduct({{11, 20, 40, 80}, {0, static_cast<long>(qeb2g::igrf::default_trace_bound_nT * 1e9),
+                                      1000000}});
+
+// The radii of a bound, made once per Igrf and bound (a Field for traces
+// makes those of the default).  Arg: the bound, in 1e-9 nT.
+void BM_IgrfTruncation(benchmark::State& state) {
+  const Igrf f(2024.5);
+  double bound = static_cast<double>(state.range(0)) * 1e-9;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(bound);
+    benchmark::DoNotOptimize(f.truncation(bound));
+  }
+}
+BENCHMARK(BM_IgrfTruncation)
+    ->Arg(static_cast<long>(qeb2g::igrf::default_trace_bound_nT * 1e9))
+    ->Arg(1000000);
 
 }  // namespace

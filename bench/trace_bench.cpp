@@ -16,11 +16,13 @@ using qeb2g::field::Field;
 using qeb2g::field::Vec3;
 
 // IGRF + T96 at typical parameters (pdyn 2 nPa, Dst -20 nT, By 2 nT, Bz -3 nT),
-// 2021-03-20 12:00 UT.
-Field typical_field() {
+// 2021-03-20 12:00 UT; the IGRF's degrees dropped in traces within the
+// default bound (or `bound`, nT; 0: all kept), or the IGRF alone.
+Field typical_field(double bound = qeb2g::igrf::default_trace_bound_nT, bool t96 = true) {
   qeb2g::field::Model m;
-  m.external = qeb2g::field::External::t96;
+  if (t96) m.external = qeb2g::field::External::t96;
   m.t96 = {2.0f, -20.0f, 2.0f, -3.0f};
+  m.igrf_trace_bound_nT = bound;
   double jt[2];
   qeb2g::time::date_jtime(2021, 3, 20, 12, 0, 0, jt);
   return Field(m, jt);
@@ -59,6 +61,32 @@ void BM_trace_closed_65(benchmark::State& state) {
   state.counters["crossing"] = static_cast<double>(total - integration);
 }
 BENCHMARK(BM_trace_closed_65)->Arg(0)->Arg(6)->Arg(12)->Arg(18)->Unit(benchmark::kMicrosecond);
+
+// The saving of the IGRF's truncation per line: the 24 lines from 65 degrees
+// at every hour of MLT, traced one after another.  Args: with T96 (1) or the
+// IGRF alone (0); the IGRF's degrees dropped within the default bound (1) or
+// all kept (0).
+void BM_trace_65_truncation(benchmark::State& state) {
+  const Field f = typical_field(state.range(1) ? qeb2g::igrf::default_trace_bound_nT : 0.0,
+                                state.range(0) != 0);
+  std::vector<Vec3> starts;
+  for (int h = 0; h < 24; ++h) starts.push_back(start_65(f, h));
+  const qeb2g::trace::TraceOptions opt;
+  long evaluations = 0;
+  for (auto _ : state) {
+    for (const Vec3& s : starts) {
+      const qeb2g::trace::FieldLine line = qeb2g::trace::trace_line(f.fn(), s, opt);
+      evaluations += line.evaluations;
+      benchmark::DoNotOptimize(line.south.x.data());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 24);
+  state.counters["evaluations"] = benchmark::Counter(
+      static_cast<double>(evaluations) / 24, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_trace_65_truncation)
+    ->ArgsProduct({{1, 0}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 // One evaluation of the combined field, and of its internal part alone.
 void BM_field_gsm(benchmark::State& state) {

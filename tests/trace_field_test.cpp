@@ -81,6 +81,33 @@ TEST(Field, ExternalPartIsThe1996ModelBitForBit) {
   }
 }
 
+// Traces follow trace_gsm: the IGRF's degrees that add at most the model's
+// bound dropped, so within that bound of gsm(); a bound of 0 keeps gsm()'s bits.
+TEST(Field, TracesDropIgrfDegreesWithinTheBound) {
+  Model m;
+  m.external = External::t96;
+  m.t96 = {2.0f, -20.0f, 2.0f, -3.0f};
+  Model exact = m;
+  exact.igrf_trace_bound_nT = 0;
+  const Field f = field_at(2021, 6, 21, m), e = field_at(2021, 6, 21, exact);
+  const trace::FieldFn fn = f.fn();
+  int differ = 0;
+  for (const Vec3& x : {Vec3{1.1, 0.2, -0.4}, Vec3{-3, 1, 2}, Vec3{-8, 1, 0.5}, Vec3{20, 3, -9}}) {
+    const Vec3 full = f.gsm(x), traced = f.trace_gsm(x);
+    double b[3];
+    fn.evaluate(fn.context, x.data(), b);
+    const double d = std::hypot(traced[0] - full[0], traced[1] - full[1], traced[2] - full[2]);
+    EXPECT_LE(d, m.igrf_trace_bound_nT + 1e-14 * std::hypot(full[0], full[1], full[2])) << x[0];
+    differ += d > 0;
+    const Vec3 kept = e.trace_gsm(x);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(b[i], traced[i]) << x[0];
+      EXPECT_EQ(kept[i], full[i]) << x[0];
+    }
+  }
+  EXPECT_GE(differ, 2);  // beyond a few RE degrees are dropped
+}
+
 TEST(Field, TimeOutsideTheIgrfGivesNaN) {
   const Field f = field_at(1890, 1, 1, Model{});
   EXPECT_FALSE(f.valid());

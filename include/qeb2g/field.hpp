@@ -44,6 +44,9 @@ struct Model {
   External external = External::none;
   double level = 0;        // activity level 0..5 of t87 and t89
   t96::T96Params t96{};    // pdyn (nPa), dst (nT), by_imf, bz_imf (nT) of t96
+  // Traces (fn()) drop the IGRF's degrees whose field at the point is at most
+  // this, nT, by qeb2g/igrf.hpp's bound on them (0: every degree everywhere).
+  double igrf_trace_bound_nT = igrf::default_trace_bound_nT;
 };
 
 class Field {
@@ -68,14 +71,20 @@ class Field {
   // internal_gsm, external_gsm: the two parts.
   Vec3 internal_gsm(const Vec3& x) const;
   Vec3 external_gsm(const Vec3& x) const;
+  // trace_gsm: gsm(x) with the IGRF's degrees that add at most
+  // model().igrf_trace_bound_nT at x dropped (igrf::Igrf::field_geo with a
+  // Truncation): within that bound of gsm(x), nT, GSM; the field traces follow.
+  Vec3 trace_gsm(const Vec3& x) const;
 
-  // fn: this field for the tracer (the object must outlive the traces).
+  // fn: this field for the tracer, trace_gsm (the object must outlive the
+  // traces).
   trace::FieldFn fn() const;
 
  private:
   Model model_;
   frames::Frames frames_;
   igrf::Igrf igrf_;
+  igrf::Truncation trace_truncation_;  // igrf_'s, at model_.igrf_trace_bound_nT
   frames::Matrix gsm_to_geo_{}, geo_to_gsm_{};
   double b0_ = 0;  // dipole strength, nT
   // The 1996 model's part shared by every point of the parameters and tilt

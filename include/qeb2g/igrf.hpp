@@ -24,6 +24,38 @@
 // 2025 model advanced by its predicted secular variation, so that span is the
 // model's forecast.  Outside the span every result is NaN and valid() false.
 //
+// Truncation far from the Earth: a degree-n term falls off as (a/r)^(n+2),
+// so beyond a few Earth radii the high degrees add next to nothing.  With
+// Y_n = sum_m (g_n^m cos m phi + h_n^m sin m phi) P_n^m(cos theta) the degree-n
+// field is B_n = (a/r)^(n+2) ((n+1) Y_n r^ - grad_1 Y_n), grad_1 the gradient
+// on the unit sphere.  Write Y_n = sum_k c_k Y_k over the 2n+1 real Schmidt
+// harmonics Y_k (P_n^0; P_n^m cos m phi, P_n^m sin m phi), c their g and h.
+// Schmidt's addition theorem, P_n(cos gamma) = sum_k Y_k(x) Y_k(x'), gives at
+// every point sum_k Y_k^2 = 1, sum_k Y_k grad_1 Y_k = 0 and, along any unit
+// tangent t, sum_k (t . grad_1 Y_k)^2 = P_n'(1) = n(n+1)/2.  For a unit vector
+// u = alpha r^ + beta t, Cauchy-Schwarz over k then bounds u . B_n by
+// (a/r)^(n+2) |c_n| sqrt(alpha^2 (n+1)^2 + beta^2 n(n+1)/2), whence
+//
+//   |B_n(r, theta, phi)| <= (n+1) (a/r)^(n+2) |c_n|,
+//   |c_n| = sqrt(sum_{m=0}^{n} ((g_n^m)^2 + (h_n^m)^2)),
+//
+// at every point of the sphere of radius r, sharp (a zonal term, g_n^0 alone,
+// reaches it on the axis).  It is sqrt(n+1) times the RMS of B_n over that
+// sphere, the square root of the Lowes-Mauersberger spectrum
+// R_n = (n+1) (a/r)^(2n+4) |c_n|^2.  The field of degrees N+1..D omitted from
+// a model of degree D is then at most
+//
+//   E_N(r) = sum_{n=N+1}^{D} (n+1) (a/r)^(n+2) |c_n|      (nT),
+//
+// and a Truncation keeps at each point the fewest degrees N >= 1 whose E_N
+// at the point's distance is within a given bound (the dipole is always
+// kept).  E_N decreases with r, so that choice is a comparison of r^2 with
+// radii worked out once per Igrf and bound (each where E_N reaches the
+// bound, or up to 1 % farther out).  References: Lowes, "Mean-square values
+// on sphere of spherical harmonic vector fields", JGR 71 (1966) 2179, and
+// "Spatial power spectrum of the main geomagnetic field", Geophys. J. R.
+// astr. Soc. 36 (1974) 717; Mauersberger, Gerlands Beitr. Geophys. 65 (1956) 207.
+//
 // Accuracy: the evaluation reproduces the series to better than 1e-10 relative
 // (tested against an independent long-double sum).  The model itself
 // represents the core field to some 10 nT for definitive years and ~100 nT
@@ -32,6 +64,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -45,6 +78,15 @@ using Vec3 = std::array<double, 3>;
 
 // Reference radius of the expansion, km (the IGRF's magnetic reference sphere).
 inline constexpr double reference_radius_km = constants::igrf_reference_radius_km;
+
+// The bound, nT, on the field of the degrees that traces drop from the IGRF
+// (field::Model::igrf_trace_bound_nT).  1e-7 nT is under 1e-6 of the
+// dipole's equatorial field at 60 RE (0.14 nT), the tracer's default outer
+// limit, so the direction a trace follows moves by less than its default
+// tolerance (3e-6 per step) anywhere.  Degree 13 is then kept within 3.8 RE,
+// 12 degrees suffice from there, 10 from 5 RE, 8 from 7.5 RE (IGRF-14, 2024);
+// docs/tracing.md has what it changes on traced lines.
+inline constexpr double default_trace_bound_nT = 1e-7;
 
 // Largest degree an SHC model may have here (the IGRF has degree 13; the
 // fixed size keeps evaluation free of allocation).
@@ -116,6 +158,29 @@ class Model {
 // Gregorian calendar.  NaN for a non-finite mjd or one beyond +-1e7 days.
 double decimal_year(double mjd);
 
+// Truncation: the radii of an Igrf beyond which its higher degrees may be
+// dropped with the field they add at most a stated bound (Igrf::truncation;
+// the header's note).  It belongs to the Igrf it came from: with another one
+// its radii mean nothing.
+class Truncation {
+ public:
+  // Drops nothing (the bound 0).
+  constexpr Truncation() {
+    for (double& r2 : r2_) r2 = std::numeric_limits<double>::infinity();
+  }
+  // The bound, nT, on the magnitude of the field of the dropped degrees.
+  double bound_nT() const { return bound_; }
+  // min_r2_km2(n), 1 <= n <= max_degree: the least r^2, km^2, from which on
+  // the degrees above n may be dropped (infinite when never; 0 when they add
+  // nothing).  Non-increasing in n.
+  double min_r2_km2(int n) const { return r2_[n]; }
+
+ private:
+  friend class Igrf;
+  double bound_ = 0;
+  double r2_[max_degree + 1];
+};
+
 // Igrf: the field of one time.
 class Igrf {
  public:
@@ -152,6 +217,32 @@ class Igrf {
   // the powers (a/r)^(n+2) overflow and the components are not finite (NaN
   // at 1e-300 km).  Exact on the polar axis.
   Vec3 field_geo(const Vec3& r) const;
+
+  // truncation_bound: E_N(r), nT, the bound (the header's note) on the
+  // magnitude of the field of degrees degree+1 .. degree() at any point at the
+  // geocentric distance r_km (km); 0 when degree >= degree() or the degrees
+  // above it are all zero.  Any distance (inside the reference sphere too).
+  double truncation_bound(int degree, double r_km) const;
+
+  // truncation: the radii at which field_geo(r, t) may drop degrees with the
+  // field they add at most bound_nT (nT, e.g. igrf::default_trace_bound_nT):
+  // for each N the radius where truncation_bound(N, r) reaches the bound, or
+  // up to 1 % beyond it, never inside.  A bound that is not above 0 (or NaN)
+  // drops nothing; +infinity keeps the dipole alone everywhere.  Costs some
+  // 0.6 us (a pow or two per degree): make it once per Igrf and bound.
+  Truncation truncation(double bound_nT) const;
+
+  // field_geo(r, t): B at a GEO position (km) from degrees 1..N alone, N the
+  // least degree (at least 1) whose radius in t the position reaches: the
+  // omitted degrees add at most t.bound_nT() (truncation_bound(N, |r|)), so
+  // |field_geo(r, t) - field_geo(r)| is within that bound and the rounding
+  // of the two sums.  Returns (Bx, By, Bz), nT, GEO.  t must come from this
+  // Igrf's truncation().  Where nothing is dropped it equals field_geo(r)
+  // bit for bit (the sums of degrees 1..N are those of Igrf(model, year, N)
+  // in any case); at a non-finite position it is NaN, as field_geo(r) is.
+  Vec3 field_geo(const Vec3& r, const Truncation& t) const;
+  // degree_at: that N for the position r (km, GEO).
+  int degree_at(const Vec3& r, const Truncation& t) const;
 
   // field_spherical: B at a geocentric spherical position.
   //   r_km       geocentric distance, km
@@ -194,6 +285,7 @@ class Igrf {
   double year_ = 0;
   double g_[capacity] = {};
   double h_[capacity] = {};
+  double norm_[max_degree + 1] = {};  // |c_n|, nT, of each degree n (the header's note)
   Folded folded_[capacity] = {};
 };
 

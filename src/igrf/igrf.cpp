@@ -85,6 +85,7 @@ void Igrf::interpolate(const Model& model, double year, int degree) {
   double w = 0.0;
   valid_ = model.locate(year, i, j, w);
   for (int n = 1; n <= degree_; ++n) {
+    double sum = 0.0;  // sum over m of g^2 + h^2, for norm_
     // Schmidt to unnormalised: sqrt(2 (n-m)! / (n+m)!) for m > 0.
     double ratio = 1.0;  // (n-m)! / (n+m)!
     for (int m = 0; m <= n; ++m) {
@@ -97,6 +98,7 @@ void Igrf::interpolate(const Model& model, double year, int degree) {
       }
       g_[k] = gv;
       h_[k] = hv;
+      sum += gv * gv + hv * hv;
       const double norm = m == 0 ? 1.0 : std::sqrt(2.0 * ratio);
       const double c = gv * norm, s = hv * norm;
       // The factors of the gradient: for m = 0, B = (c V_{n+1}^1, c W_{n+1}^1,
@@ -116,6 +118,7 @@ void Igrf::interpolate(const Model& model, double year, int degree) {
                    Pair{(n - m + 1) * c, (n - m + 1) * s}};
       }
     }
+    norm_[n] = std::sqrt(sum);
   }
 }
 
@@ -216,6 +219,100 @@ constexpr auto kernel = kernels(std::make_integer_sequence<int, max_degree>());
 }  // namespace
 
 Vec3 Igrf::field_geo(const Vec3& r) const { return kernel[degree_ - 1](folded_, r); }
+
+double Igrf::truncation_bound(int degree, double r_km) const {
+  const double q = reference_radius_km / r_km;
+  double sum = 0.0, p = 1.0;  // p = q^(n+2)
+  for (int n = 1; n <= degree_; ++n) {
+    p = n == 1 ? q * q * q : p * q;
+    if (n > degree && norm_[n] != 0) sum += (n + 1) * p * norm_[n];  // 0 even at r = 0
+  }
+  return sum;
+}
+
+namespace {
+
+// E(q) = sum_{n=first}^{D} k[n] q^(n+2) by Horner's rule (every term
+// positive: no cancellation), and its derivative in q when asked.
+double omitted(const double* k, int first, int last, double q, double* slope = nullptr) {
+  double e = 0.0, d = 0.0;  // P(q) = sum k[n] q^(n-first) and P'(q)
+  for (int n = last; n >= first; --n) {
+    d = d * q + e;
+    e = e * q + k[n];
+  }
+  double lead = q;  // q^(first+1)
+  for (int j = 0; j < first; ++j) lead *= q;
+  if (slope) *slope = lead * (q * d + (first + 2) * e);
+  return lead * q * e;
+}
+
+}  // namespace
+
+Truncation Igrf::truncation(double bound_nT) const {
+  Truncation t;
+  t.bound_ = bound_nT;
+  constexpr double never = std::numeric_limits<double>::infinity();
+  for (int n = 0; n <= max_degree; ++n) t.r2_[n] = n >= degree_ ? 0.0 : never;
+  if (!(bound_nT > 0) || !valid_) return t;
+  if (bound_nT == never) {
+    for (int n = 1; n < degree_; ++n) t.r2_[n] = 0.0;
+    return t;
+  }
+  double k[max_degree + 1] = {};
+  for (int n = 1; n <= degree_; ++n) k[n] = (n + 1) * norm_[n];
+  // A relative margin far above the rounding of E and of r^2, so that every
+  // position whose computed r^2 reaches the radius is within the bound.
+  constexpr double margin = 1e-10;
+  const double target = bound_nT * (1 - margin);
+  double inner = 0.0;  // the radius of degree n+1, km^2: n's is no less
+  for (int n = degree_ - 1; n >= 1; --n) {
+    int lead = n + 1;  // the first degree above n with a nonzero norm
+    while (lead <= degree_ && !(k[lead] > 0)) ++lead;
+    if (lead > degree_) {  // the degrees above n are all zero
+      t.r2_[n] = inner;
+      continue;
+    }
+    // q = a/r.  E is no less than its term of degree `lead`, so at that
+    // term's own root q0 it is target (1 + d), d >= 0.  As no power of q in
+    // E is below p = lead + 2, E(l q) <= l^p E(q) for l <= 1, so
+    // l = (1 + d)^(-1/p) or the cheaper p / (p + d), no more than it
+    // (concavity of x^(1/p)), brings E within the target, short of it by
+    // about d^2 / 2p.  Where d is not small, Newton's method on log E as a
+    // function of log q (convex: its steps stay above the root) first comes
+    // down to it.  q0 is halved first where E' overflows, for bounds beyond
+    // some 1e290 nT.
+    const int p = lead + 2;
+    double q = std::pow(target / k[lead], 1.0 / p), slope = 0.0;
+    double v = omitted(k, lead, degree_, q, &slope);
+    for (int it = 0; it < 2100 && !(v + slope <= std::numeric_limits<double>::max()); ++it)
+      v = omitted(k, lead, degree_, q *= 0.5, &slope);
+    for (int it = 0;; ++it) {  // every way out with d > 0 is through l
+      const double d = v / target - 1;
+      if (!(d > 0)) break;
+      if (d <= 0.1 || it == 60) {
+        q *= d <= 0.1 ? p / (p + d) : std::pow(1 + d, -1.0 / p);
+        break;
+      }
+      q *= std::exp(-std::log1p(d) * (v / slope / q));  // 1 / (d log E / d log q)
+      v = omitted(k, lead, degree_, q, &slope);
+    }
+    double r2 = reference_radius_km * reference_radius_km / (q * q) * (1 + margin);
+    if (!(r2 > 0)) r2 = never;
+    t.r2_[n] = inner = r2 > inner ? r2 : inner;
+  }
+  return t;
+}
+
+int Igrf::degree_at(const Vec3& r, const Truncation& t) const {
+  const double r2 = r[0] * r[0] + r[1] * r[1] + r[2] * r[2];
+  int n = degree_;
+  while (n > 1 && r2 >= t.r2_[n - 1]) --n;
+  return n;
+}
+
+Vec3 Igrf::field_geo(const Vec3& r, const Truncation& t) const {
+  return kernel[degree_at(r, t) - 1](folded_, r);
+}
 
 Vec3 Igrf::field_spherical(double r_km, double colat_deg, double lon_deg) const {
   const double st = std::sin(colat_deg * rad_per_deg), ct = std::cos(colat_deg * rad_per_deg);

@@ -24,7 +24,7 @@ Vec3 apply(const frames::Matrix& m, const Vec3& v) {
 }
 
 void evaluate(const void* self, const double x[3], double b[3]) {
-  const Vec3 f = static_cast<const Field*>(self)->gsm({x[0], x[1], x[2]});
+  const Vec3 f = static_cast<const Field*>(self)->trace_gsm({x[0], x[1], x[2]});
   b[0] = f[0], b[1] = f[1], b[2] = f[2];
 }
 
@@ -48,6 +48,8 @@ Field::Field(const Model& model, const double jt[2])
   gsm_to_geo_ = frames_.rotation(frames::Frame::gsm, frames::Frame::geo);
   geo_to_gsm_ = frames_.rotation(frames::Frame::geo, frames::Frame::gsm);
   b0_ = igrf_.dipole_strength();
+  if (model_.internal == Internal::igrf)
+    trace_truncation_ = igrf_.truncation(model_.igrf_trace_bound_nT);
   const float tilt = static_cast<float>(frames_.tilt().angle);
   if (model_.external == External::t96 && t96::t96_inputs_valid(model_.t96, tilt))
     t96_ = std::make_shared<const T96Part>(T96Part{t96::driver_setup(model_.t96, tilt)});
@@ -74,6 +76,18 @@ Vec3 Field::internal_gsm(const Vec3& x) const {
   const Vec3 b = igrf_.field_geo({geo[0] * kEarthRadiusKm, geo[1] * kEarthRadiusKm,
                                   geo[2] * kEarthRadiusKm});
   return apply(geo_to_gsm_, b);
+}
+
+Vec3 Field::trace_gsm(const Vec3& x) const {
+  if (model_.internal == Internal::dipole) return gsm(x);
+  const Vec3 geo = apply(gsm_to_geo_, x);
+  const Vec3 bgeo = igrf_.field_geo(
+      {geo[0] * kEarthRadiusKm, geo[1] * kEarthRadiusKm, geo[2] * kEarthRadiusKm},
+      trace_truncation_);
+  const Vec3 b = apply(geo_to_gsm_, bgeo);
+  if (model_.external == External::none) return b;
+  const Vec3 e = external_gsm(x);
+  return {b[0] + e[0], b[1] + e[1], b[2] + e[2]};
 }
 
 Vec3 Field::external_gsm(const Vec3& x) const {
