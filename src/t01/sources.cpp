@@ -53,6 +53,17 @@ Harmonic perp_term(double sqpr, double ep, double cyp, double syp, double czr, d
                    double p, double r) {
   return {-sqpr * ep * cyp * szr, ep * syp * szr / p, -ep * cyp * czr / r};
 }
+// The derivative of a perpendicular term's potential with respect to the
+// wave number 1/r (harmonic as well, since the term is harmonic for every
+// r): the field -grad of exp(x k) cos(y/p) (z cos(z/r) + x sin(z/r) / (r k)),
+// k = sqrt(1/p^2+1/r^2).  The dipole shield takes it as the third z term of
+// each y scale of its first set.
+Harmonic perp_term_dk(double sqpr, double ep, double cyp, double syp, double czr, double szr,
+                      double p, double r, double x, double z) {
+  return {-ep * cyp * (sqpr * z * czr + szr / r * (x + 1.0 / sqpr)),
+          ep / p * syp * (z * czr + x / r * szr / sqpr),
+          -ep * cyp * (czr * (1.0 + x / (r * r) / sqpr) - z / r * szr)};
+}
 // One term of the "parallel" set: exp(x sqrt(1/q^2+1/s^2)) cos(y/q) cos(z/s).
 Harmonic par_term(double sqqs, double eq, double cyq, double syq, double czs, double szs,
                   double q, double s) {
@@ -771,7 +782,8 @@ V3 dipole_shield(const Tilt& t, const V3& p) {
         Harmonic f{};
         double amp = 0.0;
         if (m == 0) {
-          f = perp_term(b.rate[n], b.ex[n], cyp, syp, czr, szr, py, r);
+          f = k == 2 ? perp_term_dk(b.rate[n], b.ex[n], cyp, syp, czr, szr, py, r, q[0].x, q[0].z)
+                     : perp_term(b.rate[n], b.ex[n], cyp, syp, czr, szr, py, r);
           amp = a(2 * n + 1) + a(2 * n + 2) * t.cps;
         } else {
           f = par_term(b.rate[n], b.ex[n], cyp, syp, czr, szr, py, r);

@@ -10,10 +10,6 @@
 // dawn-dusk asymmetry", J. Geophys. Res. 107(A8), 1179 and 1176 (2002),
 // parts 1 and 2; the author's release T01_01c of 8 Aug 2001 with the
 // coefficients of 24 Jun 2006.
-// Not yet part of the public API: inside the magnetopause this build
-// disagrees with the author's reference values (docs/storm_models.md,
-// "Agreement with the author's routines"); the header stays private to the
-// library until it agrees.
 #pragma once
 
 #include <array>

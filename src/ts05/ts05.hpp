@@ -10,10 +10,6 @@
 // the inner magnetosphere during strong geomagnetic storms", J. Geophys.
 // Res. 110, A03208 (2005); the author's release TS04c of 25 Mar 2004 with
 // the fix of 14 Mar 2005 and the coefficients of 24 Jun 2006.
-// Not yet part of the public API: inside the magnetopause this build
-// disagrees with the author's reference values (docs/storm_models.md,
-// "Agreement with the author's routines"); the header stays private to the
-// library until it agrees.
 #pragma once
 
 #include <array>
