@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "model_vectors.hpp"
-#include "t01/t01.hpp"
+#include "qeb2g/t01.hpp"
 
 namespace {
 

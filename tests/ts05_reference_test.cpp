@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "model_vectors.hpp"
-#include "ts05/ts05.hpp"
+#include "qeb2g/ts05.hpp"
 
 namespace {
 
