@@ -298,10 +298,26 @@ void warped(const Tilt& t, const Shape& s, const V3& p, V3& b1, V3& b2) {
 struct Angles {
   double c1, c2, s1, s2, s3;  // cos theta, cos 2 theta, sin theta, sin 2 theta, sin 3 theta
 };
-Angles angles(double theta) {
-  const SinCos t = sin_cos(theta);
+Angles angles(SinCos t) {
   return {t.c, t.c * t.c - t.s * t.s, t.s, 2.0 * t.s * t.c, t.s * (3.0 - 4.0 * t.s * t.s)};
 }
+
+// The sine and cosine of the cone frame's step in theta, for the angles at
+// theta +- dt by the addition theorems.
+const SinCos cone_step = sin_cos(tb::one_cone_dt);
+
+// tan of half the edges theta0 +- dt of a cone's current layer.
+struct ConeEdges {
+  double tgp, tgm;
+};
+ConeEdges cone_edges(double theta0, double dt) {
+  const SinCos hp = sin_cos((theta0 + dt) * 0.5);
+  const SinCos hm = sin_cos((theta0 - dt) * 0.5);
+  return {hp.s / hp.c, hm.s / hm.c};
+}
+
+void cone_field(double r, double theta, SinCos half, SinCos fi, int n, double theta0, double dt,
+                ConeEdges edges, double& btheta, double& bphi);
 
 double r_s(const OneBased& a, double r, const Angles& t) {
   return r + a(2) / r + a(3) * r / std::sqrt(r * r + sq(a(11))) + a(4) * r / (r * r + sq(a(12))) +
@@ -316,7 +332,17 @@ double theta_s(const OneBased& a, double r, double theta, const Angles& t) {
          (a(24) + a(25) / r + a(26) * r / (r * r + sq(a(30)))) * t.s3;
 }
 
-V3 one_cone(const double* table, int mode, double dtheta, const V3& p) {
+// The edges of each Birkeland table's layers: Region 1 (half-width 0.06)
+// and Region 2 (0.09), modes 1 and 2.
+const ConeEdges cone_edges_r11 = cone_edges(tb::birk_1n2_a11[30], 0.06);
+const ConeEdges cone_edges_r12 = cone_edges(tb::birk_1n2_a12[30], 0.06);
+const ConeEdges cone_edges_r21 = cone_edges(tb::birk_1n2_a21[30], 0.09);
+const ConeEdges cone_edges_r22 = cone_edges(tb::birk_1n2_a22[30], 0.09);
+
+// The deformed cone's field.  The angles at theta come from the position
+// (sin = rho/r, cos = z/r), those at theta +- dt by the addition theorems,
+// the azimuth's sine and cosine from x and y.
+V3 one_cone(const double* table, int mode, double dtheta, ConeEdges edges, const V3& p) {
   const OneBased a(table);
   const double dr = tb::one_cone_dr;
   const double dt = tb::one_cone_dt;
@@ -325,32 +351,39 @@ V3 one_cone(const double* table, int mode, double dtheta, const V3& p) {
   const double rho = std::sqrt(rho2);
   const double r = std::sqrt(rho2 + p.z * p.z);
   const double theta = vm::atan2(rho, p.z);
-  const double phi = vm::atan2(p.y, p.x);
-  const Angles at = angles(theta), at_plus = angles(theta + dt), at_minus = angles(theta - dt);
+  SinCos fi{0.0, 1.0};
+  if (rho > 0.0) {
+    fi = {p.y / rho, p.x / rho};
+  } else {
+    fi = sin_cos(vm::atan2(p.y, p.x));
+  }
+  const SinCos t{rho / r, p.z / r};
+  const Angles at = angles(t);
+  const Angles at_plus = angles({t.s * cone_step.c + t.c * cone_step.s, t.c * cone_step.c - t.s * cone_step.s});
+  const Angles at_minus = angles({t.s * cone_step.c - t.c * cone_step.s, t.c * cone_step.c + t.s * cone_step.s});
   const double rs = r_s(a, r, at);
   const double thetas = theta_s(a, r, theta, at);
+  const SinCos half = sin_cos(0.5 * thetas);
   double btast = 0.0, bfast = 0.0;
-  conical_field(rs, thetas, phi, mode, theta0, dtheta, btast, bfast);
+  cone_field(rs, thetas, half, fi, mode, theta0, dtheta, edges, btast, bfast);
   const double drsdr = (r_s(a, r + dr, at) - r_s(a, r - dr, at)) / (2.0 * dr);
   const double drsdt = (r_s(a, r, at_plus) - r_s(a, r, at_minus)) / (2.0 * dt);
   const double dtsdr = (theta_s(a, r + dr, theta, at) - theta_s(a, r - dr, theta, at)) / (2.0 * dr);
   const double dtsdt = (theta_s(a, r, theta + dt, at_plus) - theta_s(a, r, theta - dt, at_minus)) / (2.0 * dt);
-  const double stsst = vm::sin(thetas) / at.s1;
+  const double stsst = 2.0 * half.s * half.c / at.s1;
   const double rsr = rs / r;
   const double br = -rsr / r * stsst * btast * drsdt;
   const double btheta = rsr * stsst * btast * drsdr;
   const double bphi = rsr * bfast * (drsdr * dtsdt - drsdt * dtsdr);
   const double s = rho / r;
   const double c = p.z / r;
-  const double sf = p.y / rho;
-  const double cf = p.x / rho;
   const double be = br * s + btheta * c;
-  return {a(1) * (be * cf - bphi * sf), a(1) * (be * sf + bphi * cf), a(1) * (br * c - btheta * s)};
+  return {a(1) * (be * fi.c - bphi * fi.s), a(1) * (be * fi.s + bphi * fi.c), a(1) * (br * c - btheta * s)};
 }
 
-V3 two_cones(const double* table, int mode, double dtheta, const V3& p) {
-  const V3 n = one_cone(table, mode, dtheta, p);
-  const V3 s = one_cone(table, mode, dtheta, {p.x, -p.y, -p.z});
+V3 two_cones(const double* table, int mode, double dtheta, ConeEdges edges, const V3& p) {
+  const V3 n = one_cone(table, mode, dtheta, edges, p);
+  const V3 s = one_cone(table, mode, dtheta, edges, {p.x, -p.y, -p.z});
   return {n.x - s.x, n.y + s.y, n.z + s.z};
 }
 
@@ -391,7 +424,9 @@ V3 birk_1n2(int numb, int mode, const Tilt& t, double xkappa, const V3& p) {
   const double zs = -rho * phs.s;
   const double* table = numb == 1 ? (mode == 1 ? tb::birk_1n2_a11 : tb::birk_1n2_a12)
                                   : (mode == 1 ? tb::birk_1n2_a21 : tb::birk_1n2_a22);
-  const V3 bs = two_cones(table, mode, dtheta, {xs, ysc, zs});
+  const ConeEdges edges = numb == 1 ? (mode == 1 ? cone_edges_r11 : cone_edges_r12)
+                                    : (mode == 1 ? cone_edges_r21 : cone_edges_r22);
+  const V3 bs = two_cones(table, mode, dtheta, edges, {xs, ysc, zs});
   const double brhoas = bs.x * phs.c - bs.z * phs.s;
   const double bphias = -bs.x * phs.s - bs.z * phs.c;
   const double brho_s = brhoas * dphisphi * xkappa;
@@ -683,23 +718,23 @@ V3 prc_quad(const V3& p) {
 // lose every digit near theta = pi and theta = 0.
 void conical_field(double r, double theta, double phi, int n, double theta0, double dt, double& btheta,
              double& bphi) {
-  const SinCos te = sin_cos(theta);
-  const SinCos fi = sin_cos(phi);
-  const SinCos half = sin_cos(0.5 * theta);
-  const double ro = r * te.s;
+  cone_field(r, theta, sin_cos(0.5 * theta), sin_cos(phi), n, theta0, dt, cone_edges(theta0, dt), btheta,
+             bphi);
+}
+
+namespace {
+
+// conical_field with the half polar angle's and the azimuth's sines and
+// cosines given, and the tangents of the layer's half edges.
+void cone_field(double r, double theta, SinCos half, SinCos fi, int n, double theta0, double dt,
+                ConeEdges edges, double& btheta, double& bphi) {
+  const double ro = r * (2.0 * half.s * half.c);
   const double tg = half.s / half.c;
   const double ctg = half.c / half.s;
   const double tetanp = theta0 + dt;
   const double tetanm = theta0 - dt;
-  double tgp = 0.0, tgm = 0.0, tgm2 = 0.0, tgp2 = 0.0;
-  if (!(theta < tetanm)) {
-    const SinCos hp = sin_cos(tetanp * 0.5);
-    const SinCos hm = sin_cos(tetanm * 0.5);
-    tgp = hp.s / hp.c;
-    tgm = hm.s / hm.c;
-    tgm2 = tgm * tgm;
-    tgp2 = tgp * tgp;
-  }
+  const double tgp = edges.tgp, tgm = edges.tgm;
+  const double tgm2 = tgm * tgm, tgp2 = tgp * tgp;
   double cosm1 = 1.0, sinm1 = 0.0, tm = 1.0, tgm2m = 1.0, tgp2m = 1.0;
   double btn = 0.0, bpn = 0.0;
   for (int m = 1; m <= n; ++m) {
@@ -734,6 +769,8 @@ void conical_field(double r, double theta, double phi, int n, double theta0, dou
   btheta = btn * 800.0;
   bphi = bpn * 800.0;
 }
+
+}  // namespace
 
 Tilt make_tilt(double ps) {
   Tilt t;
