@@ -21,14 +21,19 @@ struct SinCos {
   double s, c;
 };
 
+// Powers a^b as exp(b ln a): half the cost of the 1-ulp pow, with a relative
+// error of about (2 + |b ln a|) ulp (a few ulp for the bases and exponents of
+// these models; near the ring currents' axis, where their numerical
+// derivatives amplify it, up to 1e-4 nT).
 // Two powers a1^b1, a2^b2 for the price of one (both lanes of one call).
 struct PowPair {
   double first, second;
 };
 PowPair pow2(double a1, double b1, double a2, double b2) {
-  const t96::Pack2 r = vm::pow(t96::Pack2::of(a1, a2), t96::Pack2::of(b1, b2));
+  const t96::Pack2 r = vm::exp(vm::log(t96::Pack2::of(a1, a2)) * t96::Pack2::of(b1, b2));
   return {r.lane0(), r.lane1()};
 }
+double pow1(double a, double b) { return vm::exp(b * vm::log(a)); }
 SinCos sin_cos(double a) {
   SinCos r{};
   vm::sin_cos(a, &r.s, &r.c);
@@ -410,7 +415,7 @@ V3 birk_1n2(int numb, int mode, const Tilt& t, double xkappa, const V3& p) {
   // eps = 3: the integer powers by multiplication, (1+x)^(1/eps+1) as
   // (1+x) (1+x)^(1/eps).
   const double r1rh_eps = r1rh * r1rh * r1rh;
-  const double root = vm::pow(1.0 + r1rh_eps, 1.0 / eps);
+  const double root = pow1(1.0 + r1rh_eps, 1.0 / eps);
   const double psias = beta * t.ps / root;
   const double phis = phi - brack * ph.s - psias;
   const double dphisphi = 1.0 - brack * ph.c;
@@ -528,7 +533,7 @@ double apprc(double r, double sint, double cost) {
                           1.0 + sq((alpha - tb::apprc_alpha3) / tb::apprc_dal3), tb::apprc_beta4);
   const PowPair w3 = pow2(1.0 + sq(gamma / tb::apprc_dg3), tb::apprc_beta5,
                           1.0 + sq((alpha - tb::apprc_alpha5) / tb::apprc_dal5), tb::apprc_beta6);
-  const double w4 = vm::pow(1.0 + sq(gamma / tb::apprc_dg5), tb::apprc_beta7);
+  const double w4 = pow1(1.0 + sq(gamma / tb::apprc_dg5), tb::apprc_beta7);
   const double alpha_s =
       alpha * (1.0 + tb::apprc_p1 / w1.first * dexp1 +
                tb::apprc_p2 * (alpha - tb::apprc_alpha2) / w1.second / w2.first +
@@ -594,7 +599,7 @@ double br_prc_q(double r, double sint, double cost) {
   const PowPair u1 = pow2(f1.f, tb::br_prc_q_xk1, r / tb::br_prc_q_b1, tb::br_prc_q_be1);
   const PowPair u2 = pow2(f2.fs, tb::br_prc_q_xk2, r / tb::br_prc_q_b2, tb::br_prc_q_be2);
   const PowPair u3 = pow2(alpha, tb::br_prc_q_xk3, f3.fs, tb::br_prc_q_xk4);
-  const double u4 = vm::pow(r / tb::br_prc_q_b3, tb::br_prc_q_be3);
+  const double u4 = pow1(r / tb::br_prc_q_b3, tb::br_prc_q_be3);
   const double d1 = sc * u1.first / (u1.second + 1.0);
   const double d2 = d1 * cost2;
   const double d3 = sc * u2.first / (u2.second + 1.0);
@@ -637,7 +642,7 @@ double bt_prc_q(double r, double sint, double cost) {
   const PowPair u1 = pow2(f1.f, tb::bt_prc_q_xk1, r / tb::bt_prc_q_b1, tb::bt_prc_q_be1);
   const PowPair u2 = pow2(f2.fa, tb::bt_prc_q_xk2, r, tb::bt_prc_q_be2);
   const PowPair u3 = pow2(f3.fs, tb::bt_prc_q_xk3, alpha, tb::bt_prc_q_xk4);
-  const double u4 = vm::pow(r / tb::bt_prc_q_b3, tb::bt_prc_q_be3);
+  const double u4 = pow1(r / tb::bt_prc_q_b3, tb::bt_prc_q_be3);
   const double d1 = u1.first / (u1.second + 1.0);
   const double d2 = d1 * cost2;
   const double d3 = u2.first / u2.second;
@@ -853,7 +858,7 @@ void tail_modes(const Tilt& t, const Shape& s, const V3& p, V3& b1, V3& b2) {
   double rrh_e = 1.0, rrh_em1 = 1.0;
   for (int i = 0; i < ieps; ++i) rrh_e *= rrh;
   for (int i = 0; i < ieps - 1; ++i) rrh_em1 *= rrh;
-  const double f = 1.0 / vm::pow(1.0 + rrh_e, 1.0 / ieps);
+  const double f = 1.0 / pow1(1.0 + rrh_e, 1.0 / ieps);
   double f_ep1 = 1.0;
   for (int i = 0; i < ieps + 1; ++i) f_ep1 *= f;
   const double dfdr = -rrh_em1 * f_ep1 / rh;
@@ -939,7 +944,7 @@ Magnetopause magnetopause_sigma(const Tilt& t, const V3& p, double rh0, double r
     const double xsold = xss, zsold = zss;
     const double rh = rh0 + rh2 * sq(zss / r);
     const double rrh = r / rh;
-    const double sinpsas = t.sps / vm::pow(1.0 + rrh * rrh * rrh, 0.33333333);
+    const double sinpsas = t.sps / pow1(1.0 + rrh * rrh * rrh, 0.33333333);
     const double cospsas = std::sqrt(1.0 - sinpsas * sinpsas);
     zss = p.x * sinpsas + p.z * cospsas;
     xss = p.x * cospsas - p.z * sinpsas;
