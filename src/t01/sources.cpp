@@ -546,6 +546,17 @@ double apprc(double r, double sint, double cost) {
   });
 }
 
+// The sine and cosine of the ring currents' step 1e-4 in theta, for the
+// angles at theta +- step by the addition theorems.
+struct StepTurn {
+  SinCos plus, minus;
+};
+const SinCos rc_step = sin_cos(tb::rc_symm_d);
+StepTurn turned(double sint, double cost, SinCos d) {
+  return {{sint * d.c + cost * d.s, cost * d.c - sint * d.s},
+          {sint * d.c - cost * d.s, cost * d.c + sint * d.s}};
+}
+
 // The field of an axially symmetric potential A_phi(r, sin, cos) by
 // numerical differentiation with step 1e-4 (RC_SYMM, PRC_SYMM).
 template <class Potential>
@@ -567,9 +578,8 @@ V3 symmetric_field(Potential potential, const V3& p) {
     const double fxy = p.z * (2.0 * a - dardr) / (r * r2);
     return {fxy * p.x, fxy * p.y, (2.0 * a * cost * cost + dardr * sint * sint) / r};
   }
-  const double theta = vm::atan2(sint, cost);
-  const SinCos tp = sin_cos(theta + d);
-  const SinCos tm = sin_cos(theta - d);
+  const StepTurn st = turned(sint, cost, rc_step);
+  const SinCos tp = st.plus, tm = st.minus;
   const double br = (tp.s * potential(r, tp.s, tp.c) - tm.s * potential(r, tm.s, tm.c)) / (r * sint) * drd;
   const double bt = (rm * potential(rm, sint, cost) - rp * potential(rp, sint, cost)) / r * drd;
   const double fxy = (br + bt * cost / sint) / r;
@@ -672,6 +682,8 @@ double bt_prc_q(double r, double sint, double cost) {
          tb::bt_prc_q_a17 * d17;
 }
 
+const SinCos quad_step = sin_cos(tb::prc_quad_d);
+
 // The quadrupole part of the partial ring current (PRC_QUAD): its field from
 // b_r and b_theta of its cos(phi) mode; near the axis (sin(theta) <= 0.01)
 // from the values at sin(theta) = 0.01.
@@ -693,18 +705,16 @@ V3 prc_quad(const V3& p) {
     const double br = br_prc_q(r, sint, cost);
     const double bt = bt_prc_q(r, sint, cost);
     const double dbrr = (br_prc_q(rp, sint, cost) - br_prc_q(rm, sint, cost)) / dd;
-    const double theta = vm::atan2(sint, cost);
-    const SinCos tp = sin_cos(theta + d);
-    const SinCos tm = sin_cos(theta - d);
+    const StepTurn turn = turned(sint, cost, quad_step);
+    const SinCos tp = turn.plus, tm = turn.minus;
     const double dbtt = (bt_prc_q(r, tp.s, tp.c) - bt_prc_q(r, tm.s, tm.c)) / dd;
     return {sint * (br + (br + r * dbrr + dbtt) * sphi * sphi) + cost * bt,
             -sint * sphi * cphi * (br + r * dbrr + dbtt), (br * cost - bt * sint) * cphi};
   }
   const double st = ds;
   const double ct = p.z < 0.0 ? -dc : dc;
-  const double theta = vm::atan2(st, ct);
-  const SinCos tp = sin_cos(theta + d);
-  const SinCos tm = sin_cos(theta - d);
+  const StepTurn turn = turned(st, ct, quad_step);
+  const SinCos tp = turn.plus, tm = turn.minus;
   const double br = br_prc_q(r, st, ct);
   const double bt = bt_prc_q(r, st, ct);
   const double dbrr = (br_prc_q(rp, st, ct) - br_prc_q(rm, st, ct)) / dd;
