@@ -301,15 +301,12 @@ void warped(const Tilt& t, const Shape& s, const V3& p, V3& b1, V3& b2) {
 // The multiple angles of theta that the deformation uses, from one sine and
 // cosine.
 struct Angles {
-  double c1, c2, s1, s2, s3;  // cos theta, cos 2 theta, sin theta, sin 2 theta, sin 3 theta
+  double c1, c2, c3, s1, s2, s3;  // cos and sin of theta, 2 theta, 3 theta
 };
 Angles angles(SinCos t) {
-  return {t.c, t.c * t.c - t.s * t.s, t.s, 2.0 * t.s * t.c, t.s * (3.0 - 4.0 * t.s * t.s)};
+  return {t.c, t.c * t.c - t.s * t.s, t.c * (4.0 * t.c * t.c - 3.0),
+          t.s, 2.0 * t.s * t.c, t.s * (3.0 - 4.0 * t.s * t.s)};
 }
-
-// The sine and cosine of the cone frame's step in theta, for the angles at
-// theta +- dt by the addition theorems.
-const SinCos cone_step = sin_cos(tb::one_cone_dt);
 
 // tan of half the edges theta0 +- dt of a cone's current layer.
 struct ConeEdges {
@@ -324,17 +321,55 @@ ConeEdges cone_edges(double theta0, double dt) {
 void cone_field(double r, double theta, SinCos half, SinCos fi, int n, double theta0, double dt,
                 ConeEdges edges, double& btheta, double& bphi);
 
-double r_s(const OneBased& a, double r, const Angles& t) {
-  return r + a(2) / r + a(3) * r / std::sqrt(r * r + sq(a(11))) + a(4) * r / (r * r + sq(a(12))) +
-         (a(5) + a(6) / r + a(7) * r / std::sqrt(r * r + sq(a(13))) + a(8) * r / (r * r + sq(a(14)))) *
-             t.c1 +
-         (a(9) * r / std::sqrt(r * r + sq(a(15))) + a(10) * r / sq(r * r + sq(a(16)))) * t.c2;
+// A deformed coordinate of the cone frame with its derivatives in r and
+// theta.
+struct Deformed {
+  double v, dr, dt;
+};
+// r / sqrt(r^2 + b^2) and r / (r^2 + b^2), each with its derivative in r.
+struct Term {
+  double v, d;
+};
+Term over_root(double r, double b) {
+  const double q = r * r + b * b;
+  const double s = std::sqrt(q);
+  return {r / s, b * b / (q * s)};
 }
-double theta_s(const OneBased& a, double r, double theta, const Angles& t) {
-  return theta +
-         (a(17) + a(18) / r + a(19) / (r * r) + a(20) * r / std::sqrt(r * r + sq(a(27)))) * t.s1 +
-         (a(21) + a(22) * r / std::sqrt(r * r + sq(a(28))) + a(23) * r / (r * r + sq(a(29)))) * t.s2 +
-         (a(24) + a(25) / r + a(26) * r / (r * r + sq(a(30)))) * t.s3;
+Term over_square(double r, double b) {
+  const double q = r * r + b * b;
+  return {r / q, (b * b - r * r) / (q * q)};
+}
+
+// The deformed radius and polar angle of the cone frame (the author's R_S
+// and THETA_S, a 31-entry table), with their derivatives taken analytically
+// where the published routine differences them with steps of 1e-6.
+Deformed r_s(const OneBased& a, double r, const Angles& t) {
+  const double ir = 1.0 / r, ir2 = ir * ir;
+  const Term f3 = over_root(r, a(11)), f4 = over_square(r, a(12));
+  const Term f7 = over_root(r, a(13)), f8 = over_square(r, a(14));
+  const Term f9 = over_root(r, a(15));
+  const double q16 = r * r + sq(a(16));
+  const Term f10{r / (q16 * q16), (sq(a(16)) - 3.0 * r * r) / (q16 * q16 * q16)};
+  const double a0 = r + a(2) * ir + a(3) * f3.v + a(4) * f4.v;
+  const double a0d = 1.0 - a(2) * ir2 + a(3) * f3.d + a(4) * f4.d;
+  const double a1 = a(5) + a(6) * ir + a(7) * f7.v + a(8) * f8.v;
+  const double a1d = -a(6) * ir2 + a(7) * f7.d + a(8) * f8.d;
+  const double a2 = a(9) * f9.v + a(10) * f10.v;
+  const double a2d = a(9) * f9.d + a(10) * f10.d;
+  return {a0 + a1 * t.c1 + a2 * t.c2, a0d + a1d * t.c1 + a2d * t.c2, -a1 * t.s1 - 2.0 * a2 * t.s2};
+}
+Deformed theta_s(const OneBased& a, double r, double theta, const Angles& t) {
+  const double ir = 1.0 / r, ir2 = ir * ir;
+  const Term g27 = over_root(r, a(27)), g28 = over_root(r, a(28));
+  const Term h29 = over_square(r, a(29)), h30 = over_square(r, a(30));
+  const double b1 = a(17) + a(18) * ir + a(19) * ir2 + a(20) * g27.v;
+  const double b1d = -a(18) * ir2 - 2.0 * a(19) * ir2 * ir + a(20) * g27.d;
+  const double b2 = a(21) + a(22) * g28.v + a(23) * h29.v;
+  const double b2d = a(22) * g28.d + a(23) * h29.d;
+  const double b3 = a(24) + a(25) * ir + a(26) * h30.v;
+  const double b3d = -a(25) * ir2 + a(26) * h30.d;
+  return {theta + b1 * t.s1 + b2 * t.s2 + b3 * t.s3, b1d * t.s1 + b2d * t.s2 + b3d * t.s3,
+          1.0 + b1 * t.c1 + 2.0 * b2 * t.c2 + 3.0 * b3 * t.c3};
 }
 
 // The edges of each Birkeland table's layers: Region 1 (half-width 0.06)
@@ -345,12 +380,9 @@ const ConeEdges cone_edges_r21 = cone_edges(tb::birk_1n2_a21[30], 0.09);
 const ConeEdges cone_edges_r22 = cone_edges(tb::birk_1n2_a22[30], 0.09);
 
 // The deformed cone's field.  The angles at theta come from the position
-// (sin = rho/r, cos = z/r), those at theta +- dt by the addition theorems,
-// the azimuth's sine and cosine from x and y.
+// (sin = rho/r, cos = z/r), the azimuth's sine and cosine from x and y.
 V3 one_cone(const double* table, int mode, double dtheta, ConeEdges edges, const V3& p) {
   const OneBased a(table);
-  const double dr = tb::one_cone_dr;
-  const double dt = tb::one_cone_dt;
   const double theta0 = a(31);
   const double rho2 = p.x * p.x + p.y * p.y;
   const double rho = std::sqrt(rho2);
@@ -362,19 +394,14 @@ V3 one_cone(const double* table, int mode, double dtheta, ConeEdges edges, const
   } else {
     fi = sin_cos(vm::atan2(p.y, p.x));
   }
-  const SinCos t{rho / r, p.z / r};
-  const Angles at = angles(t);
-  const Angles at_plus = angles({t.s * cone_step.c + t.c * cone_step.s, t.c * cone_step.c - t.s * cone_step.s});
-  const Angles at_minus = angles({t.s * cone_step.c - t.c * cone_step.s, t.c * cone_step.c + t.s * cone_step.s});
-  const double rs = r_s(a, r, at);
-  const double thetas = theta_s(a, r, theta, at);
+  const Angles at = angles({rho / r, p.z / r});
+  const Deformed rs_d = r_s(a, r, at);
+  const Deformed ts_d = theta_s(a, r, theta, at);
+  const double rs = rs_d.v, thetas = ts_d.v;
   const SinCos half = sin_cos(0.5 * thetas);
   double btast = 0.0, bfast = 0.0;
   cone_field(rs, thetas, half, fi, mode, theta0, dtheta, edges, btast, bfast);
-  const double drsdr = (r_s(a, r + dr, at) - r_s(a, r - dr, at)) / (2.0 * dr);
-  const double drsdt = (r_s(a, r, at_plus) - r_s(a, r, at_minus)) / (2.0 * dt);
-  const double dtsdr = (theta_s(a, r + dr, theta, at) - theta_s(a, r - dr, theta, at)) / (2.0 * dr);
-  const double dtsdt = (theta_s(a, r, theta + dt, at_plus) - theta_s(a, r, theta - dt, at_minus)) / (2.0 * dt);
+  const double drsdr = rs_d.dr, drsdt = rs_d.dt, dtsdr = ts_d.dr, dtsdt = ts_d.dt;
   const double stsst = 2.0 * half.s * half.c / at.s1;
   const double rsr = rs / r;
   const double br = -rsr / r * stsst * btast * drsdt;
