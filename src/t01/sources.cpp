@@ -34,6 +34,15 @@ PowPair pow2(double a1, double b1, double a2, double b2) {
   return {r.lane0(), r.lane1()};
 }
 double pow1(double a, double b) { return vm::exp(b * vm::log(a)); }
+
+// The exponents x[i] = b[i] ln a[i] of a[i]^b[i], i < n, the logarithms in
+// pairs; the powers are then exp_n of them (four lanes where the CPU has
+// AVX), together with any plain exponentials stored after them.
+void pow_exponents(const double* a, const double* b, double* x, int n) {
+  int i = 0;
+  for (; i + 1 < n; i += 2) (vm::log(t96::Pack2::load(a + i)) * t96::Pack2::load(b + i)).store(x + i);
+  if (i < n) x[i] = b[i] * vm::log(a[i]);
+}
 SinCos sin_cos(double a) {
   SinCos r{};
   vm::sin_cos(a, &r.s, &r.c);
@@ -477,9 +486,8 @@ V3 birk_1n2(int numb, int mode, const Tilt& t, double xkappa, const V3& p) {
 struct Elliptic {
   double k, e;
 };
-Elliptic elliptic(double xk2) {
+Elliptic elliptic(double xk2, double dl) {
   const double m1 = 1.0 - xk2;
-  const double dl = vm::log(1.0 / m1);
   const double elk =
       1.38629436112 + m1 * (0.09666344259 + m1 * (0.03590092383 + m1 * (0.03742563713 + m1 * 0.01451196212))) +
       dl * (0.5 + m1 * (0.12498593597 + m1 * (0.06880248576 + m1 * (0.03328355346 + m1 * 0.00441787012))));
@@ -489,8 +497,8 @@ Elliptic elliptic(double xk2) {
   return {elk, ele};
 }
 
-// exp(arg), 0 below -500 (as the model has it).
-double exp_floor(double arg) { return arg < -500.0 ? 0.0 : vm::exp(arg); }
+// exp(arg) as exp_n gave it in e, 0 for arg below -500 (as the model has it).
+double exp_floor(double arg, double e) { return arg < -500.0 ? 0.0 : e; }
 
 // The azimuthal vector potential of two circular loops of radii rrc1, rrc2
 // with amplitudes a1, a2 and spreads dd1, dd2, at the position whose
@@ -511,14 +519,16 @@ double loops_potential(double alpha_s, double gamma_s, double a1, double a2, dou
   const double sints = std::sqrt(1.0 - costs * costs);
   const double rhos = rs * sints;
   const double zs = rs * costs;
-  auto loop = [&](double rrc, double dd) {
-    const double pp = sq(rrc + rhos) + zs * zs + dd * dd;
-    const double xk2 = 4.0 * rrc * rhos / pp;
+  // The two loops' parameters k^2, and ln(1/(1-k^2)) of both in one call.
+  const double xk2_1 = 4.0 * rrc1 * rhos / (sq(rrc1 + rhos) + zs * zs + dd1 * dd1);
+  const double xk2_2 = 4.0 * rrc2 * rhos / (sq(rrc2 + rhos) + zs * zs + dd2 * dd2);
+  const t96::Pack2 dl = vm::log(t96::Pack2::of(1.0 / (1.0 - xk2_1), 1.0 / (1.0 - xk2_2)));
+  auto loop = [&](double xk2, double dlk) {
     const double xkrho12 = std::sqrt(xk2) * std::sqrt(rhos);
-    const Elliptic el = elliptic(xk2);
+    const Elliptic el = elliptic(xk2, dlk);
     return ((1.0 - xk2 * 0.5) * el.k - el.e) / xkrho12;
   };
-  return a1 * loop(rrc1, dd1) + a2 * loop(rrc2, dd2);
+  return a1 * loop(xk2_1, dl.lane0()) + a2 * loop(xk2_2, dl.lane1());
 }
 
 // Near the axis (sin(theta) < 0.01) both potentials are taken linear in
@@ -541,8 +551,11 @@ double ap(double r, double sint, double cost) {
   const double arg1 = -sq((r - tb::ap_r1) / tb::ap_dr1) - sq(cost1 / tb::ap_dla1);
   const double arg2 = -sq((r - tb::ap_r2) / tb::ap_dr2) - sq(cost1 / tb::ap_dla2);
   const double arg3 = -sq((r - tb::ap_r3) / tb::ap_dr3);
-  const double alpha_s = alpha * (1.0 + tb::ap_p1 * exp_floor(arg1) + tb::ap_p2 * exp_floor(arg2) +
-                                  tb::ap_p3 * exp_floor(arg3));
+  const double arg[3] = {arg1, arg2, arg3};
+  double e[3];
+  vm::exp_n(arg, e, 3);
+  const double alpha_s = alpha * (1.0 + tb::ap_p1 * exp_floor(arg1, e[0]) +
+                                  tb::ap_p2 * exp_floor(arg2, e[1]) + tb::ap_p3 * exp_floor(arg3, e[2]));
   return loops_potential(alpha_s, gamma, tb::ap_a1, tb::ap_a2, tb::ap_rrc1, tb::ap_dd1,
                          tb::ap_rrc2, tb::ap_dd2);
   });
@@ -552,22 +565,30 @@ double apprc(double r, double sint, double cost) {
   return near_axis_linear(sint, cost, [r](double sint1, double cost1) {
   const double alpha = sint1 * sint1 / r;
   const double gamma = cost1 / (r * r);
-  const double dexp1 = exp_floor(-sq(gamma / tb::apprc_dg1));
-  const double dexp2 = exp_floor(-sq((alpha - tb::apprc_alpha4) / tb::apprc_dal4) - sq(gamma / tb::apprc_dg4));
-  const PowPair w1 = pow2(1.0 + sq((alpha - tb::apprc_alpha1) / tb::apprc_dal1), tb::apprc_beta1,
-                          1.0 + sq((alpha - tb::apprc_alpha2) / tb::apprc_dal2), tb::apprc_beta2);
-  const PowPair w2 = pow2(1.0 + sq(gamma / tb::apprc_dg2), tb::apprc_beta3,
-                          1.0 + sq((alpha - tb::apprc_alpha3) / tb::apprc_dal3), tb::apprc_beta4);
-  const PowPair w3 = pow2(1.0 + sq(gamma / tb::apprc_dg3), tb::apprc_beta5,
-                          1.0 + sq((alpha - tb::apprc_alpha5) / tb::apprc_dal5), tb::apprc_beta6);
-  const double w4 = pow1(1.0 + sq(gamma / tb::apprc_dg5), tb::apprc_beta7);
+  // Seven powers and two exponentials in one array call.
+  const double base[7] = {1.0 + sq((alpha - tb::apprc_alpha1) / tb::apprc_dal1),
+                          1.0 + sq((alpha - tb::apprc_alpha2) / tb::apprc_dal2),
+                          1.0 + sq(gamma / tb::apprc_dg2),
+                          1.0 + sq((alpha - tb::apprc_alpha3) / tb::apprc_dal3),
+                          1.0 + sq(gamma / tb::apprc_dg3),
+                          1.0 + sq((alpha - tb::apprc_alpha5) / tb::apprc_dal5),
+                          1.0 + sq(gamma / tb::apprc_dg5)};
+  static constexpr double expo[7] = {tb::apprc_beta1, tb::apprc_beta2, tb::apprc_beta3, tb::apprc_beta4,
+                                     tb::apprc_beta5, tb::apprc_beta6, tb::apprc_beta7};
+  double x[9], w[9];
+  pow_exponents(base, expo, x, 7);
+  x[7] = -sq(gamma / tb::apprc_dg1);
+  x[8] = -sq((alpha - tb::apprc_alpha4) / tb::apprc_dal4) - sq(gamma / tb::apprc_dg4);
+  vm::exp_n(x, w, 9);
+  const double dexp1 = exp_floor(x[7], w[7]);
+  const double dexp2 = exp_floor(x[8], w[8]);
   const double alpha_s =
-      alpha * (1.0 + tb::apprc_p1 / w1.first * dexp1 +
-               tb::apprc_p2 * (alpha - tb::apprc_alpha2) / w1.second / w2.first +
-               tb::apprc_p3 * sq(alpha - tb::apprc_alpha3) / w2.second / w3.first);
+      alpha * (1.0 + tb::apprc_p1 / w[0] * dexp1 +
+               tb::apprc_p2 * (alpha - tb::apprc_alpha2) / w[1] / w[2] +
+               tb::apprc_p3 * sq(alpha - tb::apprc_alpha3) / w[3] / w[4]);
   const double gamma_s =
       gamma * (1.0 + tb::apprc_q0 + tb::apprc_q1 * (alpha - tb::apprc_alpha4) * dexp2 +
-               tb::apprc_q2 * (alpha - tb::apprc_alpha5) / w3.second / w4);
+               tb::apprc_q2 * (alpha - tb::apprc_alpha5) / w[5] / w[6]);
   return loops_potential(alpha_s, gamma_s, tb::apprc_a1, tb::apprc_a2, tb::apprc_rrc1,
                          tb::apprc_dd1, tb::apprc_rrc2, tb::apprc_dd2);
   });
@@ -633,10 +654,15 @@ double br_prc_q(double r, double sint, double cost) {
   const Ffs f1 = ffs(alpha, tb::br_prc_q_al1, tb::br_prc_q_dal1);
   const Ffs f2 = ffs(alpha, tb::br_prc_q_al2, tb::br_prc_q_dal2);
   const Ffs f3 = ffs(alpha, tb::br_prc_q_al3, tb::br_prc_q_dal3);
-  const PowPair u1 = pow2(f1.f, tb::br_prc_q_xk1, r / tb::br_prc_q_b1, tb::br_prc_q_be1);
-  const PowPair u2 = pow2(f2.fs, tb::br_prc_q_xk2, r / tb::br_prc_q_b2, tb::br_prc_q_be2);
-  const PowPair u3 = pow2(alpha, tb::br_prc_q_xk3, f3.fs, tb::br_prc_q_xk4);
-  const double u4 = pow1(r / tb::br_prc_q_b3, tb::br_prc_q_be3);
+  const double base[7] = {f1.f, r / tb::br_prc_q_b1, f2.fs, r / tb::br_prc_q_b2, alpha, f3.fs,
+                          r / tb::br_prc_q_b3};
+  static constexpr double expo[7] = {tb::br_prc_q_xk1, tb::br_prc_q_be1, tb::br_prc_q_xk2, tb::br_prc_q_be2,
+                                     tb::br_prc_q_xk3, tb::br_prc_q_xk4, tb::br_prc_q_be3};
+  double x[7], w[7];
+  pow_exponents(base, expo, x, 7);
+  vm::exp_n(x, w, 7);
+  const PowPair u1{w[0], w[1]}, u2{w[2], w[3]}, u3{w[4], w[5]};
+  const double u4 = w[6];
   const double d1 = sc * u1.first / (u1.second + 1.0);
   const double d2 = d1 * cost2;
   const double d3 = sc * u2.first / (u2.second + 1.0);
@@ -676,10 +702,14 @@ double bt_prc_q(double r, double sint, double cost) {
   const Ffs f1 = ffs(alpha, tb::bt_prc_q_al1, tb::bt_prc_q_dal1);
   const Ffs f2 = ffs(alpha, tb::bt_prc_q_al2, tb::bt_prc_q_dal2);
   const Ffs f3 = ffs(alpha, tb::bt_prc_q_al3, tb::bt_prc_q_dal3);
-  const PowPair u1 = pow2(f1.f, tb::bt_prc_q_xk1, r / tb::bt_prc_q_b1, tb::bt_prc_q_be1);
-  const PowPair u2 = pow2(f2.fa, tb::bt_prc_q_xk2, r, tb::bt_prc_q_be2);
-  const PowPair u3 = pow2(f3.fs, tb::bt_prc_q_xk3, alpha, tb::bt_prc_q_xk4);
-  const double u4 = pow1(r / tb::bt_prc_q_b3, tb::bt_prc_q_be3);
+  const double base[7] = {f1.f, r / tb::bt_prc_q_b1, f2.fa, r, f3.fs, alpha, r / tb::bt_prc_q_b3};
+  static constexpr double expo[7] = {tb::bt_prc_q_xk1, tb::bt_prc_q_be1, tb::bt_prc_q_xk2, tb::bt_prc_q_be2,
+                                     tb::bt_prc_q_xk3, tb::bt_prc_q_xk4, tb::bt_prc_q_be3};
+  double x[7], w[7];
+  pow_exponents(base, expo, x, 7);
+  vm::exp_n(x, w, 7);
+  const PowPair u1{w[0], w[1]}, u2{w[2], w[3]}, u3{w[4], w[5]};
+  const double u4 = w[6];
   const double d1 = u1.first / (u1.second + 1.0);
   const double d2 = d1 * cost2;
   const double d3 = u2.first / u2.second;
