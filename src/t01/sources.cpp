@@ -89,23 +89,45 @@ Harmonic par_term(double sqqs, double eq, double cyq, double syq, double czs, do
 // box-harmonic shield, each run in one array call: set m (0, 1) has its y
 // scales at entries y_first + 6m + i and its z scales at z_first + 6m + k
 // (i, k = 0..2), and is evaluated at its turned position q[m].
+// The rates sqrt(1/p_i^2 + 1/r_k^2) of a shield's 18 terms (at 9m + 3i + k),
+// constants of its table.
+struct BoxRates {
+  double rate[18];
+};
+BoxRates box_rates(const double* table, int y_first, int z_first) {
+  const OneBased a(table);
+  BoxRates r{};
+  for (int m = 0; m < 2; ++m) {
+    for (int i = 0; i < 3; ++i) {
+      for (int k = 0; k < 3; ++k) {
+        r.rate[9 * m + 3 * i + k] =
+            std::sqrt(1.0 / sq(a(y_first + 6 * m + i)) + 1.0 / sq(a(z_first + 6 * m + k)));
+      }
+    }
+  }
+  return r;
+}
+// In the order of the Shield ids.
+const BoxRates shield_rates[shield_count] = {
+    box_rates(tb::shlcar3x3_a, 37, 40),  box_rates(tb::birk_tot_sh11, 73, 76),
+    box_rates(tb::birk_tot_sh12, 73, 76), box_rates(tb::birk_tot_sh21, 73, 76),
+    box_rates(tb::birk_tot_sh22, 73, 76), box_rates(tb::full_rc_c_sy, 73, 76),
+    box_rates(tb::full_rc_c_pr, 73, 76)};
+
 struct BoxTerms {
   double sn[12], cs[12];  // y terms at 6m + i, z terms at 6m + 3 + k
-  double rate[18], ex[18];  // at 9m + 3i + k
+  const double* rate;     // at 9m + 3i + k
+  double ex[18];
 };
-BoxTerms box_terms(const OneBased& a, int y_first, int z_first, const Rotated q[2], double y) {
+BoxTerms box_terms(const OneBased& a, Shield id, int y_first, int z_first, const Rotated q[2],
+                   double y) {
   BoxTerms b;
+  b.rate = shield_rates[id].rate;
   double arg[12], xr[18];
   for (int m = 0; m < 2; ++m) {
     for (int i = 0; i < 3; ++i) arg[6 * m + i] = y / a(y_first + 6 * m + i);
     for (int k = 0; k < 3; ++k) arg[6 * m + 3 + k] = q[m].z / a(z_first + 6 * m + k);
-    for (int i = 0; i < 3; ++i) {
-      for (int k = 0; k < 3; ++k) {
-        const int n = 9 * m + 3 * i + k;
-        b.rate[n] = std::sqrt(1.0 / sq(a(y_first + 6 * m + i)) + 1.0 / sq(a(z_first + 6 * m + k)));
-        xr[n] = q[m].x * b.rate[n];
-      }
-    }
+    for (int n = 9 * m; n < 9 * m + 9; ++n) xr[n] = q[m].x * b.rate[n];
   }
   vm::sin_cos_n(arg, b.sn, b.cs, 12);
   vm::exp_n(xr, b.ex, 18);
@@ -123,7 +145,7 @@ V3 shield86(const double* table, Shield id, const Tilt& t, double x_sc, const V3
   const Rotated q[2] = {rotate(p.x, p.z, rot[0]), rotate(p.x, p.z, rot[1])};
   // Set m (0: first, 1: second): y scales from entry 73 + 6m, z scales
   // from 76 + 6m.
-  const BoxTerms b = box_terms(a, 73, 76, q, p.y);
+  const BoxTerms b = box_terms(a, id, 73, 76, q, p.y);
   double gx = 0.0, gy = 0.0, gz = 0.0;
   int l = 0;
   for (int m = 0; m < 2; ++m) {
@@ -145,13 +167,12 @@ V3 shield86(const double* table, Shield id, const Tilt& t, double x_sc, const V3
         // Back from the rotated frame.
         const double hxr = f.x * rot[m].c + f.z * rot[m].s;
         const double hzr = -f.x * rot[m].s + f.z * rot[m].c;
-        const double c[4] = {1.0, x_sc, factor, factor * x_sc};
-        for (double cn : c) {
-          ++l;
-          gx += hxr * cn * a(l);
-          gy += f.y * cn * a(l);
-          gz += hzr * cn * a(l);
-        }
+        const double coef =
+            a(l + 1) + x_sc * a(l + 2) + factor * a(l + 3) + factor * x_sc * a(l + 4);
+        l += 4;
+        gx += hxr * coef;
+        gy += f.y * coef;
+        gz += hzr * coef;
       }
     }
   }
@@ -877,7 +898,7 @@ V3 dipole_shield(const Tilt& t, const V3& p) {
                          {t.turn_s[shield_dipole][1], t.turn_c[shield_dipole][1]}};
   const Rotated q[2] = {rotate(p.x, p.z, rot[0]), rotate(p.x, p.z, rot[1])};
   // Set m has y scales from entry 37 + 6m and z scales from 40 + 6m.
-  const BoxTerms b = box_terms(a, 37, 40, q, p.y);
+  const BoxTerms b = box_terms(a, shield_dipole, 37, 40, q, p.y);
   const double s2ps = 2.0 * t.cps;
   double bx = 0.0, by = 0.0, bz = 0.0;
   for (int m = 0; m < 2; ++m) {
