@@ -232,23 +232,31 @@ V3 tail_disk(double d0, double deltadx, double deltady, double x, double y, doub
 }
 
 // The 60-entry shield of a tail mode: amplitude pair l uses a(2l-1) +
-// a(2l) dshift; y scales 51-55, z scales 56-60.
-V3 shield60(const double* table, double dshift, const V3& p) {
+// a(2l) dshift; y scales 51-55, z scales 56-60.  Its 25 rates
+// sqrt(1/p_i^2 + 1/r_k^2) are constants of the table.
+struct TailRates {
+  double rate[25];
+};
+TailRates tail_rates(const double* table) {
+  const OneBased a(table);
+  TailRates t{};
+  for (int i = 0; i < 5; ++i) {
+    for (int k = 0; k < 5; ++k) t.rate[5 * i + k] = std::sqrt(sq(1.0 / a(51 + i)) + sq(1.0 / a(56 + k)));
+  }
+  return t;
+}
+const TailRates tail_rates_1 = tail_rates(tb::unwarped_a1);
+const TailRates tail_rates_2 = tail_rates(tb::unwarped_a2);
+
+V3 shield60(const double* table, const TailRates& rates, double dshift, const V3& p) {
   const OneBased a(table);
   // The sines and cosines of y/p_i and z/r_k and the 25 exponentials, each
   // run in one array call.
-  double arg[10], sn[10], cs[10], rate[25], xr[25], ex[25];
+  double arg[10], sn[10], cs[10], xr[25], ex[25];
   for (int i = 0; i < 5; ++i) arg[i] = p.y * (1.0 / a(51 + i));
   for (int k = 0; k < 5; ++k) arg[5 + k] = p.z * (1.0 / a(56 + k));
   vm::sin_cos_n(arg, sn, cs, 10);
-  for (int i = 0; i < 5; ++i) {
-    const double rp = 1.0 / a(51 + i);
-    for (int k = 0; k < 5; ++k) {
-      const double rr = 1.0 / a(56 + k);
-      rate[5 * i + k] = std::sqrt(rp * rp + rr * rr);
-      xr[5 * i + k] = p.x * rate[5 * i + k];
-    }
-  }
+  for (int n = 0; n < 25; ++n) xr[n] = p.x * rates.rate[n];
   vm::exp_n(xr, ex, 25);
   double hx = 0.0, hy = 0.0, hz = 0.0;
   int l = 0;
@@ -256,35 +264,32 @@ V3 shield60(const double* table, double dshift, const V3& p) {
     const double rp = 1.0 / a(51 + i);
     for (int k = 0; k < 5; ++k) {
       const double rr = 1.0 / a(56 + k);
-      const double sqpr = rate[5 * i + k];
+      const double sqpr = rates.rate[5 * i + k];
       const double epr = ex[5 * i + k];
-      const double dbx = -sqpr * epr * cs[i] * sn[5 + k];
-      const double dby = rp * epr * sn[i] * sn[5 + k];
-      const double dbz = -rr * epr * cs[i] * cs[5 + k];
       l += 2;
       const double coef = a(l - 1) + a(l) * dshift;
-      hx += coef * dbx;
-      hy += coef * dby;
-      hz += coef * dbz;
+      hx += coef * (-sqpr * epr * cs[i] * sn[5 + k]);
+      hy += coef * (rp * epr * sn[i] * sn[5 + k]);
+      hz += coef * (-rr * epr * cs[i] * cs[5 + k]);
     }
   }
   return {hx, hy, hz};
 }
 
 // One unwarped mode: the disk at the scaled, shifted position plus its shield.
-V3 unwarped_mode(const double* shield, double deltadx, double alpha, double xshift,
-                   double xm, double dxshift, const Shape& s, const V3& p) {
+V3 unwarped_mode(const double* shield, const TailRates& rates, double deltadx, double alpha,
+                 double xshift, double xm, double dxshift, const Shape& s, const V3& p) {
   const double xsc = (p.x - xshift - dxshift) * alpha - xm * (alpha - 1.0);
   const double ysc = p.y * alpha;
   const double zsc = p.z * alpha;
   const double d0sc = s.d * alpha;
-  return tail_disk(d0sc, deltadx, s.deltady, xsc, ysc, zsc) + shield60(shield, dxshift, p);
+  return tail_disk(d0sc, deltadx, s.deltady, xsc, ysc, zsc) + shield60(shield, rates, dxshift, p);
 }
 
 void unwarped(const Shape& s, const V3& p, V3& b1, V3& b2) {
-  b1 = unwarped_mode(tb::unwarped_a1, tb::unwarped_deltadx1, tb::unwarped_alpha1,
+  b1 = unwarped_mode(tb::unwarped_a1, tail_rates_1, tb::unwarped_deltadx1, tb::unwarped_alpha1,
                      tb::unwarped_xshift1, tb::unwarped_xm1, s.dxshift1, s, p);
-  b2 = unwarped_mode(tb::unwarped_a2, tb::unwarped_deltadx2, tb::unwarped_alpha2,
+  b2 = unwarped_mode(tb::unwarped_a2, tail_rates_2, tb::unwarped_deltadx2, tb::unwarped_alpha2,
                      tb::unwarped_xshift2, tb::unwarped_xm2, s.dxshift2, s, p);
 }
 
