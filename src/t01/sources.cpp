@@ -454,7 +454,17 @@ V3 two_cones(const double* table, int mode, double dtheta, ConeEdges edges, cons
   return {n.x - s.x, n.y + s.y, n.z + s.z};
 }
 
-V3 birk_1n2(int numb, int mode, const Tilt& t, double xkappa, const V3& p) {
+// The frame of one Birkeland system (BIRK_1N2): the scaled position with
+// its day-night and tilt shift in azimuth, and the factors that turn the
+// cones' field back; the same for both modes.
+struct BirkFrame {
+  int numb;
+  double xkappa, dtheta;
+  V3 ps;                      // the cones' position
+  SinCos ph, phs;             // the azimuth phi about y and its shifted value
+  double rho, dphisphi, dphisrho, dphisdy;
+};
+BirkFrame birk_frame(int numb, const Tilt& t, double xkappa, const V3& p) {
   const double beta = tb::birk_1n2_beta;
   const double rh = tb::birk_1n2_rh;
   const double eps = tb::birk_1n2_eps;
@@ -462,15 +472,23 @@ V3 birk_1n2(int numb, int mode, const Tilt& t, double xkappa, const V3& p) {
   const double b = 0.5;
   const double rho_0 = 7.0;
   const double dphi = numb == 1 ? 0.055 : 0.030;
-  const double dtheta = numb == 1 ? 0.06 : 0.09;
+  BirkFrame f{};
+  f.numb = numb;
+  f.xkappa = xkappa;
+  f.dtheta = numb == 1 ? 0.06 : 0.09;
   const double xsc = p.x * xkappa;
   const double ysc = p.y * xkappa;
   const double zsc = p.z * xkappa;
   const double rho = std::sqrt(xsc * xsc + zsc * zsc);
   const double rsc = std::sqrt(xsc * xsc + ysc * ysc + zsc * zsc);
   const double rho2 = rho_0 * rho_0;
-  const double phi = (xsc == 0.0 && zsc == 0.0) ? 0.0 : vm::atan2(-zsc, xsc);
-  const SinCos ph = sin_cos(phi);
+  // phi = atan2(-z, x), its sine and cosine from the position.
+  double phi = 0.0;
+  f.ph = {0.0, 1.0};
+  if (rho > 0.0) {
+    phi = vm::atan2(-zsc, xsc);
+    f.ph = {-zsc / rho, xsc / rho};
+  }
   const double brack = dphi + b * rho2 / (rho2 + 1.0) * (rho * rho - 1.0) / (rho2 + rho * rho);
   const double r1rh = (rsc - 1.0) / rh;
   // (1 + r1rh^eps)^(1/eps) with eps = 3: r1rh >= -1/rh, so the base is positive.
@@ -479,27 +497,31 @@ V3 birk_1n2(int numb, int mode, const Tilt& t, double xkappa, const V3& p) {
   const double r1rh_eps = r1rh * r1rh * r1rh;
   const double root = pow1(1.0 + r1rh_eps, 1.0 / eps);
   const double psias = beta * t.ps / root;
-  const double phis = phi - brack * ph.s - psias;
-  const double dphisphi = 1.0 - brack * ph.c;
+  const double phis = phi - brack * f.ph.s - psias;
+  f.dphisphi = 1.0 - brack * f.ph.c;
   const double tilt_part =
       beta * t.ps * (r1rh * r1rh) / (rh * rsc * ((1.0 + r1rh_eps) * root));
-  const double dphisrho =
-      -2.0 * b * rho2 * rho / sq(rho2 + rho * rho) * ph.s + tilt_part * rho;
-  const double dphisdy = tilt_part * ysc;
-  const SinCos phs = sin_cos(phis);
-  const double xs = rho * phs.c;
-  const double zs = -rho * phs.s;
-  const double* table = numb == 1 ? (mode == 1 ? tb::birk_1n2_a11 : tb::birk_1n2_a12)
-                                  : (mode == 1 ? tb::birk_1n2_a21 : tb::birk_1n2_a22);
-  const ConeEdges edges = numb == 1 ? (mode == 1 ? cone_edges_r11 : cone_edges_r12)
-                                    : (mode == 1 ? cone_edges_r21 : cone_edges_r22);
-  const V3 bs = two_cones(table, mode, dtheta, edges, {xs, ysc, zs});
-  const double brhoas = bs.x * phs.c - bs.z * phs.s;
-  const double bphias = -bs.x * phs.s - bs.z * phs.c;
-  const double brho_s = brhoas * dphisphi * xkappa;
-  const double bphi_s = (bphias - rho * (bs.y * dphisdy + brhoas * dphisrho)) * xkappa;
-  const double by_s = bs.y * dphisphi * xkappa;
-  return {brho_s * ph.c - bphi_s * ph.s, by_s, -brho_s * ph.s - bphi_s * ph.c};
+  f.dphisrho = -2.0 * b * rho2 * rho / sq(rho2 + rho * rho) * f.ph.s + tilt_part * rho;
+  f.dphisdy = tilt_part * ysc;
+  f.phs = sin_cos(phis);
+  f.rho = rho;
+  f.ps = {rho * f.phs.c, ysc, -rho * f.phs.s};
+  return f;
+}
+
+// Mode 1 or 2 of the system in frame f.
+V3 birk_mode(const BirkFrame& f, int mode) {
+  const double* table = f.numb == 1 ? (mode == 1 ? tb::birk_1n2_a11 : tb::birk_1n2_a12)
+                                    : (mode == 1 ? tb::birk_1n2_a21 : tb::birk_1n2_a22);
+  const ConeEdges edges = f.numb == 1 ? (mode == 1 ? cone_edges_r11 : cone_edges_r12)
+                                      : (mode == 1 ? cone_edges_r21 : cone_edges_r22);
+  const V3 bs = two_cones(table, mode, f.dtheta, edges, f.ps);
+  const double brhoas = bs.x * f.phs.c - bs.z * f.phs.s;
+  const double bphias = -bs.x * f.phs.s - bs.z * f.phs.c;
+  const double brho_s = brhoas * f.dphisphi * f.xkappa;
+  const double bphi_s = (bphias - f.rho * (bs.y * f.dphisdy + brhoas * f.dphisrho)) * f.xkappa;
+  const double by_s = bs.y * f.dphisphi * f.xkappa;
+  return {brho_s * f.ph.c - bphi_s * f.ph.s, by_s, -brho_s * f.ph.s - bphi_s * f.ph.c};
 }
 
 // ---------------------------------------------------------------------------
@@ -984,12 +1006,14 @@ void tail_modes(const Tilt& t, const Shape& s, const V3& p, V3& b1, V3& b2) {
 
 void birkeland(const Tilt& t, const Shape& s, const V3& p, bool mode2, V3& r11, V3& r12,
                V3& r21, V3& r22) {
+  const BirkFrame f1 = birk_frame(1, t, s.xkappa1, p);
   double x_sc = s.xkappa1 - 1.1;
-  r11 = birk_1n2(1, 1, t, s.xkappa1, p) + shield86(tb::birk_tot_sh11, shield_r11, t, x_sc, p);
-  if (mode2) r12 = birk_1n2(1, 2, t, s.xkappa1, p) + shield86(tb::birk_tot_sh12, shield_r12, t, x_sc, p);
+  r11 = birk_mode(f1, 1) + shield86(tb::birk_tot_sh11, shield_r11, t, x_sc, p);
+  if (mode2) r12 = birk_mode(f1, 2) + shield86(tb::birk_tot_sh12, shield_r12, t, x_sc, p);
+  const BirkFrame f2 = birk_frame(2, t, s.xkappa2, p);
   x_sc = s.xkappa2 - 1.0;
-  r21 = birk_1n2(2, 1, t, s.xkappa2, p) + shield86(tb::birk_tot_sh21, shield_r21, t, x_sc, p);
-  if (mode2) r22 = birk_1n2(2, 2, t, s.xkappa2, p) + shield86(tb::birk_tot_sh22, shield_r22, t, x_sc, p);
+  r21 = birk_mode(f2, 1) + shield86(tb::birk_tot_sh21, shield_r21, t, x_sc, p);
+  if (mode2) r22 = birk_mode(f2, 2) + shield86(tb::birk_tot_sh22, shield_r22, t, x_sc, p);
 }
 
 // SRC_PRC in the SM frame of the scaled position, then back to GSM, plus the
