@@ -414,43 +414,68 @@ const ConeEdges cone_edges_r12 = cone_edges(tb::birk_1n2_a12[30], 0.06);
 const ConeEdges cone_edges_r21 = cone_edges(tb::birk_1n2_a21[30], 0.09);
 const ConeEdges cone_edges_r22 = cone_edges(tb::birk_1n2_a22[30], 0.09);
 
-// The deformed cone's field.  The angles at theta come from the position
-// (sin = rho/r, cos = z/r), the azimuth's sine and cosine from x and y.
-V3 one_cone(const double* table, int mode, double dtheta, ConeEdges edges, const V3& p) {
-  const OneBased a(table);
-  const double theta0 = a(31);
+// The position of a point in a cone's frame: polar angle theta with its
+// multiple angles (from sin = rho/r, cos = z/r), the azimuth's sine and
+// cosine (from x and y).
+struct ConePoint {
+  double rho, r, z, theta;
+  SinCos fi;
+  Angles at;
+};
+// The point p for the northern cone and its mirror (x, -y, -z) for the
+// southern one, their polar angles in one call.
+void cone_points(const V3& p, ConePoint& north, ConePoint& south) {
   const double rho2 = p.x * p.x + p.y * p.y;
   const double rho = std::sqrt(rho2);
   const double r = std::sqrt(rho2 + p.z * p.z);
-  const double theta = vm::atan2(rho, p.z);
-  SinCos fi{0.0, 1.0};
+  const t96::Pack2 theta = vm::atan2(t96::Pack2(rho), t96::Pack2::of(p.z, -p.z));
+  SinCos fn{0.0, 1.0}, fs{0.0, 1.0};
   if (rho > 0.0) {
-    fi = {p.y / rho, p.x / rho};
+    fn = {p.y / rho, p.x / rho};
+    fs = {-p.y / rho, p.x / rho};
   } else {
-    fi = sin_cos(vm::atan2(p.y, p.x));
+    fn = sin_cos(vm::atan2(p.y, p.x));
+    fs = sin_cos(vm::atan2(-p.y, p.x));
   }
-  const Angles at = angles({rho / r, p.z / r});
-  const Deformed rs_d = r_s(a, r, at);
-  const Deformed ts_d = theta_s(a, r, theta, at);
-  const double rs = rs_d.v, thetas = ts_d.v;
-  const SinCos half = sin_cos(0.5 * thetas);
+  north = {rho, r, p.z, theta.lane0(), fn, angles({rho / r, p.z / r})};
+  south = {rho, r, -p.z, theta.lane1(), fs, angles({rho / r, -p.z / r})};
+}
+
+// The deformed cones' field at the two points: each cone's deformed radius
+// and polar angle, the sines and cosines of both half polar angles in one
+// call, then each cone's field (ONE_CONE).
+struct ConeDeformed {
+  Deformed rs, ts;
+};
+V3 cone_at(const OneBased& a, int mode, double dtheta, ConeEdges edges, const ConePoint& c,
+           const ConeDeformed& d, SinCos half) {
+  const double rs = d.rs.v, thetas = d.ts.v;
   double btast = 0.0, bfast = 0.0;
-  cone_field(rs, thetas, half, fi, mode, theta0, dtheta, edges, btast, bfast);
-  const double drsdr = rs_d.dr, drsdt = rs_d.dt, dtsdr = ts_d.dr, dtsdt = ts_d.dt;
-  const double stsst = 2.0 * half.s * half.c / at.s1;
+  cone_field(rs, thetas, half, c.fi, mode, a(31), dtheta, edges, btast, bfast);
+  const double drsdr = d.rs.dr, drsdt = d.rs.dt, dtsdr = d.ts.dr, dtsdt = d.ts.dt;
+  const double r = c.r;
+  const double stsst = 2.0 * half.s * half.c / c.at.s1;
   const double rsr = rs / r;
   const double br = -rsr / r * stsst * btast * drsdt;
   const double btheta = rsr * stsst * btast * drsdr;
   const double bphi = rsr * bfast * (drsdr * dtsdt - drsdt * dtsdr);
-  const double s = rho / r;
-  const double c = p.z / r;
-  const double be = br * s + btheta * c;
-  return {a(1) * (be * fi.c - bphi * fi.s), a(1) * (be * fi.s + bphi * fi.c), a(1) * (br * c - btheta * s)};
+  const double s = c.rho / r;
+  const double cz = c.z / r;
+  const double be = br * s + btheta * cz;
+  return {a(1) * (be * c.fi.c - bphi * c.fi.s), a(1) * (be * c.fi.s + bphi * c.fi.c),
+          a(1) * (br * cz - btheta * s)};
 }
 
-V3 two_cones(const double* table, int mode, double dtheta, ConeEdges edges, const V3& p) {
-  const V3 n = one_cone(table, mode, dtheta, edges, p);
-  const V3 s = one_cone(table, mode, dtheta, edges, {p.x, -p.y, -p.z});
+// The north-south pair of cones (TWOCONES).
+V3 two_cones(const double* table, int mode, double dtheta, ConeEdges edges, const ConePoint& north,
+             const ConePoint& south) {
+  const OneBased a(table);
+  const ConeDeformed dn{r_s(a, north.r, north.at), theta_s(a, north.r, north.theta, north.at)};
+  const ConeDeformed ds{r_s(a, south.r, south.at), theta_s(a, south.r, south.theta, south.at)};
+  t96::Pack2 sn, cn;
+  vm::sin_cos(t96::Pack2::of(0.5 * dn.ts.v, 0.5 * ds.ts.v), &sn, &cn);
+  const V3 n = cone_at(a, mode, dtheta, edges, north, dn, {sn.lane0(), cn.lane0()});
+  const V3 s = cone_at(a, mode, dtheta, edges, south, ds, {sn.lane1(), cn.lane1()});
   return {n.x - s.x, n.y + s.y, n.z + s.z};
 }
 
@@ -463,6 +488,7 @@ struct BirkFrame {
   V3 ps;                      // the cones' position
   SinCos ph, phs;             // the azimuth phi about y and its shifted value
   double rho, dphisphi, dphisrho, dphisdy;
+  ConePoint north, south;     // ps in the frames of the two cones
 };
 BirkFrame birk_frame(int numb, const Tilt& t, double xkappa, const V3& p) {
   const double beta = tb::birk_1n2_beta;
@@ -506,6 +532,7 @@ BirkFrame birk_frame(int numb, const Tilt& t, double xkappa, const V3& p) {
   f.phs = sin_cos(phis);
   f.rho = rho;
   f.ps = {rho * f.phs.c, ysc, -rho * f.phs.s};
+  cone_points(f.ps, f.north, f.south);
   return f;
 }
 
@@ -515,7 +542,7 @@ V3 birk_mode(const BirkFrame& f, int mode) {
                                     : (mode == 1 ? tb::birk_1n2_a21 : tb::birk_1n2_a22);
   const ConeEdges edges = f.numb == 1 ? (mode == 1 ? cone_edges_r11 : cone_edges_r12)
                                       : (mode == 1 ? cone_edges_r21 : cone_edges_r22);
-  const V3 bs = two_cones(table, mode, f.dtheta, edges, f.ps);
+  const V3 bs = two_cones(table, mode, f.dtheta, edges, f.north, f.south);
   const double brhoas = bs.x * f.phs.c - bs.z * f.phs.s;
   const double bphias = -bs.x * f.phs.s - bs.z * f.phs.c;
   const double brho_s = brhoas * f.dphisphi * f.xkappa;
