@@ -929,8 +929,17 @@ Tilt make_tilt(double ps) {
                                          tb::birk_tot_sh12 + 84, tb::birk_tot_sh21 + 84,
                                          tb::birk_tot_sh22 + 84, tb::full_rc_c_sy + 84,
                                          tb::full_rc_c_pr + 84};
+  // All 14 turning angles in one array call.
+  double arg[2 * shield_count], sn[2 * shield_count], cs[2 * shield_count];
   for (int id = 0; id < shield_count; ++id) {
-    for (int k = 0; k < 2; ++k) vm::sin_cos(ps * factors[id][k], &t.turn_s[id][k], &t.turn_c[id][k]);
+    for (int k = 0; k < 2; ++k) arg[2 * id + k] = ps * factors[id][k];
+  }
+  vm::sin_cos_n(arg, sn, cs, 2 * shield_count);
+  for (int id = 0; id < shield_count; ++id) {
+    for (int k = 0; k < 2; ++k) {
+      t.turn_s[id][k] = sn[2 * id + k];
+      t.turn_c[id][k] = cs[2 * id + k];
+    }
   }
   return t;
 }
