@@ -63,9 +63,10 @@ Rotated rotate(double x, double z, SinCos a) { return {x * a.c - z * a.s, x * a.
 struct Harmonic {
   double x, y, z;
 };
+// ip, ir: 1/p, 1/r.
 Harmonic perp_term(double sqpr, double ep, double cyp, double syp, double czr, double szr,
-                   double p, double r) {
-  return {-sqpr * ep * cyp * szr, ep * syp * szr / p, -ep * cyp * czr / r};
+                   double ip, double ir) {
+  return {-sqpr * ep * cyp * szr, ep * syp * szr * ip, -ep * cyp * czr * ir};
 }
 // The derivative of a perpendicular term's potential with respect to the
 // wave number 1/r (harmonic as well, since the term is harmonic for every
@@ -78,26 +79,27 @@ Harmonic perp_term_dk(double sqpr, double ep, double cyp, double syp, double czr
           ep / p * syp * (z * czr + x / r * szr / sqpr),
           -ep * cyp * (czr * (1.0 + x / (r * r) / sqpr) - z / r * szr)};
 }
-// One term of the "parallel" set: exp(x sqrt(1/q^2+1/s^2)) cos(y/q) cos(z/s).
+// One term of the "parallel" set: exp(x sqrt(1/q^2+1/s^2)) cos(y/q) cos(z/s);
+// iq, is: 1/q, 1/s.
 Harmonic par_term(double sqqs, double eq, double cyq, double syq, double czs, double szs,
-                  double q, double s) {
-  return {-sqqs * eq * cyq * czs, eq * syq * czs / q, eq * cyq * szs / s};
+                  double iq, double is) {
+  return {-sqqs * eq * cyq * czs, eq * syq * czs * iq, eq * cyq * szs * is};
 }
 
-// The sines and cosines of y/p_i and z/r_k and the exponentials
-// exp(x sqrt(1/p_i^2 + 1/r_k^2)) of the two 3 x 3 sets of a tilted
-// box-harmonic shield, each run in one array call: set m (0, 1) has its y
-// scales at entries y_first + 6m + i and its z scales at z_first + 6m + k
-// (i, k = 0..2), and is evaluated at its turned position q[m].
-// The rates sqrt(1/p_i^2 + 1/r_k^2) of a shield's 18 terms (at 9m + 3i + k),
-// constants of its table.
+// The rates sqrt(1/p_i^2 + 1/r_k^2) of a tilted shield's 18 terms (at
+// 9m + 3i + k) and its inverse scales, constants of its table: set m (0, 1)
+// has its y scales at entries y_first + 6m + i and its z scales at
+// z_first + 6m + k (i, k = 0..2).
 struct BoxRates {
   double rate[18];
+  double inv[12];  // 1/p_i at 6m + i, 1/r_k at 6m + 3 + k
 };
 BoxRates box_rates(const double* table, int y_first, int z_first) {
   const OneBased a(table);
   BoxRates r{};
   for (int m = 0; m < 2; ++m) {
+    for (int i = 0; i < 3; ++i) r.inv[6 * m + i] = 1.0 / a(y_first + 6 * m + i);
+    for (int k = 0; k < 3; ++k) r.inv[6 * m + 3 + k] = 1.0 / a(z_first + 6 * m + k);
     for (int i = 0; i < 3; ++i) {
       for (int k = 0; k < 3; ++k) {
         r.rate[9 * m + 3 * i + k] =
@@ -114,19 +116,23 @@ const BoxRates shield_rates[shield_count] = {
     box_rates(tb::birk_tot_sh22, 73, 76), box_rates(tb::full_rc_c_sy, 73, 76),
     box_rates(tb::full_rc_c_pr, 73, 76)};
 
+// The sines and cosines of y/p_i and z/r_k and the exponentials
+// exp(x sqrt(1/p_i^2 + 1/r_k^2)) of the two 3 x 3 sets of shield id, each
+// run in one array call, set m evaluated at its turned position q[m].
 struct BoxTerms {
   double sn[12], cs[12];  // y terms at 6m + i, z terms at 6m + 3 + k
   const double* rate;     // at 9m + 3i + k
+  const double* inv;      // 1/p_i, 1/r_k as sn, cs
   double ex[18];
 };
-BoxTerms box_terms(const OneBased& a, Shield id, int y_first, int z_first, const Rotated q[2],
-                   double y) {
+BoxTerms box_terms(Shield id, const Rotated q[2], double y) {
   BoxTerms b;
   b.rate = shield_rates[id].rate;
+  b.inv = shield_rates[id].inv;
   double arg[12], xr[18];
   for (int m = 0; m < 2; ++m) {
-    for (int i = 0; i < 3; ++i) arg[6 * m + i] = y / a(y_first + 6 * m + i);
-    for (int k = 0; k < 3; ++k) arg[6 * m + 3 + k] = q[m].z / a(z_first + 6 * m + k);
+    for (int i = 0; i < 3; ++i) arg[6 * m + i] = y * b.inv[6 * m + i];
+    for (int k = 0; k < 3; ++k) arg[6 * m + 3 + k] = q[m].z * b.inv[6 * m + 3 + k];
     for (int n = 9 * m; n < 9 * m + 9; ++n) xr[n] = q[m].x * b.rate[n];
   }
   vm::sin_cos_n(arg, b.sn, b.cs, 12);
@@ -145,23 +151,21 @@ V3 shield86(const double* table, Shield id, const Tilt& t, double x_sc, const V3
   const Rotated q[2] = {rotate(p.x, p.z, rot[0]), rotate(p.x, p.z, rot[1])};
   // Set m (0: first, 1: second): y scales from entry 73 + 6m, z scales
   // from 76 + 6m.
-  const BoxTerms b = box_terms(a, id, 73, 76, q, p.y);
+  const BoxTerms b = box_terms(id, q, p.y);
   double gx = 0.0, gy = 0.0, gz = 0.0;
   int l = 0;
   for (int m = 0; m < 2; ++m) {
     const double factor = m == 0 ? t.cps : s3ps;
     for (int i = 0; i < 3; ++i) {
-      const double py = a(73 + 6 * m + i);
       const double syp = b.sn[6 * m + i], cyp = b.cs[6 * m + i];
       for (int k = 0; k < 3; ++k) {
-        const double r = a(76 + 6 * m + k);
         const double szr = b.sn[6 * m + 3 + k], czr = b.cs[6 * m + 3 + k];
         const int n = 9 * m + 3 * i + k;
         Harmonic f{};
         if (m == 0) {
-          f = perp_term(b.rate[n], b.ex[n], cyp, syp, czr, szr, py, r);
+          f = perp_term(b.rate[n], b.ex[n], cyp, syp, czr, szr, b.inv[6 * m + i], b.inv[6 * m + 3 + k]);
         } else {
-          f = par_term(b.rate[n], b.ex[n], cyp, syp, czr, szr, py, r);
+          f = par_term(b.rate[n], b.ex[n], cyp, syp, czr, szr, b.inv[6 * m + i], b.inv[6 * m + 3 + k]);
           f = {f.x * t.sps, f.y * t.sps, f.z * t.sps};
         }
         // Back from the rotated frame.
@@ -961,7 +965,7 @@ V3 dipole_shield(const Tilt& t, const V3& p) {
                          {t.turn_s[shield_dipole][1], t.turn_c[shield_dipole][1]}};
   const Rotated q[2] = {rotate(p.x, p.z, rot[0]), rotate(p.x, p.z, rot[1])};
   // Set m has y scales from entry 37 + 6m and z scales from 40 + 6m.
-  const BoxTerms b = box_terms(a, shield_dipole, 37, 40, q, p.y);
+  const BoxTerms b = box_terms(shield_dipole, q, p.y);
   const double s2ps = 2.0 * t.cps;
   double bx = 0.0, by = 0.0, bz = 0.0;
   for (int m = 0; m < 2; ++m) {
@@ -976,10 +980,11 @@ V3 dipole_shield(const Tilt& t, const V3& p) {
         double amp = 0.0;
         if (m == 0) {
           f = k == 2 ? perp_term_dk(b.rate[n], b.ex[n], cyp, syp, czr, szr, py, r, q[0].x, q[0].z)
-                     : perp_term(b.rate[n], b.ex[n], cyp, syp, czr, szr, py, r);
+                     : perp_term(b.rate[n], b.ex[n], cyp, syp, czr, szr, b.inv[6 * m + i],
+                                 b.inv[6 * m + 3 + k]);
           amp = a(2 * n + 1) + a(2 * n + 2) * t.cps;
         } else {
-          f = par_term(b.rate[n], b.ex[n], cyp, syp, czr, szr, py, r);
+          f = par_term(b.rate[n], b.ex[n], cyp, syp, czr, szr, b.inv[6 * m + i], b.inv[6 * m + 3 + k]);
           f = {f.x * t.sps, f.y * t.sps, f.z * t.sps};
           amp = a(2 * n + 1) + a(2 * n + 2) * s2ps;
         }
