@@ -3,9 +3,11 @@
 
 #include <cmath>
 
+#include "t01/log_vmath_avx.hpp"
 #include "t01/tables/t01.hpp"
 #include "t96/one_based.hpp"
 #include "t96/vmath.hpp"
+#include "t96/vmath_avx.hpp"
 
 namespace qeb2g::t01 {
 
@@ -25,23 +27,26 @@ struct SinCos {
 // error of about (2 + |b ln a|) ulp (a few ulp for the bases and exponents of
 // these models; near the ring currents' axis, where their numerical
 // derivatives amplify it, up to 1e-4 nT).
-// Two powers a1^b1, a2^b2 for the price of one (both lanes of one call).
+double pow1(double a, double b) { return vm::exp(b * vm::log(a)); }
 struct PowPair {
   double first, second;
 };
-PowPair pow2(double a1, double b1, double a2, double b2) {
-  const t96::Pack2 r = vm::exp(vm::log(t96::Pack2::of(a1, a2)) * t96::Pack2::of(b1, b2));
-  return {r.lane0(), r.lane1()};
-}
-double pow1(double a, double b) { return vm::exp(b * vm::log(a)); }
 
-// The exponents x[i] = b[i] ln a[i] of a[i]^b[i], i < n, the logarithms in
-// pairs; the powers are then exp_n of them (four lanes where the CPU has
-// AVX), together with any plain exponentials stored after them.
+// out[i] = log(a[i]) for i < n: four lanes where the CPU has AVX, else two
+// (the same bits either way).
+const bool log_four_lanes = t96::vm::avx_available();
+void log_n(const double* a, double* out, int n) {
+  int i = log_four_lanes ? avx_log_quads(a, out, n) : 0;
+  for (; i + 1 < n; i += 2) vm::log(t96::Pack2::load(a + i)).store(out + i);
+  if (i < n) out[i] = vm::log(a[i]);
+}
+
+// The exponents x[i] = b[i] ln a[i] of a[i]^b[i], i < n; the powers are then
+// exp_n of them (four lanes where the CPU has AVX), together with any plain
+// exponentials stored after them.
 void pow_exponents(const double* a, const double* b, double* x, int n) {
-  int i = 0;
-  for (; i + 1 < n; i += 2) (vm::log(t96::Pack2::load(a + i)) * t96::Pack2::load(b + i)).store(x + i);
-  if (i < n) x[i] = b[i] * vm::log(a[i]);
+  log_n(a, x, n);
+  for (int i = 0; i < n; ++i) x[i] *= b[i];
 }
 SinCos sin_cos(double a) {
   SinCos r{};
@@ -579,98 +584,142 @@ Elliptic elliptic(double xk2, double dl) {
 // exp(arg) as exp_n gave it in e, 0 for arg below -500 (as the model has it).
 double exp_floor(double arg, double e) { return arg < -500.0 ? 0.0 : e; }
 
+// Up to four evaluations of a ring current's potential at once, so that
+// their logarithms and exponentials go through the array functions together.
+struct PotentialPoints {
+  int n;
+  double r[4], sint[4], cost[4];
+};
+
 // The azimuthal vector potential of two circular loops of radii rrc1, rrc2
-// with amplitudes a1, a2 and spreads dd1, dd2, at the position whose
-// deformed dipolar coordinates are (alpha_s, gamma_s).
-double loops_potential(double alpha_s, double gamma_s, double a1, double a2, double rrc1,
-                       double dd1, double rrc2, double dd2) {
-  const double gammas2 = gamma_s * gamma_s;
-  const double alsqh = alpha_s * alpha_s / 2.0;
-  const double f = 64.0 / 27.0 * gammas2 + alsqh * alsqh;
-  const PowPair roots = pow2(std::sqrt(f) + alsqh, 1.0 / 3.0, gammas2, 1.0 / 3.0);
-  const double q = roots.first;
-  const double g13 = roots.second;
-  double c = q - 4.0 * g13 / (3.0 * q);
-  if (c < 0.0) c = 0.0;
-  const double g = std::sqrt(c * c + 4.0 * g13);
-  const double rs = 4.0 / ((std::sqrt(2.0 * g - c) + std::sqrt(c)) * (g + c));
-  const double costs = gamma_s * rs * rs;
-  const double sints = std::sqrt(1.0 - costs * costs);
-  const double rhos = rs * sints;
-  const double zs = rs * costs;
-  // The two loops' parameters k^2, and ln(1/(1-k^2)) of both in one call.
-  const double xk2_1 = 4.0 * rrc1 * rhos / (sq(rrc1 + rhos) + zs * zs + dd1 * dd1);
-  const double xk2_2 = 4.0 * rrc2 * rhos / (sq(rrc2 + rhos) + zs * zs + dd2 * dd2);
-  const t96::Pack2 dl = vm::log(t96::Pack2::of(1.0 / (1.0 - xk2_1), 1.0 / (1.0 - xk2_2)));
-  auto loop = [&](double xk2, double dlk) {
-    const double xkrho12 = std::sqrt(xk2) * std::sqrt(rhos);
-    const Elliptic el = elliptic(xk2, dlk);
-    return ((1.0 - xk2 * 0.5) * el.k - el.e) / xkrho12;
-  };
-  return a1 * loop(xk2_1, dl.lane0()) + a2 * loop(xk2_2, dl.lane1());
+// with amplitudes a1, a2 and spreads dd1, dd2, at the n positions whose
+// deformed dipolar coordinates are (alpha_s[i], gamma_s[i]).
+void loops_potential(int n, const double* alpha_s, const double* gamma_s, double a1, double a2,
+                     double rrc1, double dd1, double rrc2, double dd2, double* out) {
+  // The cube roots of sqrt(f) + alpha_s^2/2 and of gamma_s^2 for each point.
+  double base[8], x[8], roots[8];
+  static constexpr double third[8] = {1.0 / 3.0, 1.0 / 3.0, 1.0 / 3.0, 1.0 / 3.0,
+                                      1.0 / 3.0, 1.0 / 3.0, 1.0 / 3.0, 1.0 / 3.0};
+  for (int i = 0; i < n; ++i) {
+    const double gammas2 = gamma_s[i] * gamma_s[i];
+    const double alsqh = alpha_s[i] * alpha_s[i] / 2.0;
+    const double f = 64.0 / 27.0 * gammas2 + alsqh * alsqh;
+    base[2 * i] = std::sqrt(f) + alsqh;
+    base[2 * i + 1] = gammas2;
+  }
+  pow_exponents(base, third, x, 2 * n);
+  vm::exp_n(x, roots, 2 * n);
+  // The two loops' parameters k^2 at each point, and ln(1/(1-k^2)) of all.
+  double xk2[8], inv[8], dl[8], rhos[4];
+  for (int i = 0; i < n; ++i) {
+    const double q = roots[2 * i];
+    const double g13 = roots[2 * i + 1];
+    double c = q - 4.0 * g13 / (3.0 * q);
+    if (c < 0.0) c = 0.0;
+    const double g = std::sqrt(c * c + 4.0 * g13);
+    const double rs = 4.0 / ((std::sqrt(2.0 * g - c) + std::sqrt(c)) * (g + c));
+    const double costs = gamma_s[i] * rs * rs;
+    const double sints = std::sqrt(1.0 - costs * costs);
+    rhos[i] = rs * sints;
+    const double zs = rs * costs;
+    xk2[2 * i] = 4.0 * rrc1 * rhos[i] / (sq(rrc1 + rhos[i]) + zs * zs + dd1 * dd1);
+    xk2[2 * i + 1] = 4.0 * rrc2 * rhos[i] / (sq(rrc2 + rhos[i]) + zs * zs + dd2 * dd2);
+    inv[2 * i] = 1.0 / (1.0 - xk2[2 * i]);
+    inv[2 * i + 1] = 1.0 / (1.0 - xk2[2 * i + 1]);
+  }
+  log_n(inv, dl, 2 * n);
+  for (int i = 0; i < n; ++i) {
+    auto loop = [&](double k2, double dlk) {
+      const double xkrho12 = std::sqrt(k2) * std::sqrt(rhos[i]);
+      const Elliptic el = elliptic(k2, dlk);
+      return ((1.0 - k2 * 0.5) * el.k - el.e) / xkrho12;
+    };
+    out[i] = a1 * loop(xk2[2 * i], dl[2 * i]) + a2 * loop(xk2[2 * i + 1], dl[2 * i + 1]);
+  }
 }
 
 // Near the axis (sin(theta) < 0.01) both potentials are taken linear in
-// sin(theta) from their value at 0.01.
+// sin(theta) from their value at 0.01: the angle each point is evaluated at,
+// and the factor sin(theta)/0.01 applied afterwards (near_axis_scaled).
 constexpr double axis_sint = 1.E-2;
 constexpr double axis_cost = 0.99994999875;
-
-// potential(sint1, cost1) at the point's angle, or at sin(theta) = 0.01
-// scaled by sin(theta)/0.01 nearer the axis.
-template <class Potential>
-double near_axis_linear(double sint, double cost, Potential potential) {
-  if (sint < axis_sint) return potential(axis_sint, axis_cost) * sint / axis_sint;
-  return potential(sint, cost);
+bool near_axis(double sint) { return sint < axis_sint; }
+void near_axis_angles(const PotentialPoints& q, double* s1, double* c1) {
+  for (int i = 0; i < q.n; ++i) {
+    s1[i] = near_axis(q.sint[i]) ? axis_sint : q.sint[i];
+    c1[i] = near_axis(q.sint[i]) ? axis_cost : q.cost[i];
+  }
+}
+void near_axis_scaled(const PotentialPoints& q, double* out) {
+  for (int i = 0; i < q.n; ++i) {
+    if (near_axis(q.sint[i])) out[i] = out[i] * q.sint[i] / axis_sint;
+  }
 }
 
-double ap(double r, double sint, double cost) {
-  return near_axis_linear(sint, cost, [r](double sint1, double cost1) {
-  const double alpha = sint1 * sint1 / r;
-  const double gamma = cost1 / (r * r);
-  const double arg1 = -sq((r - tb::ap_r1) / tb::ap_dr1) - sq(cost1 / tb::ap_dla1);
-  const double arg2 = -sq((r - tb::ap_r2) / tb::ap_dr2) - sq(cost1 / tb::ap_dla2);
-  const double arg3 = -sq((r - tb::ap_r3) / tb::ap_dr3);
-  const double arg[3] = {arg1, arg2, arg3};
-  double e[3];
-  vm::exp_n(arg, e, 3);
-  const double alpha_s = alpha * (1.0 + tb::ap_p1 * exp_floor(arg1, e[0]) +
-                                  tb::ap_p2 * exp_floor(arg2, e[1]) + tb::ap_p3 * exp_floor(arg3, e[2]));
-  return loops_potential(alpha_s, gamma, tb::ap_a1, tb::ap_a2, tb::ap_rrc1, tb::ap_dd1,
-                         tb::ap_rrc2, tb::ap_dd2);
-  });
+void ap(const PotentialPoints& q, double* out) {
+  double s1[4], c1[4], arg[12], e[12], alpha_s[4], gamma[4];
+  near_axis_angles(q, s1, c1);
+  for (int i = 0; i < q.n; ++i) {
+    const double r = q.r[i];
+    arg[3 * i] = -sq((r - tb::ap_r1) / tb::ap_dr1) - sq(c1[i] / tb::ap_dla1);
+    arg[3 * i + 1] = -sq((r - tb::ap_r2) / tb::ap_dr2) - sq(c1[i] / tb::ap_dla2);
+    arg[3 * i + 2] = -sq((r - tb::ap_r3) / tb::ap_dr3);
+  }
+  vm::exp_n(arg, e, 3 * q.n);
+  for (int i = 0; i < q.n; ++i) {
+    const double r = q.r[i];
+    const double alpha = s1[i] * s1[i] / r;
+    gamma[i] = c1[i] / (r * r);
+    alpha_s[i] = alpha * (1.0 + tb::ap_p1 * exp_floor(arg[3 * i], e[3 * i]) +
+                          tb::ap_p2 * exp_floor(arg[3 * i + 1], e[3 * i + 1]) +
+                          tb::ap_p3 * exp_floor(arg[3 * i + 2], e[3 * i + 2]));
+  }
+  loops_potential(q.n, alpha_s, gamma, tb::ap_a1, tb::ap_a2, tb::ap_rrc1, tb::ap_dd1, tb::ap_rrc2,
+                  tb::ap_dd2, out);
+  near_axis_scaled(q, out);
 }
 
-double apprc(double r, double sint, double cost) {
-  return near_axis_linear(sint, cost, [r](double sint1, double cost1) {
-  const double alpha = sint1 * sint1 / r;
-  const double gamma = cost1 / (r * r);
-  // Seven powers and two exponentials in one array call.
-  const double base[7] = {1.0 + sq((alpha - tb::apprc_alpha1) / tb::apprc_dal1),
-                          1.0 + sq((alpha - tb::apprc_alpha2) / tb::apprc_dal2),
-                          1.0 + sq(gamma / tb::apprc_dg2),
-                          1.0 + sq((alpha - tb::apprc_alpha3) / tb::apprc_dal3),
-                          1.0 + sq(gamma / tb::apprc_dg3),
-                          1.0 + sq((alpha - tb::apprc_alpha5) / tb::apprc_dal5),
-                          1.0 + sq(gamma / tb::apprc_dg5)};
-  static constexpr double expo[7] = {tb::apprc_beta1, tb::apprc_beta2, tb::apprc_beta3, tb::apprc_beta4,
+void apprc(const PotentialPoints& q, double* out) {
+  double s1[4], c1[4];
+  near_axis_angles(q, s1, c1);
+  // Seven powers and two exponentials per point, all in array calls.
+  static constexpr double beta[7] = {tb::apprc_beta1, tb::apprc_beta2, tb::apprc_beta3, tb::apprc_beta4,
                                      tb::apprc_beta5, tb::apprc_beta6, tb::apprc_beta7};
-  double x[9], w[9];
-  pow_exponents(base, expo, x, 7);
-  x[7] = -sq(gamma / tb::apprc_dg1);
-  x[8] = -sq((alpha - tb::apprc_alpha4) / tb::apprc_dal4) - sq(gamma / tb::apprc_dg4);
-  vm::exp_n(x, w, 9);
-  const double dexp1 = exp_floor(x[7], w[7]);
-  const double dexp2 = exp_floor(x[8], w[8]);
-  const double alpha_s =
-      alpha * (1.0 + tb::apprc_p1 / w[0] * dexp1 +
-               tb::apprc_p2 * (alpha - tb::apprc_alpha2) / w[1] / w[2] +
-               tb::apprc_p3 * sq(alpha - tb::apprc_alpha3) / w[3] / w[4]);
-  const double gamma_s =
-      gamma * (1.0 + tb::apprc_q0 + tb::apprc_q1 * (alpha - tb::apprc_alpha4) * dexp2 +
-               tb::apprc_q2 * (alpha - tb::apprc_alpha5) / w[5] / w[6]);
-  return loops_potential(alpha_s, gamma_s, tb::apprc_a1, tb::apprc_a2, tb::apprc_rrc1,
-                         tb::apprc_dd1, tb::apprc_rrc2, tb::apprc_dd2);
-  });
+  double base[28], expo[28], x[36], w[36], alpha[4], gamma[4];
+  for (int i = 0; i < q.n; ++i) {
+    const double a = s1[i] * s1[i] / q.r[i];
+    const double g = c1[i] / (q.r[i] * q.r[i]);
+    alpha[i] = a;
+    gamma[i] = g;
+    double* b = base + 7 * i;
+    b[0] = 1.0 + sq((a - tb::apprc_alpha1) / tb::apprc_dal1);
+    b[1] = 1.0 + sq((a - tb::apprc_alpha2) / tb::apprc_dal2);
+    b[2] = 1.0 + sq(g / tb::apprc_dg2);
+    b[3] = 1.0 + sq((a - tb::apprc_alpha3) / tb::apprc_dal3);
+    b[4] = 1.0 + sq(g / tb::apprc_dg3);
+    b[5] = 1.0 + sq((a - tb::apprc_alpha5) / tb::apprc_dal5);
+    b[6] = 1.0 + sq(g / tb::apprc_dg5);
+    for (int k = 0; k < 7; ++k) expo[7 * i + k] = beta[k];
+    x[7 * q.n + 2 * i] = -sq(g / tb::apprc_dg1);
+    x[7 * q.n + 2 * i + 1] = -sq((a - tb::apprc_alpha4) / tb::apprc_dal4) - sq(g / tb::apprc_dg4);
+  }
+  pow_exponents(base, expo, x, 7 * q.n);
+  vm::exp_n(x, w, 9 * q.n);
+  double alpha_s[4], gamma_s[4];
+  for (int i = 0; i < q.n; ++i) {
+    const double a = alpha[i], g = gamma[i];
+    const double* wi = w + 7 * i;
+    const double dexp1 = exp_floor(x[7 * q.n + 2 * i], w[7 * q.n + 2 * i]);
+    const double dexp2 = exp_floor(x[7 * q.n + 2 * i + 1], w[7 * q.n + 2 * i + 1]);
+    alpha_s[i] = a * (1.0 + tb::apprc_p1 / wi[0] * dexp1 +
+                      tb::apprc_p2 * (a - tb::apprc_alpha2) / wi[1] / wi[2] +
+                      tb::apprc_p3 * sq(a - tb::apprc_alpha3) / wi[3] / wi[4]);
+    gamma_s[i] = g * (1.0 + tb::apprc_q0 + tb::apprc_q1 * (a - tb::apprc_alpha4) * dexp2 +
+                      tb::apprc_q2 * (a - tb::apprc_alpha5) / wi[5] / wi[6]);
+  }
+  loops_potential(q.n, alpha_s, gamma_s, tb::apprc_a1, tb::apprc_a2, tb::apprc_rrc1, tb::apprc_dd1,
+                  tb::apprc_rrc2, tb::apprc_dd2, out);
+  near_axis_scaled(q, out);
 }
 
 // The sine and cosine of the ring currents' step 1e-4 in theta, for the
@@ -685,8 +734,9 @@ StepTurn turned(double sint, double cost, SinCos d) {
 }
 
 // The field of an axially symmetric potential A_phi(r, sin, cos) by
-// numerical differentiation with step 1e-4 (RC_SYMM, PRC_SYMM).
-template <class Potential>
+// numerical differentiation with step 1e-4 (RC_SYMM, PRC_SYMM), its
+// evaluations in one call of the potential.
+using Potential = void (*)(const PotentialPoints&, double*);
 V3 symmetric_field(Potential potential, const V3& p) {
   const double d = tb::rc_symm_d;
   const double drd = tb::rc_symm_drd;
@@ -699,16 +749,19 @@ V3 symmetric_field(Potential potential, const V3& p) {
   const double rm = r - d;
   const double sint = std::sqrt(rho2) / r;
   const double cost = p.z / r;
+  double v[4];
   if (sint < ds) {
-    const double a = potential(r, ds, dc) / ds;
-    const double dardr = (rp * potential(rp, ds, dc) - rm * potential(rm, ds, dc)) * drd;
+    potential({3, {r, rp, rm}, {ds, ds, ds}, {dc, dc, dc}}, v);
+    const double a = v[0] / ds;
+    const double dardr = (rp * v[1] - rm * v[2]) * drd;
     const double fxy = p.z * (2.0 * a - dardr) / (r * r2);
     return {fxy * p.x, fxy * p.y, (2.0 * a * cost * cost + dardr * sint * sint) / r};
   }
   const StepTurn st = turned(sint, cost, rc_step);
   const SinCos tp = st.plus, tm = st.minus;
-  const double br = (tp.s * potential(r, tp.s, tp.c) - tm.s * potential(r, tm.s, tm.c)) / (r * sint) * drd;
-  const double bt = (rm * potential(rm, sint, cost) - rp * potential(rp, sint, cost)) / r * drd;
+  potential({4, {r, r, rm, rp}, {tp.s, tm.s, sint, sint}, {tp.c, tm.c, cost, cost}}, v);
+  const double br = (tp.s * v[0] - tm.s * v[1]) / (r * sint) * drd;
+  const double bt = (rm * v[2] - rp * v[3]) / r * drd;
   const double fxy = (br + bt * cost / sint) / r;
   return {fxy * p.x, fxy * p.y, br * cost - bt * sint};
 }
