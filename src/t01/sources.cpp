@@ -777,22 +777,38 @@ Ffs ffs(double a, double a0, double da) {
   return {f, fa, 0.5 * (sq1 + sq2) / (sq1 * sq2) * (1.0 - f * f)};
 }
 
-double br_prc_q(double r, double sint, double cost) {
+// The quadrupole's b_r and b_theta each take seven powers w[k] = base[k]^expo[k]:
+// the bases of a point, then the component from its powers.
+constexpr double br_prc_q_expo[7] = {tb::br_prc_q_xk1, tb::br_prc_q_be1, tb::br_prc_q_xk2,
+                                     tb::br_prc_q_be2, tb::br_prc_q_xk3, tb::br_prc_q_xk4,
+                                     tb::br_prc_q_be3};
+constexpr double bt_prc_q_expo[7] = {tb::bt_prc_q_xk1, tb::bt_prc_q_be1, tb::bt_prc_q_xk2,
+                                     tb::bt_prc_q_be2, tb::bt_prc_q_xk3, tb::bt_prc_q_xk4,
+                                     tb::bt_prc_q_be3};
+void br_prc_q_bases(double r, double sint, double* base) {
+  const double alpha = sint * sint / r;
+  const Ffs f1 = ffs(alpha, tb::br_prc_q_al1, tb::br_prc_q_dal1);
+  const Ffs f2 = ffs(alpha, tb::br_prc_q_al2, tb::br_prc_q_dal2);
+  const Ffs f3 = ffs(alpha, tb::br_prc_q_al3, tb::br_prc_q_dal3);
+  const double b[7] = {f1.f, r / tb::br_prc_q_b1, f2.fs, r / tb::br_prc_q_b2, alpha, f3.fs,
+                       r / tb::br_prc_q_b3};
+  for (int k = 0; k < 7; ++k) base[k] = b[k];
+}
+void bt_prc_q_bases(double r, double sint, double* base) {
+  const double alpha = sint * sint / r;
+  const Ffs f1 = ffs(alpha, tb::bt_prc_q_al1, tb::bt_prc_q_dal1);
+  const Ffs f2 = ffs(alpha, tb::bt_prc_q_al2, tb::bt_prc_q_dal2);
+  const Ffs f3 = ffs(alpha, tb::bt_prc_q_al3, tb::bt_prc_q_dal3);
+  const double b[7] = {f1.f, r / tb::bt_prc_q_b1, f2.fa, r, f3.fs, alpha, r / tb::bt_prc_q_b3};
+  for (int k = 0; k < 7; ++k) base[k] = b[k];
+}
+
+double br_prc_q(double r, double sint, double cost, const double* w) {
   const double sint2 = sint * sint;
   const double cost2 = cost * cost;
   const double sc = sint * cost;
   const double alpha = sint2 / r;
   const double gamma = cost / (r * r);
-  const Ffs f1 = ffs(alpha, tb::br_prc_q_al1, tb::br_prc_q_dal1);
-  const Ffs f2 = ffs(alpha, tb::br_prc_q_al2, tb::br_prc_q_dal2);
-  const Ffs f3 = ffs(alpha, tb::br_prc_q_al3, tb::br_prc_q_dal3);
-  const double base[7] = {f1.f, r / tb::br_prc_q_b1, f2.fs, r / tb::br_prc_q_b2, alpha, f3.fs,
-                          r / tb::br_prc_q_b3};
-  static constexpr double expo[7] = {tb::br_prc_q_xk1, tb::br_prc_q_be1, tb::br_prc_q_xk2, tb::br_prc_q_be2,
-                                     tb::br_prc_q_xk3, tb::br_prc_q_xk4, tb::br_prc_q_be3};
-  double x[7], w[7];
-  pow_exponents(base, expo, x, 7);
-  vm::exp_n(x, w, 7);
   const PowPair u1{w[0], w[1]}, u2{w[2], w[3]}, u3{w[4], w[5]};
   const double u4 = w[6];
   const double d1 = sc * u1.first / (u1.second + 1.0);
@@ -826,20 +842,11 @@ double br_prc_q(double r, double sint, double cost) {
          tb::br_prc_q_a17 * d17 + tb::br_prc_q_a18 * d18;
 }
 
-double bt_prc_q(double r, double sint, double cost) {
+double bt_prc_q(double r, double sint, double cost, const double* w) {
   const double sint2 = sint * sint;
   const double cost2 = cost * cost;
   const double alpha = sint2 / r;
   const double gamma = cost / (r * r);
-  const Ffs f1 = ffs(alpha, tb::bt_prc_q_al1, tb::bt_prc_q_dal1);
-  const Ffs f2 = ffs(alpha, tb::bt_prc_q_al2, tb::bt_prc_q_dal2);
-  const Ffs f3 = ffs(alpha, tb::bt_prc_q_al3, tb::bt_prc_q_dal3);
-  const double base[7] = {f1.f, r / tb::bt_prc_q_b1, f2.fa, r, f3.fs, alpha, r / tb::bt_prc_q_b3};
-  static constexpr double expo[7] = {tb::bt_prc_q_xk1, tb::bt_prc_q_be1, tb::bt_prc_q_xk2, tb::bt_prc_q_be2,
-                                     tb::bt_prc_q_xk3, tb::bt_prc_q_xk4, tb::bt_prc_q_be3};
-  double x[7], w[7];
-  pow_exponents(base, expo, x, 7);
-  vm::exp_n(x, w, 7);
   const PowPair u1{w[0], w[1]}, u2{w[2], w[3]}, u3{w[4], w[5]};
   const double u4 = w[6];
   const double d1 = u1.first / (u1.second + 1.0);
@@ -873,12 +880,41 @@ double bt_prc_q(double r, double sint, double cost) {
 
 const SinCos quad_step = sin_cos(tb::prc_quad_d);
 
+// b_r and b_theta of the quadrupole at (r, theta) and their differences
+// over r +- d and theta +- d, the 42 powers of the six evaluations in one
+// array call.
+struct QuadParts {
+  double br, bt, dbrr, dbtt;
+};
+QuadParts quad_parts(double r, double d, double sint, double cost) {
+  const double dd = tb::prc_quad_dd;
+  const double rr[3] = {r, r + d, r - d};
+  const StepTurn turn = turned(sint, cost, quad_step);
+  const SinCos at[3] = {{sint, cost}, turn.plus, turn.minus};
+  double base[42], expo[42], x[42], w[42];
+  for (int k = 0; k < 3; ++k) {
+    br_prc_q_bases(rr[k], sint, base + 7 * k);
+    bt_prc_q_bases(r, at[k].s, base + 21 + 7 * k);
+    for (int j = 0; j < 7; ++j) {
+      expo[7 * k + j] = br_prc_q_expo[j];
+      expo[21 + 7 * k + j] = bt_prc_q_expo[j];
+    }
+  }
+  pow_exponents(base, expo, x, 42);
+  vm::exp_n(x, w, 42);
+  QuadParts q;
+  q.br = br_prc_q(r, sint, cost, w);
+  q.dbrr = (br_prc_q(rr[1], sint, cost, w + 7) - br_prc_q(rr[2], sint, cost, w + 14)) / dd;
+  q.bt = bt_prc_q(r, sint, cost, w + 21);
+  q.dbtt = (bt_prc_q(r, at[1].s, at[1].c, w + 28) - bt_prc_q(r, at[2].s, at[2].c, w + 35)) / dd;
+  return q;
+}
+
 // The quadrupole part of the partial ring current (PRC_QUAD): its field from
 // b_r and b_theta of its cos(phi) mode; near the axis (sin(theta) <= 0.01)
 // from the values at sin(theta) = 0.01.
 V3 prc_quad(const V3& p) {
   const double d = tb::prc_quad_d;
-  const double dd = tb::prc_quad_dd;
   const double ds = tb::prc_quad_ds;
   const double dc = tb::prc_quad_dc;
   const double rho2 = p.x * p.x + p.y * p.y;
@@ -886,28 +922,18 @@ V3 prc_quad(const V3& p) {
   const double rho = std::sqrt(rho2);
   const double sint = rho / r;
   const double cost = p.z / r;
-  const double rp = r + d;
-  const double rm = r - d;
   if (sint > ds) {
     const double cphi = p.x / rho;
     const double sphi = p.y / rho;
-    const double br = br_prc_q(r, sint, cost);
-    const double bt = bt_prc_q(r, sint, cost);
-    const double dbrr = (br_prc_q(rp, sint, cost) - br_prc_q(rm, sint, cost)) / dd;
-    const StepTurn turn = turned(sint, cost, quad_step);
-    const SinCos tp = turn.plus, tm = turn.minus;
-    const double dbtt = (bt_prc_q(r, tp.s, tp.c) - bt_prc_q(r, tm.s, tm.c)) / dd;
+    const QuadParts q = quad_parts(r, d, sint, cost);
+    const double br = q.br, bt = q.bt, dbrr = q.dbrr, dbtt = q.dbtt;
     return {sint * (br + (br + r * dbrr + dbtt) * sphi * sphi) + cost * bt,
             -sint * sphi * cphi * (br + r * dbrr + dbtt), (br * cost - bt * sint) * cphi};
   }
   const double st = ds;
   const double ct = p.z < 0.0 ? -dc : dc;
-  const StepTurn turn = turned(st, ct, quad_step);
-  const SinCos tp = turn.plus, tm = turn.minus;
-  const double br = br_prc_q(r, st, ct);
-  const double bt = bt_prc_q(r, st, ct);
-  const double dbrr = (br_prc_q(rp, st, ct) - br_prc_q(rm, st, ct)) / dd;
-  const double dbtt = (bt_prc_q(r, tp.s, tp.c) - bt_prc_q(r, tm.s, tm.c)) / dd;
+  const QuadParts q = quad_parts(r, d, st, ct);
+  const double br = q.br, bt = q.bt, dbrr = q.dbrr, dbtt = q.dbtt;
   const double fcxy = r * dbrr + dbtt;
   const double rst2 = sq(r * st);
   return {(br * (p.x * p.x + 2.0 * p.y * p.y) + fcxy * p.y * p.y) / rst2 + bt * cost,
