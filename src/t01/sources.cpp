@@ -211,25 +211,25 @@ V3 tail_disk(double d0, double deltadx, double deltady, double x, double y, doub
     const double ci = cc(i);
     const double s1 = std::sqrt(sq(rho + bi) + sq(dzeta + ci));
     const double s2 = std::sqrt(sq(rho - bi) + sq(dzeta + ci));
-    const double ds1drho = (rho + bi) / s1;
-    const double ds2drho = (rho - bi) / s2;
-    const double ds1ddz = (dzeta + ci) / s1;
-    const double ds2ddz = (dzeta + ci) / s2;
+    const double is1 = 1.0 / s1, is2 = 1.0 / s2;
+    const double ds1drho = (rho + bi) * is1;
+    const double ds2drho = (rho - bi) * is2;
+    const double ds1ddz = (dzeta + ci) * is1;
+    const double ds2ddz = (dzeta + ci) * is2;
     const double ds1dx = ds1drho * drhodx + ds1ddz * ddzetadx;
     const double ds1dy = ds1drho * drhody + ds1ddz * ddzetady;
     const double ds1dz = ds1ddz * ddzetadz;
     const double ds2dx = ds2drho * drhodx + ds2ddz * ddzetadx;
     const double ds2dy = ds2drho * drhody + ds2ddz * ddzetady;
     const double ds2dz = ds2ddz * ddzetadz;
-    const double s1ts2 = s1 * s2;
     const double s1ps2 = s1 + s2;
     const double s1ps2sq = s1ps2 * s1ps2;
     const double fac1 = std::sqrt(s1ps2sq - sq(2.0 * bi));
-    const double as = fac1 / (s1ts2 * s1ps2sq);
-    const double dasds1 =
-        (1.0 / (fac1 * s2) - as / s1ps2 * (s2 * s2 + s1 * (3.0 * s1 + 4.0 * s2))) / (s1 * s1ps2);
-    const double dasds2 =
-        (1.0 / (fac1 * s1) - as / s1ps2 * (s1 * s1 + s2 * (3.0 * s2 + 4.0 * s1))) / (s2 * s1ps2);
+    const double ifac1 = 1.0 / fac1, is1ps2 = 1.0 / s1ps2;
+    const double as = fac1 * (is1 * is2) * (is1ps2 * is1ps2);
+    const double as_s = as * is1ps2;
+    const double dasds1 = (ifac1 * is2 - as_s * (s2 * s2 + s1 * (3.0 * s1 + 4.0 * s2))) * (is1 * is1ps2);
+    const double dasds2 = (ifac1 * is1 - as_s * (s1 * s1 + s2 * (3.0 * s2 + 4.0 * s1))) * (is2 * is1ps2);
     const double dasdx = dasds1 * ds1dx + dasds2 * ds2dx;
     const double dasdy = dasds1 * ds1dy + dasds2 * ds2dy;
     const double dasdz = dasds1 * ds1dz + dasds2 * ds2dz;
