@@ -7,8 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "t01/t01.hpp"
-#include "ts05/ts05.hpp"
+#include "qeb2g/t01.hpp"
+#include "qeb2g/ts05.hpp"
 #include "t96_points.hpp"
 
 namespace {

@@ -56,14 +56,9 @@ inline std::vector<Row> read(const std::string& path, int n_par) {
   return rows;
 }
 
-// Rows of each model's file that agree today (all rows outside the
-// magnetopause); a change may only raise these.
-inline constexpr int pinned_t01 = 14;
-inline constexpr int pinned_ts05 = 13;
-
-// Per component |d| <= 1e-6 |B| + 1e-4 nT; when required, a disagreement is
-// a test failure that prints want / got / difference.
-inline bool within(const Row& r, const double got[3], bool required) {
+// Per component |d| <= 1e-6 |B| + 1e-4 nT; a disagreement is a test failure
+// that prints want / got / difference.
+inline void expect_within(const Row& r, const double got[3]) {
   const double mag = std::sqrt(r.b[0] * r.b[0] + r.b[1] * r.b[1] + r.b[2] * r.b[2]);
   const double tol = 1e-6 * mag + 1e-4;
   bool ok = true;
@@ -71,12 +66,11 @@ inline bool within(const Row& r, const double got[3], bool required) {
     const double d = got[i] - r.b[i];
     if (!(std::fabs(d) <= tol)) ok = false;
   }
-  if (!ok && required) {
+  if (!ok) {
     ADD_FAILURE() << r.label << "\n  want " << r.b[0] << " " << r.b[1] << " " << r.b[2] << "\n  got  "
                   << got[0] << " " << got[1] << " " << got[2] << "\n  diff " << got[0] - r.b[0]
                   << " " << got[1] - r.b[1] << " " << got[2] - r.b[2] << "  tol " << tol;
   }
-  return ok;
 }
 
 }  // namespace model_vectors

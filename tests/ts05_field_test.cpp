@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "t01/t01.hpp"
-#include "ts05/ts05.hpp"
+#include "qeb2g/t01.hpp"
+#include "qeb2g/ts05.hpp"
 #include "t01/sources.hpp"
 
 namespace {

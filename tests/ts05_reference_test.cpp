@@ -3,11 +3,7 @@
 // outside, tail, near the axes where the code branches), tolerance
 // |d| <= 1e-6 |B| + 1e-4 nT per component.
 //
-// Every row outside the magnetopause must agree.  Inside, the sum of the
-// sources does not yet agree with the author's routine (the residual is the
-// same in both models at the same point: the dipole shield, see
-// docs/storm_models.md); the number of agreeing rows is pinned so that a
-// change can only add rows.
+// Every row must agree.
 
 #include <string>
 #include <vector>
@@ -15,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "model_vectors.hpp"
-#include "ts05/ts05.hpp"
+#include "qeb2g/ts05.hpp"
 
 namespace {
 
@@ -25,19 +21,14 @@ TEST(Ts05Reference, RowsWithinTolerance) {
   const std::vector<model_vectors::Row> rows =
       model_vectors::read(std::string(QEB2G_SHARED_DIR) + "/ts05_vectors.csv", 10);
   ASSERT_EQ(rows.size(), 112u);
-  int agreeing = 0;
   for (const auto& row : rows) {
     const Params p{row.par[0], row.par[1], row.par[2], row.par[3],
                    {row.par[4], row.par[5], row.par[6], row.par[7], row.par[8], row.par[9]}};
     double b[3];
     const int status = qeb2g::ts05::ts05_field(p, row.tilt, row.pos.data(), b);
     EXPECT_GE(status, 0) << row.label;
-    const bool ok = model_vectors::within(row, b, row.mp == "outside");
-    agreeing += ok;
+    model_vectors::expect_within(row, b);
   }
-  RecordProperty("agreeing_rows", agreeing);
-  EXPECT_GE(agreeing, model_vectors::pinned_ts05) << "rows within tolerance";
-  std::printf("TS05: %d of %zu rows within tolerance\n", agreeing, rows.size());
 }
 
 }  // namespace

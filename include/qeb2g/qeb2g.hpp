@@ -18,6 +18,7 @@
 //   frames.hpp     the geophysical frames of a time and the dipole tilt
 //   geodesy.hpp    WGS84 geodetic positions, ground-station look angles
 //   drivers.hpp    the field models' inputs from solar-wind data
+//   t01.hpp, ts05.hpp  the storm-time external field models (GSM, RE, nT)
 //   magnetopause.hpp  the Shue et al. (1998) magnetopause
 //   trace.hpp      field-line tracing
 //   field.hpp      the field of a time (internal + external) and its lines
@@ -49,9 +50,11 @@
 #include "qeb2g/orbit.hpp"
 #include "qeb2g/sgp4.hpp"
 #include "qeb2g/solar.hpp"
+#include "qeb2g/t01.hpp"
 #include "qeb2g/t87.hpp"
 #include "qeb2g/t89.hpp"
 #include "qeb2g/t96.hpp"
 #include "qeb2g/time.hpp"
 #include "qeb2g/tle.hpp"
 #include "qeb2g/trace.hpp"
+#include "qeb2g/ts05.hpp"

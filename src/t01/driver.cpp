@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "t01/t01.hpp"
+#include "qeb2g/t01.hpp"
 
 namespace qeb2g::t01 {
 

@@ -27,7 +27,7 @@ struct Combination {
 };
 
 // The field at the GSM position pos (RE), nT; returns 0, a set of Flag bits
-// (t01/t01.hpp), or status_invalid (NaN) for a non-finite position.
+// (qeb2g/t01.hpp), or status_invalid (NaN) for a non-finite position.
 int evaluate(const Combination& c, const std::array<double, 3>& pos, std::array<double, 3>& b);
 
 // evaluate at every position; c == nullptr (parameters outside the domain)

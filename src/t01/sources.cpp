@@ -3,9 +3,11 @@
 
 #include <cmath>
 
+#include "t01/log_vmath_avx.hpp"
 #include "t01/tables/t01.hpp"
 #include "t96/one_based.hpp"
 #include "t96/vmath.hpp"
+#include "t96/vmath_avx.hpp"
 
 namespace qeb2g::t01 {
 
@@ -21,13 +23,30 @@ struct SinCos {
   double s, c;
 };
 
-// Two powers a1^b1, a2^b2 for the price of one (both lanes of one call).
+// Powers a^b as exp(b ln a): half the cost of the 1-ulp pow, with a relative
+// error of about (2 + |b ln a|) ulp (a few ulp for the bases and exponents of
+// these models; near the ring currents' axis, where their numerical
+// derivatives amplify it, up to 1e-4 nT).
+double pow1(double a, double b) { return vm::exp(b * vm::log(a)); }
 struct PowPair {
   double first, second;
 };
-PowPair pow2(double a1, double b1, double a2, double b2) {
-  const t96::Pack2 r = vm::pow(t96::Pack2::of(a1, a2), t96::Pack2::of(b1, b2));
-  return {r.lane0(), r.lane1()};
+
+// out[i] = log(a[i]) for i < n: four lanes where the CPU has AVX, else two
+// (the same bits either way).
+const bool log_four_lanes = t96::vm::avx_available();
+void log_n(const double* a, double* out, int n) {
+  int i = log_four_lanes ? avx_log_quads(a, out, n) : 0;
+  for (; i + 1 < n; i += 2) vm::log(t96::Pack2::load(a + i)).store(out + i);
+  if (i < n) out[i] = vm::log(a[i]);
+}
+
+// The exponents x[i] = b[i] ln a[i] of a[i]^b[i], i < n; the powers are then
+// exp_n of them (four lanes where the CPU has AVX), together with any plain
+// exponentials stored after them.
+void pow_exponents(const double* a, const double* b, double* x, int n) {
+  log_n(a, x, n);
+  for (int i = 0; i < n; ++i) x[i] *= b[i];
 }
 SinCos sin_cos(double a) {
   SinCos r{};
@@ -49,38 +68,77 @@ Rotated rotate(double x, double z, SinCos a) { return {x * a.c - z * a.s, x * a.
 struct Harmonic {
   double x, y, z;
 };
+// ip, ir: 1/p, 1/r.
 Harmonic perp_term(double sqpr, double ep, double cyp, double syp, double czr, double szr,
-                   double p, double r) {
-  return {-sqpr * ep * cyp * szr, ep * syp * szr / p, -ep * cyp * czr / r};
+                   double ip, double ir) {
+  return {-sqpr * ep * cyp * szr, ep * syp * szr * ip, -ep * cyp * czr * ir};
 }
-// One term of the "parallel" set: exp(x sqrt(1/q^2+1/s^2)) cos(y/q) cos(z/s).
+// The derivative of a perpendicular term's potential with respect to the
+// wave number 1/r (harmonic as well, since the term is harmonic for every
+// r): the field -grad of exp(x k) cos(y/p) (z cos(z/r) + x sin(z/r) / (r k)),
+// k = sqrt(1/p^2+1/r^2).  The dipole shield takes it as the third z term of
+// each y scale of its first set.
+Harmonic perp_term_dk(double sqpr, double ep, double cyp, double syp, double czr, double szr,
+                      double p, double r, double x, double z) {
+  return {-ep * cyp * (sqpr * z * czr + szr / r * (x + 1.0 / sqpr)),
+          ep / p * syp * (z * czr + x / r * szr / sqpr),
+          -ep * cyp * (czr * (1.0 + x / (r * r) / sqpr) - z / r * szr)};
+}
+// One term of the "parallel" set: exp(x sqrt(1/q^2+1/s^2)) cos(y/q) cos(z/s);
+// iq, is: 1/q, 1/s.
 Harmonic par_term(double sqqs, double eq, double cyq, double syq, double czs, double szs,
-                  double q, double s) {
-  return {-sqqs * eq * cyq * czs, eq * syq * czs / q, eq * cyq * szs / s};
+                  double iq, double is) {
+  return {-sqqs * eq * cyq * czs, eq * syq * czs * iq, eq * cyq * szs * is};
 }
 
-// The sines and cosines of y/p_i and z/r_k and the exponentials
-// exp(x sqrt(1/p_i^2 + 1/r_k^2)) of the two 3 x 3 sets of a tilted
-// box-harmonic shield, each run in one array call: set m (0, 1) has its y
-// scales at entries y_first + 6m + i and its z scales at z_first + 6m + k
-// (i, k = 0..2), and is evaluated at its turned position q[m].
-struct BoxTerms {
-  double sn[12], cs[12];  // y terms at 6m + i, z terms at 6m + 3 + k
-  double rate[18], ex[18];  // at 9m + 3i + k
+// The rates sqrt(1/p_i^2 + 1/r_k^2) of a tilted shield's 18 terms (at
+// 9m + 3i + k) and its inverse scales, constants of its table: set m (0, 1)
+// has its y scales at entries y_first + 6m + i and its z scales at
+// z_first + 6m + k (i, k = 0..2).
+struct BoxRates {
+  double rate[18];
+  double inv[12];  // 1/p_i at 6m + i, 1/r_k at 6m + 3 + k
 };
-BoxTerms box_terms(const OneBased& a, int y_first, int z_first, const Rotated q[2], double y) {
-  BoxTerms b;
-  double arg[12], xr[18];
+BoxRates box_rates(const double* table, int y_first, int z_first) {
+  const OneBased a(table);
+  BoxRates r{};
   for (int m = 0; m < 2; ++m) {
-    for (int i = 0; i < 3; ++i) arg[6 * m + i] = y / a(y_first + 6 * m + i);
-    for (int k = 0; k < 3; ++k) arg[6 * m + 3 + k] = q[m].z / a(z_first + 6 * m + k);
+    for (int i = 0; i < 3; ++i) r.inv[6 * m + i] = 1.0 / a(y_first + 6 * m + i);
+    for (int k = 0; k < 3; ++k) r.inv[6 * m + 3 + k] = 1.0 / a(z_first + 6 * m + k);
     for (int i = 0; i < 3; ++i) {
       for (int k = 0; k < 3; ++k) {
-        const int n = 9 * m + 3 * i + k;
-        b.rate[n] = std::sqrt(1.0 / sq(a(y_first + 6 * m + i)) + 1.0 / sq(a(z_first + 6 * m + k)));
-        xr[n] = q[m].x * b.rate[n];
+        r.rate[9 * m + 3 * i + k] =
+            std::sqrt(1.0 / sq(a(y_first + 6 * m + i)) + 1.0 / sq(a(z_first + 6 * m + k)));
       }
     }
+  }
+  return r;
+}
+// In the order of the Shield ids.
+const BoxRates shield_rates[shield_count] = {
+    box_rates(tb::shlcar3x3_a, 37, 40),  box_rates(tb::birk_tot_sh11, 73, 76),
+    box_rates(tb::birk_tot_sh12, 73, 76), box_rates(tb::birk_tot_sh21, 73, 76),
+    box_rates(tb::birk_tot_sh22, 73, 76), box_rates(tb::full_rc_c_sy, 73, 76),
+    box_rates(tb::full_rc_c_pr, 73, 76)};
+
+// The sines and cosines of y/p_i and z/r_k and the exponentials
+// exp(x sqrt(1/p_i^2 + 1/r_k^2)) of the two 3 x 3 sets of shield id, each
+// run in one array call, set m evaluated at its turned position q[m].
+struct BoxTerms {
+  double sn[12], cs[12];  // y terms at 6m + i, z terms at 6m + 3 + k
+  const double* rate;     // at 9m + 3i + k
+  const double* inv;      // 1/p_i, 1/r_k as sn, cs
+  double ex[18];
+};
+BoxTerms box_terms(Shield id, const Rotated q[2], double y) {
+  BoxTerms b;
+  b.rate = shield_rates[id].rate;
+  b.inv = shield_rates[id].inv;
+  double arg[12], xr[18];
+  for (int m = 0; m < 2; ++m) {
+    for (int i = 0; i < 3; ++i) arg[6 * m + i] = y * b.inv[6 * m + i];
+    for (int k = 0; k < 3; ++k) arg[6 * m + 3 + k] = q[m].z * b.inv[6 * m + 3 + k];
+    for (int n = 9 * m; n < 9 * m + 9; ++n) xr[n] = q[m].x * b.rate[n];
   }
   vm::sin_cos_n(arg, b.sn, b.cs, 12);
   vm::exp_n(xr, b.ex, 18);
@@ -98,35 +156,32 @@ V3 shield86(const double* table, Shield id, const Tilt& t, double x_sc, const V3
   const Rotated q[2] = {rotate(p.x, p.z, rot[0]), rotate(p.x, p.z, rot[1])};
   // Set m (0: first, 1: second): y scales from entry 73 + 6m, z scales
   // from 76 + 6m.
-  const BoxTerms b = box_terms(a, 73, 76, q, p.y);
+  const BoxTerms b = box_terms(id, q, p.y);
   double gx = 0.0, gy = 0.0, gz = 0.0;
   int l = 0;
   for (int m = 0; m < 2; ++m) {
     const double factor = m == 0 ? t.cps : s3ps;
     for (int i = 0; i < 3; ++i) {
-      const double py = a(73 + 6 * m + i);
       const double syp = b.sn[6 * m + i], cyp = b.cs[6 * m + i];
       for (int k = 0; k < 3; ++k) {
-        const double r = a(76 + 6 * m + k);
         const double szr = b.sn[6 * m + 3 + k], czr = b.cs[6 * m + 3 + k];
         const int n = 9 * m + 3 * i + k;
         Harmonic f{};
         if (m == 0) {
-          f = perp_term(b.rate[n], b.ex[n], cyp, syp, czr, szr, py, r);
+          f = perp_term(b.rate[n], b.ex[n], cyp, syp, czr, szr, b.inv[6 * m + i], b.inv[6 * m + 3 + k]);
         } else {
-          f = par_term(b.rate[n], b.ex[n], cyp, syp, czr, szr, py, r);
+          f = par_term(b.rate[n], b.ex[n], cyp, syp, czr, szr, b.inv[6 * m + i], b.inv[6 * m + 3 + k]);
           f = {f.x * t.sps, f.y * t.sps, f.z * t.sps};
         }
         // Back from the rotated frame.
         const double hxr = f.x * rot[m].c + f.z * rot[m].s;
         const double hzr = -f.x * rot[m].s + f.z * rot[m].c;
-        const double c[4] = {1.0, x_sc, factor, factor * x_sc};
-        for (double cn : c) {
-          ++l;
-          gx += hxr * cn * a(l);
-          gy += f.y * cn * a(l);
-          gz += hzr * cn * a(l);
-        }
+        const double coef =
+            a(l + 1) + x_sc * a(l + 2) + factor * a(l + 3) + factor * x_sc * a(l + 4);
+        l += 4;
+        gx += hxr * coef;
+        gy += f.y * coef;
+        gz += hzr * coef;
       }
     }
   }
@@ -156,25 +211,25 @@ V3 tail_disk(double d0, double deltadx, double deltady, double x, double y, doub
     const double ci = cc(i);
     const double s1 = std::sqrt(sq(rho + bi) + sq(dzeta + ci));
     const double s2 = std::sqrt(sq(rho - bi) + sq(dzeta + ci));
-    const double ds1drho = (rho + bi) / s1;
-    const double ds2drho = (rho - bi) / s2;
-    const double ds1ddz = (dzeta + ci) / s1;
-    const double ds2ddz = (dzeta + ci) / s2;
+    const double is1 = 1.0 / s1, is2 = 1.0 / s2;
+    const double ds1drho = (rho + bi) * is1;
+    const double ds2drho = (rho - bi) * is2;
+    const double ds1ddz = (dzeta + ci) * is1;
+    const double ds2ddz = (dzeta + ci) * is2;
     const double ds1dx = ds1drho * drhodx + ds1ddz * ddzetadx;
     const double ds1dy = ds1drho * drhody + ds1ddz * ddzetady;
     const double ds1dz = ds1ddz * ddzetadz;
     const double ds2dx = ds2drho * drhodx + ds2ddz * ddzetadx;
     const double ds2dy = ds2drho * drhody + ds2ddz * ddzetady;
     const double ds2dz = ds2ddz * ddzetadz;
-    const double s1ts2 = s1 * s2;
     const double s1ps2 = s1 + s2;
     const double s1ps2sq = s1ps2 * s1ps2;
     const double fac1 = std::sqrt(s1ps2sq - sq(2.0 * bi));
-    const double as = fac1 / (s1ts2 * s1ps2sq);
-    const double dasds1 =
-        (1.0 / (fac1 * s2) - as / s1ps2 * (s2 * s2 + s1 * (3.0 * s1 + 4.0 * s2))) / (s1 * s1ps2);
-    const double dasds2 =
-        (1.0 / (fac1 * s1) - as / s1ps2 * (s1 * s1 + s2 * (3.0 * s2 + 4.0 * s1))) / (s2 * s1ps2);
+    const double ifac1 = 1.0 / fac1, is1ps2 = 1.0 / s1ps2;
+    const double as = fac1 * (is1 * is2) * (is1ps2 * is1ps2);
+    const double as_s = as * is1ps2;
+    const double dasds1 = (ifac1 * is2 - as_s * (s2 * s2 + s1 * (3.0 * s1 + 4.0 * s2))) * (is1 * is1ps2);
+    const double dasds2 = (ifac1 * is1 - as_s * (s1 * s1 + s2 * (3.0 * s2 + 4.0 * s1))) * (is2 * is1ps2);
     const double dasdx = dasds1 * ds1dx + dasds2 * ds2dx;
     const double dasdy = dasds1 * ds1dy + dasds2 * ds2dy;
     const double dasdz = dasds1 * ds1dz + dasds2 * ds2dz;
@@ -186,23 +241,31 @@ V3 tail_disk(double d0, double deltadx, double deltady, double x, double y, doub
 }
 
 // The 60-entry shield of a tail mode: amplitude pair l uses a(2l-1) +
-// a(2l) dshift; y scales 51-55, z scales 56-60.
-V3 shield60(const double* table, double dshift, const V3& p) {
+// a(2l) dshift; y scales 51-55, z scales 56-60.  Its 25 rates
+// sqrt(1/p_i^2 + 1/r_k^2) are constants of the table.
+struct TailRates {
+  double rate[25];
+};
+TailRates tail_rates(const double* table) {
+  const OneBased a(table);
+  TailRates t{};
+  for (int i = 0; i < 5; ++i) {
+    for (int k = 0; k < 5; ++k) t.rate[5 * i + k] = std::sqrt(sq(1.0 / a(51 + i)) + sq(1.0 / a(56 + k)));
+  }
+  return t;
+}
+const TailRates tail_rates_1 = tail_rates(tb::unwarped_a1);
+const TailRates tail_rates_2 = tail_rates(tb::unwarped_a2);
+
+V3 shield60(const double* table, const TailRates& rates, double dshift, const V3& p) {
   const OneBased a(table);
   // The sines and cosines of y/p_i and z/r_k and the 25 exponentials, each
   // run in one array call.
-  double arg[10], sn[10], cs[10], rate[25], xr[25], ex[25];
+  double arg[10], sn[10], cs[10], xr[25], ex[25];
   for (int i = 0; i < 5; ++i) arg[i] = p.y * (1.0 / a(51 + i));
   for (int k = 0; k < 5; ++k) arg[5 + k] = p.z * (1.0 / a(56 + k));
   vm::sin_cos_n(arg, sn, cs, 10);
-  for (int i = 0; i < 5; ++i) {
-    const double rp = 1.0 / a(51 + i);
-    for (int k = 0; k < 5; ++k) {
-      const double rr = 1.0 / a(56 + k);
-      rate[5 * i + k] = std::sqrt(rp * rp + rr * rr);
-      xr[5 * i + k] = p.x * rate[5 * i + k];
-    }
-  }
+  for (int n = 0; n < 25; ++n) xr[n] = p.x * rates.rate[n];
   vm::exp_n(xr, ex, 25);
   double hx = 0.0, hy = 0.0, hz = 0.0;
   int l = 0;
@@ -210,35 +273,32 @@ V3 shield60(const double* table, double dshift, const V3& p) {
     const double rp = 1.0 / a(51 + i);
     for (int k = 0; k < 5; ++k) {
       const double rr = 1.0 / a(56 + k);
-      const double sqpr = rate[5 * i + k];
+      const double sqpr = rates.rate[5 * i + k];
       const double epr = ex[5 * i + k];
-      const double dbx = -sqpr * epr * cs[i] * sn[5 + k];
-      const double dby = rp * epr * sn[i] * sn[5 + k];
-      const double dbz = -rr * epr * cs[i] * cs[5 + k];
       l += 2;
       const double coef = a(l - 1) + a(l) * dshift;
-      hx += coef * dbx;
-      hy += coef * dby;
-      hz += coef * dbz;
+      hx += coef * (-sqpr * epr * cs[i] * sn[5 + k]);
+      hy += coef * (rp * epr * sn[i] * sn[5 + k]);
+      hz += coef * (-rr * epr * cs[i] * cs[5 + k]);
     }
   }
   return {hx, hy, hz};
 }
 
 // One unwarped mode: the disk at the scaled, shifted position plus its shield.
-V3 unwarped_mode(const double* shield, double deltadx, double alpha, double xshift,
-                   double xm, double dxshift, const Shape& s, const V3& p) {
+V3 unwarped_mode(const double* shield, const TailRates& rates, double deltadx, double alpha,
+                 double xshift, double xm, double dxshift, const Shape& s, const V3& p) {
   const double xsc = (p.x - xshift - dxshift) * alpha - xm * (alpha - 1.0);
   const double ysc = p.y * alpha;
   const double zsc = p.z * alpha;
   const double d0sc = s.d * alpha;
-  return tail_disk(d0sc, deltadx, s.deltady, xsc, ysc, zsc) + shield60(shield, dxshift, p);
+  return tail_disk(d0sc, deltadx, s.deltady, xsc, ysc, zsc) + shield60(shield, rates, dxshift, p);
 }
 
 void unwarped(const Shape& s, const V3& p, V3& b1, V3& b2) {
-  b1 = unwarped_mode(tb::unwarped_a1, tb::unwarped_deltadx1, tb::unwarped_alpha1,
+  b1 = unwarped_mode(tb::unwarped_a1, tail_rates_1, tb::unwarped_deltadx1, tb::unwarped_alpha1,
                      tb::unwarped_xshift1, tb::unwarped_xm1, s.dxshift1, s, p);
-  b2 = unwarped_mode(tb::unwarped_a2, tb::unwarped_deltadx2, tb::unwarped_alpha2,
+  b2 = unwarped_mode(tb::unwarped_a2, tail_rates_2, tb::unwarped_deltadx2, tb::unwarped_alpha2,
                      tb::unwarped_xshift2, tb::unwarped_xm2, s.dxshift2, s, p);
 }
 
@@ -285,65 +345,161 @@ void warped(const Tilt& t, const Shape& s, const V3& p, V3& b1, V3& b2) {
 // The multiple angles of theta that the deformation uses, from one sine and
 // cosine.
 struct Angles {
-  double c1, c2, s1, s2, s3;  // cos theta, cos 2 theta, sin theta, sin 2 theta, sin 3 theta
+  double c1, c2, c3, s1, s2, s3;  // cos and sin of theta, 2 theta, 3 theta
 };
-Angles angles(double theta) {
-  const SinCos t = sin_cos(theta);
-  return {t.c, t.c * t.c - t.s * t.s, t.s, 2.0 * t.s * t.c, t.s * (3.0 - 4.0 * t.s * t.s)};
+Angles angles(SinCos t) {
+  return {t.c, t.c * t.c - t.s * t.s, t.c * (4.0 * t.c * t.c - 3.0),
+          t.s, 2.0 * t.s * t.c, t.s * (3.0 - 4.0 * t.s * t.s)};
 }
 
-double r_s(const OneBased& a, double r, const Angles& t) {
-  return r + a(2) / r + a(3) * r / std::sqrt(r * r + sq(a(11))) + a(4) * r / (r * r + sq(a(12))) +
-         (a(5) + a(6) / r + a(7) * r / std::sqrt(r * r + sq(a(13))) + a(8) * r / (r * r + sq(a(14)))) *
-             t.c1 +
-         (a(9) * r / std::sqrt(r * r + sq(a(15))) + a(10) * r / sq(r * r + sq(a(16)))) * t.c2;
-}
-double theta_s(const OneBased& a, double r, double theta, const Angles& t) {
-  return theta +
-         (a(17) + a(18) / r + a(19) / (r * r) + a(20) * r / std::sqrt(r * r + sq(a(27)))) * t.s1 +
-         (a(21) + a(22) * r / std::sqrt(r * r + sq(a(28))) + a(23) * r / (r * r + sq(a(29)))) * t.s2 +
-         (a(24) + a(25) / r + a(26) * r / (r * r + sq(a(30)))) * t.s3;
+// tan of half the edges theta0 +- dt of a cone's current layer.
+struct ConeEdges {
+  double tgp, tgm;
+};
+ConeEdges cone_edges(double theta0, double dt) {
+  const SinCos hp = sin_cos((theta0 + dt) * 0.5);
+  const SinCos hm = sin_cos((theta0 - dt) * 0.5);
+  return {hp.s / hp.c, hm.s / hm.c};
 }
 
-V3 one_cone(const double* table, int mode, double dtheta, const V3& p) {
-  const OneBased a(table);
-  const double dr = tb::one_cone_dr;
-  const double dt = tb::one_cone_dt;
-  const double theta0 = a(31);
+void cone_field(double r, double theta, SinCos half, SinCos fi, int n, double theta0, double dt,
+                ConeEdges edges, double& btheta, double& bphi);
+
+// A deformed coordinate of the cone frame with its derivatives in r and
+// theta.
+struct Deformed {
+  double v, dr, dt;
+};
+// r / sqrt(r^2 + b^2) and r / (r^2 + b^2), each with its derivative in r.
+struct Term {
+  double v, d;
+};
+Term over_root(double r, double b) {
+  const double q = r * r + b * b;
+  const double s = std::sqrt(q);
+  return {r / s, b * b / (q * s)};
+}
+Term over_square(double r, double b) {
+  const double q = r * r + b * b;
+  return {r / q, (b * b - r * r) / (q * q)};
+}
+
+// The deformed radius and polar angle of the cone frame (the author's R_S
+// and THETA_S, a 31-entry table), with their derivatives taken analytically
+// where the published routine differences them with steps of 1e-6.
+Deformed r_s(const OneBased& a, double r, const Angles& t) {
+  const double ir = 1.0 / r, ir2 = ir * ir;
+  const Term f3 = over_root(r, a(11)), f4 = over_square(r, a(12));
+  const Term f7 = over_root(r, a(13)), f8 = over_square(r, a(14));
+  const Term f9 = over_root(r, a(15));
+  const double q16 = r * r + sq(a(16));
+  const Term f10{r / (q16 * q16), (sq(a(16)) - 3.0 * r * r) / (q16 * q16 * q16)};
+  const double a0 = r + a(2) * ir + a(3) * f3.v + a(4) * f4.v;
+  const double a0d = 1.0 - a(2) * ir2 + a(3) * f3.d + a(4) * f4.d;
+  const double a1 = a(5) + a(6) * ir + a(7) * f7.v + a(8) * f8.v;
+  const double a1d = -a(6) * ir2 + a(7) * f7.d + a(8) * f8.d;
+  const double a2 = a(9) * f9.v + a(10) * f10.v;
+  const double a2d = a(9) * f9.d + a(10) * f10.d;
+  return {a0 + a1 * t.c1 + a2 * t.c2, a0d + a1d * t.c1 + a2d * t.c2, -a1 * t.s1 - 2.0 * a2 * t.s2};
+}
+Deformed theta_s(const OneBased& a, double r, double theta, const Angles& t) {
+  const double ir = 1.0 / r, ir2 = ir * ir;
+  const Term g27 = over_root(r, a(27)), g28 = over_root(r, a(28));
+  const Term h29 = over_square(r, a(29)), h30 = over_square(r, a(30));
+  const double b1 = a(17) + a(18) * ir + a(19) * ir2 + a(20) * g27.v;
+  const double b1d = -a(18) * ir2 - 2.0 * a(19) * ir2 * ir + a(20) * g27.d;
+  const double b2 = a(21) + a(22) * g28.v + a(23) * h29.v;
+  const double b2d = a(22) * g28.d + a(23) * h29.d;
+  const double b3 = a(24) + a(25) * ir + a(26) * h30.v;
+  const double b3d = -a(25) * ir2 + a(26) * h30.d;
+  return {theta + b1 * t.s1 + b2 * t.s2 + b3 * t.s3, b1d * t.s1 + b2d * t.s2 + b3d * t.s3,
+          1.0 + b1 * t.c1 + 2.0 * b2 * t.c2 + 3.0 * b3 * t.c3};
+}
+
+// The edges of each Birkeland table's layers: Region 1 (half-width 0.06)
+// and Region 2 (0.09), modes 1 and 2.
+const ConeEdges cone_edges_r11 = cone_edges(tb::birk_1n2_a11[30], 0.06);
+const ConeEdges cone_edges_r12 = cone_edges(tb::birk_1n2_a12[30], 0.06);
+const ConeEdges cone_edges_r21 = cone_edges(tb::birk_1n2_a21[30], 0.09);
+const ConeEdges cone_edges_r22 = cone_edges(tb::birk_1n2_a22[30], 0.09);
+
+// The position of a point in a cone's frame: polar angle theta with its
+// multiple angles (from sin = rho/r, cos = z/r), the azimuth's sine and
+// cosine (from x and y).
+struct ConePoint {
+  double rho, r, z, theta;
+  SinCos fi;
+  Angles at;
+};
+// The point p for the northern cone and its mirror (x, -y, -z) for the
+// southern one, their polar angles in one call.
+void cone_points(const V3& p, ConePoint& north, ConePoint& south) {
   const double rho2 = p.x * p.x + p.y * p.y;
   const double rho = std::sqrt(rho2);
   const double r = std::sqrt(rho2 + p.z * p.z);
-  const double theta = vm::atan2(rho, p.z);
-  const double phi = vm::atan2(p.y, p.x);
-  const Angles at = angles(theta), at_plus = angles(theta + dt), at_minus = angles(theta - dt);
-  const double rs = r_s(a, r, at);
-  const double thetas = theta_s(a, r, theta, at);
+  const t96::Pack2 theta = vm::atan2(t96::Pack2(rho), t96::Pack2::of(p.z, -p.z));
+  SinCos fn{0.0, 1.0}, fs{0.0, 1.0};
+  if (rho > 0.0) {
+    fn = {p.y / rho, p.x / rho};
+    fs = {-p.y / rho, p.x / rho};
+  } else {
+    fn = sin_cos(vm::atan2(p.y, p.x));
+    fs = sin_cos(vm::atan2(-p.y, p.x));
+  }
+  north = {rho, r, p.z, theta.lane0(), fn, angles({rho / r, p.z / r})};
+  south = {rho, r, -p.z, theta.lane1(), fs, angles({rho / r, -p.z / r})};
+}
+
+// The deformed cones' field at the two points: each cone's deformed radius
+// and polar angle, the sines and cosines of both half polar angles in one
+// call, then each cone's field (ONE_CONE).
+struct ConeDeformed {
+  Deformed rs, ts;
+};
+V3 cone_at(const OneBased& a, int mode, double dtheta, ConeEdges edges, const ConePoint& c,
+           const ConeDeformed& d, SinCos half) {
+  const double rs = d.rs.v, thetas = d.ts.v;
   double btast = 0.0, bfast = 0.0;
-  conical_field(rs, thetas, phi, mode, theta0, dtheta, btast, bfast);
-  const double drsdr = (r_s(a, r + dr, at) - r_s(a, r - dr, at)) / (2.0 * dr);
-  const double drsdt = (r_s(a, r, at_plus) - r_s(a, r, at_minus)) / (2.0 * dt);
-  const double dtsdr = (theta_s(a, r + dr, theta, at) - theta_s(a, r - dr, theta, at)) / (2.0 * dr);
-  const double dtsdt = (theta_s(a, r, theta + dt, at_plus) - theta_s(a, r, theta - dt, at_minus)) / (2.0 * dt);
-  const double stsst = vm::sin(thetas) / at.s1;
+  cone_field(rs, thetas, half, c.fi, mode, a(31), dtheta, edges, btast, bfast);
+  const double drsdr = d.rs.dr, drsdt = d.rs.dt, dtsdr = d.ts.dr, dtsdt = d.ts.dt;
+  const double r = c.r;
+  const double stsst = 2.0 * half.s * half.c / c.at.s1;
   const double rsr = rs / r;
   const double br = -rsr / r * stsst * btast * drsdt;
   const double btheta = rsr * stsst * btast * drsdr;
   const double bphi = rsr * bfast * (drsdr * dtsdt - drsdt * dtsdr);
-  const double s = rho / r;
-  const double c = p.z / r;
-  const double sf = p.y / rho;
-  const double cf = p.x / rho;
-  const double be = br * s + btheta * c;
-  return {a(1) * (be * cf - bphi * sf), a(1) * (be * sf + bphi * cf), a(1) * (br * c - btheta * s)};
+  const double s = c.rho / r;
+  const double cz = c.z / r;
+  const double be = br * s + btheta * cz;
+  return {a(1) * (be * c.fi.c - bphi * c.fi.s), a(1) * (be * c.fi.s + bphi * c.fi.c),
+          a(1) * (br * cz - btheta * s)};
 }
 
-V3 two_cones(const double* table, int mode, double dtheta, const V3& p) {
-  const V3 n = one_cone(table, mode, dtheta, p);
-  const V3 s = one_cone(table, mode, dtheta, {p.x, -p.y, -p.z});
+// The north-south pair of cones (TWOCONES).
+V3 two_cones(const double* table, int mode, double dtheta, ConeEdges edges, const ConePoint& north,
+             const ConePoint& south) {
+  const OneBased a(table);
+  const ConeDeformed dn{r_s(a, north.r, north.at), theta_s(a, north.r, north.theta, north.at)};
+  const ConeDeformed ds{r_s(a, south.r, south.at), theta_s(a, south.r, south.theta, south.at)};
+  t96::Pack2 sn, cn;
+  vm::sin_cos(t96::Pack2::of(0.5 * dn.ts.v, 0.5 * ds.ts.v), &sn, &cn);
+  const V3 n = cone_at(a, mode, dtheta, edges, north, dn, {sn.lane0(), cn.lane0()});
+  const V3 s = cone_at(a, mode, dtheta, edges, south, ds, {sn.lane1(), cn.lane1()});
   return {n.x - s.x, n.y + s.y, n.z + s.z};
 }
 
-V3 birk_1n2(int numb, int mode, const Tilt& t, double xkappa, const V3& p) {
+// The frame of one Birkeland system (BIRK_1N2): the scaled position with
+// its day-night and tilt shift in azimuth, and the factors that turn the
+// cones' field back; the same for both modes.
+struct BirkFrame {
+  int numb;
+  double xkappa, dtheta;
+  V3 ps;                      // the cones' position
+  SinCos ph, phs;             // the azimuth phi about y and its shifted value
+  double rho, dphisphi, dphisrho, dphisdy;
+  ConePoint north, south;     // ps in the frames of the two cones
+};
+BirkFrame birk_frame(int numb, const Tilt& t, double xkappa, const V3& p) {
   const double beta = tb::birk_1n2_beta;
   const double rh = tb::birk_1n2_rh;
   const double eps = tb::birk_1n2_eps;
@@ -351,42 +507,57 @@ V3 birk_1n2(int numb, int mode, const Tilt& t, double xkappa, const V3& p) {
   const double b = 0.5;
   const double rho_0 = 7.0;
   const double dphi = numb == 1 ? 0.055 : 0.030;
-  const double dtheta = numb == 1 ? 0.06 : 0.09;
+  BirkFrame f{};
+  f.numb = numb;
+  f.xkappa = xkappa;
+  f.dtheta = numb == 1 ? 0.06 : 0.09;
   const double xsc = p.x * xkappa;
   const double ysc = p.y * xkappa;
   const double zsc = p.z * xkappa;
   const double rho = std::sqrt(xsc * xsc + zsc * zsc);
   const double rsc = std::sqrt(xsc * xsc + ysc * ysc + zsc * zsc);
   const double rho2 = rho_0 * rho_0;
-  const double phi = (xsc == 0.0 && zsc == 0.0) ? 0.0 : vm::atan2(-zsc, xsc);
-  const SinCos ph = sin_cos(phi);
+  // phi = atan2(-z, x), its sine and cosine from the position.
+  double phi = 0.0;
+  f.ph = {0.0, 1.0};
+  if (rho > 0.0) {
+    phi = vm::atan2(-zsc, xsc);
+    f.ph = {-zsc / rho, xsc / rho};
+  }
   const double brack = dphi + b * rho2 / (rho2 + 1.0) * (rho * rho - 1.0) / (rho2 + rho * rho);
   const double r1rh = (rsc - 1.0) / rh;
   // (1 + r1rh^eps)^(1/eps) with eps = 3: r1rh >= -1/rh, so the base is positive.
   // eps = 3: the integer powers by multiplication, (1+x)^(1/eps+1) as
   // (1+x) (1+x)^(1/eps).
   const double r1rh_eps = r1rh * r1rh * r1rh;
-  const double root = vm::pow(1.0 + r1rh_eps, 1.0 / eps);
+  const double root = pow1(1.0 + r1rh_eps, 1.0 / eps);
   const double psias = beta * t.ps / root;
-  const double phis = phi - brack * ph.s - psias;
-  const double dphisphi = 1.0 - brack * ph.c;
+  const double phis = phi - brack * f.ph.s - psias;
+  f.dphisphi = 1.0 - brack * f.ph.c;
   const double tilt_part =
       beta * t.ps * (r1rh * r1rh) / (rh * rsc * ((1.0 + r1rh_eps) * root));
-  const double dphisrho =
-      -2.0 * b * rho2 * rho / sq(rho2 + rho * rho) * ph.s + tilt_part * rho;
-  const double dphisdy = tilt_part * ysc;
-  const SinCos phs = sin_cos(phis);
-  const double xs = rho * phs.c;
-  const double zs = -rho * phs.s;
-  const double* table = numb == 1 ? (mode == 1 ? tb::birk_1n2_a11 : tb::birk_1n2_a12)
-                                  : (mode == 1 ? tb::birk_1n2_a21 : tb::birk_1n2_a22);
-  const V3 bs = two_cones(table, mode, dtheta, {xs, ysc, zs});
-  const double brhoas = bs.x * phs.c - bs.z * phs.s;
-  const double bphias = -bs.x * phs.s - bs.z * phs.c;
-  const double brho_s = brhoas * dphisphi * xkappa;
-  const double bphi_s = (bphias - rho * (bs.y * dphisdy + brhoas * dphisrho)) * xkappa;
-  const double by_s = bs.y * dphisphi * xkappa;
-  return {brho_s * ph.c - bphi_s * ph.s, by_s, -brho_s * ph.s - bphi_s * ph.c};
+  f.dphisrho = -2.0 * b * rho2 * rho / sq(rho2 + rho * rho) * f.ph.s + tilt_part * rho;
+  f.dphisdy = tilt_part * ysc;
+  f.phs = sin_cos(phis);
+  f.rho = rho;
+  f.ps = {rho * f.phs.c, ysc, -rho * f.phs.s};
+  cone_points(f.ps, f.north, f.south);
+  return f;
+}
+
+// Mode 1 or 2 of the system in frame f.
+V3 birk_mode(const BirkFrame& f, int mode) {
+  const double* table = f.numb == 1 ? (mode == 1 ? tb::birk_1n2_a11 : tb::birk_1n2_a12)
+                                    : (mode == 1 ? tb::birk_1n2_a21 : tb::birk_1n2_a22);
+  const ConeEdges edges = f.numb == 1 ? (mode == 1 ? cone_edges_r11 : cone_edges_r12)
+                                      : (mode == 1 ? cone_edges_r21 : cone_edges_r22);
+  const V3 bs = two_cones(table, mode, f.dtheta, edges, f.north, f.south);
+  const double brhoas = bs.x * f.phs.c - bs.z * f.phs.s;
+  const double bphias = -bs.x * f.phs.s - bs.z * f.phs.c;
+  const double brho_s = brhoas * f.dphisphi * f.xkappa;
+  const double bphi_s = (bphias - f.rho * (bs.y * f.dphisdy + brhoas * f.dphisrho)) * f.xkappa;
+  const double by_s = bs.y * f.dphisphi * f.xkappa;
+  return {brho_s * f.ph.c - bphi_s * f.ph.s, by_s, -brho_s * f.ph.s - bphi_s * f.ph.c};
 }
 
 // ---------------------------------------------------------------------------
@@ -399,9 +570,8 @@ V3 birk_1n2(int numb, int mode, const Tilt& t, double xkappa, const V3& p) {
 struct Elliptic {
   double k, e;
 };
-Elliptic elliptic(double xk2) {
+Elliptic elliptic(double xk2, double dl) {
   const double m1 = 1.0 - xk2;
-  const double dl = vm::log(1.0 / m1);
   const double elk =
       1.38629436112 + m1 * (0.09666344259 + m1 * (0.03590092383 + m1 * (0.03742563713 + m1 * 0.01451196212))) +
       dl * (0.5 + m1 * (0.12498593597 + m1 * (0.06880248576 + m1 * (0.03328355346 + m1 * 0.00441787012))));
@@ -411,93 +581,162 @@ Elliptic elliptic(double xk2) {
   return {elk, ele};
 }
 
-// exp(arg), 0 below -500 (as the model has it).
-double exp_floor(double arg) { return arg < -500.0 ? 0.0 : vm::exp(arg); }
+// exp(arg) as exp_n gave it in e, 0 for arg below -500 (as the model has it).
+double exp_floor(double arg, double e) { return arg < -500.0 ? 0.0 : e; }
+
+// Up to four evaluations of a ring current's potential at once, so that
+// their logarithms and exponentials go through the array functions together.
+struct PotentialPoints {
+  int n;
+  double r[4], sint[4], cost[4];
+};
 
 // The azimuthal vector potential of two circular loops of radii rrc1, rrc2
-// with amplitudes a1, a2 and spreads dd1, dd2, at the position whose
-// deformed dipolar coordinates are (alpha_s, gamma_s).
-double loops_potential(double alpha_s, double gamma_s, double a1, double a2, double rrc1,
-                       double dd1, double rrc2, double dd2) {
-  const double gammas2 = gamma_s * gamma_s;
-  const double alsqh = alpha_s * alpha_s / 2.0;
-  const double f = 64.0 / 27.0 * gammas2 + alsqh * alsqh;
-  const PowPair roots = pow2(std::sqrt(f) + alsqh, 1.0 / 3.0, gammas2, 1.0 / 3.0);
-  const double q = roots.first;
-  const double g13 = roots.second;
-  double c = q - 4.0 * g13 / (3.0 * q);
-  if (c < 0.0) c = 0.0;
-  const double g = std::sqrt(c * c + 4.0 * g13);
-  const double rs = 4.0 / ((std::sqrt(2.0 * g - c) + std::sqrt(c)) * (g + c));
-  const double costs = gamma_s * rs * rs;
-  const double sints = std::sqrt(1.0 - costs * costs);
-  const double rhos = rs * sints;
-  const double zs = rs * costs;
-  auto loop = [&](double rrc, double dd) {
-    const double pp = sq(rrc + rhos) + zs * zs + dd * dd;
-    const double xk2 = 4.0 * rrc * rhos / pp;
-    const double xkrho12 = std::sqrt(xk2) * std::sqrt(rhos);
-    const Elliptic el = elliptic(xk2);
-    return ((1.0 - xk2 * 0.5) * el.k - el.e) / xkrho12;
-  };
-  return a1 * loop(rrc1, dd1) + a2 * loop(rrc2, dd2);
+// with amplitudes a1, a2 and spreads dd1, dd2, at the n positions whose
+// deformed dipolar coordinates are (alpha_s[i], gamma_s[i]).
+void loops_potential(int n, const double* alpha_s, const double* gamma_s, double a1, double a2,
+                     double rrc1, double dd1, double rrc2, double dd2, double* out) {
+  // The cube roots of sqrt(f) + alpha_s^2/2 and of gamma_s^2 for each point.
+  double base[8], x[8], roots[8];
+  static constexpr double third[8] = {1.0 / 3.0, 1.0 / 3.0, 1.0 / 3.0, 1.0 / 3.0,
+                                      1.0 / 3.0, 1.0 / 3.0, 1.0 / 3.0, 1.0 / 3.0};
+  for (int i = 0; i < n; ++i) {
+    const double gammas2 = gamma_s[i] * gamma_s[i];
+    const double alsqh = alpha_s[i] * alpha_s[i] / 2.0;
+    const double f = 64.0 / 27.0 * gammas2 + alsqh * alsqh;
+    base[2 * i] = std::sqrt(f) + alsqh;
+    base[2 * i + 1] = gammas2;
+  }
+  pow_exponents(base, third, x, 2 * n);
+  vm::exp_n(x, roots, 2 * n);
+  // The two loops' parameters k^2 at each point, and ln(1/(1-k^2)) of all.
+  double xk2[8], inv[8], dl[8], rhos[4];
+  for (int i = 0; i < n; ++i) {
+    const double q = roots[2 * i];
+    const double g13 = roots[2 * i + 1];
+    double c = q - 4.0 * g13 / (3.0 * q);
+    if (c < 0.0) c = 0.0;
+    const double g = std::sqrt(c * c + 4.0 * g13);
+    const double rs = 4.0 / ((std::sqrt(2.0 * g - c) + std::sqrt(c)) * (g + c));
+    const double costs = gamma_s[i] * rs * rs;
+    const double sints = std::sqrt(1.0 - costs * costs);
+    rhos[i] = rs * sints;
+    const double zs = rs * costs;
+    xk2[2 * i] = 4.0 * rrc1 * rhos[i] / (sq(rrc1 + rhos[i]) + zs * zs + dd1 * dd1);
+    xk2[2 * i + 1] = 4.0 * rrc2 * rhos[i] / (sq(rrc2 + rhos[i]) + zs * zs + dd2 * dd2);
+    inv[2 * i] = 1.0 / (1.0 - xk2[2 * i]);
+    inv[2 * i + 1] = 1.0 / (1.0 - xk2[2 * i + 1]);
+  }
+  log_n(inv, dl, 2 * n);
+  for (int i = 0; i < n; ++i) {
+    auto loop = [&](double k2, double dlk) {
+      const double xkrho12 = std::sqrt(k2) * std::sqrt(rhos[i]);
+      const Elliptic el = elliptic(k2, dlk);
+      return ((1.0 - k2 * 0.5) * el.k - el.e) / xkrho12;
+    };
+    out[i] = a1 * loop(xk2[2 * i], dl[2 * i]) + a2 * loop(xk2[2 * i + 1], dl[2 * i + 1]);
+  }
 }
 
 // Near the axis (sin(theta) < 0.01) both potentials are taken linear in
-// sin(theta) from their value at 0.01.
+// sin(theta) from their value at 0.01: the angle each point is evaluated at,
+// and the factor sin(theta)/0.01 applied afterwards (near_axis_scaled).
 constexpr double axis_sint = 1.E-2;
 constexpr double axis_cost = 0.99994999875;
-
-// potential(sint1, cost1) at the point's angle, or at sin(theta) = 0.01
-// scaled by sin(theta)/0.01 nearer the axis.
-template <class Potential>
-double near_axis_linear(double sint, double cost, Potential potential) {
-  if (sint < axis_sint) return potential(axis_sint, axis_cost) * sint / axis_sint;
-  return potential(sint, cost);
+bool near_axis(double sint) { return sint < axis_sint; }
+void near_axis_angles(const PotentialPoints& q, double* s1, double* c1) {
+  for (int i = 0; i < q.n; ++i) {
+    s1[i] = near_axis(q.sint[i]) ? axis_sint : q.sint[i];
+    c1[i] = near_axis(q.sint[i]) ? axis_cost : q.cost[i];
+  }
+}
+void near_axis_scaled(const PotentialPoints& q, double* out) {
+  for (int i = 0; i < q.n; ++i) {
+    if (near_axis(q.sint[i])) out[i] = out[i] * q.sint[i] / axis_sint;
+  }
 }
 
-double ap(double r, double sint, double cost) {
-  return near_axis_linear(sint, cost, [r](double sint1, double cost1) {
-  const double alpha = sint1 * sint1 / r;
-  const double gamma = cost1 / (r * r);
-  const double arg1 = -sq((r - tb::ap_r1) / tb::ap_dr1) - sq(cost1 / tb::ap_dla1);
-  const double arg2 = -sq((r - tb::ap_r2) / tb::ap_dr2) - sq(cost1 / tb::ap_dla2);
-  const double arg3 = -sq((r - tb::ap_r3) / tb::ap_dr3);
-  const double alpha_s = alpha * (1.0 + tb::ap_p1 * exp_floor(arg1) + tb::ap_p2 * exp_floor(arg2) +
-                                  tb::ap_p3 * exp_floor(arg3));
-  return loops_potential(alpha_s, gamma, tb::ap_a1, tb::ap_a2, tb::ap_rrc1, tb::ap_dd1,
-                         tb::ap_rrc2, tb::ap_dd2);
-  });
+void ap(const PotentialPoints& q, double* out) {
+  double s1[4], c1[4], arg[12], e[12], alpha_s[4], gamma[4];
+  near_axis_angles(q, s1, c1);
+  for (int i = 0; i < q.n; ++i) {
+    const double r = q.r[i];
+    arg[3 * i] = -sq((r - tb::ap_r1) / tb::ap_dr1) - sq(c1[i] / tb::ap_dla1);
+    arg[3 * i + 1] = -sq((r - tb::ap_r2) / tb::ap_dr2) - sq(c1[i] / tb::ap_dla2);
+    arg[3 * i + 2] = -sq((r - tb::ap_r3) / tb::ap_dr3);
+  }
+  vm::exp_n(arg, e, 3 * q.n);
+  for (int i = 0; i < q.n; ++i) {
+    const double r = q.r[i];
+    const double alpha = s1[i] * s1[i] / r;
+    gamma[i] = c1[i] / (r * r);
+    alpha_s[i] = alpha * (1.0 + tb::ap_p1 * exp_floor(arg[3 * i], e[3 * i]) +
+                          tb::ap_p2 * exp_floor(arg[3 * i + 1], e[3 * i + 1]) +
+                          tb::ap_p3 * exp_floor(arg[3 * i + 2], e[3 * i + 2]));
+  }
+  loops_potential(q.n, alpha_s, gamma, tb::ap_a1, tb::ap_a2, tb::ap_rrc1, tb::ap_dd1, tb::ap_rrc2,
+                  tb::ap_dd2, out);
+  near_axis_scaled(q, out);
 }
 
-double apprc(double r, double sint, double cost) {
-  return near_axis_linear(sint, cost, [r](double sint1, double cost1) {
-  const double alpha = sint1 * sint1 / r;
-  const double gamma = cost1 / (r * r);
-  const double dexp1 = exp_floor(-sq(gamma / tb::apprc_dg1));
-  const double dexp2 = exp_floor(-sq((alpha - tb::apprc_alpha4) / tb::apprc_dal4) - sq(gamma / tb::apprc_dg4));
-  const PowPair w1 = pow2(1.0 + sq((alpha - tb::apprc_alpha1) / tb::apprc_dal1), tb::apprc_beta1,
-                          1.0 + sq((alpha - tb::apprc_alpha2) / tb::apprc_dal2), tb::apprc_beta2);
-  const PowPair w2 = pow2(1.0 + sq(gamma / tb::apprc_dg2), tb::apprc_beta3,
-                          1.0 + sq((alpha - tb::apprc_alpha3) / tb::apprc_dal3), tb::apprc_beta4);
-  const PowPair w3 = pow2(1.0 + sq(gamma / tb::apprc_dg3), tb::apprc_beta5,
-                          1.0 + sq((alpha - tb::apprc_alpha5) / tb::apprc_dal5), tb::apprc_beta6);
-  const double w4 = vm::pow(1.0 + sq(gamma / tb::apprc_dg5), tb::apprc_beta7);
-  const double alpha_s =
-      alpha * (1.0 + tb::apprc_p1 / w1.first * dexp1 +
-               tb::apprc_p2 * (alpha - tb::apprc_alpha2) / w1.second / w2.first +
-               tb::apprc_p3 * sq(alpha - tb::apprc_alpha3) / w2.second / w3.first);
-  const double gamma_s =
-      gamma * (1.0 + tb::apprc_q0 + tb::apprc_q1 * (alpha - tb::apprc_alpha4) * dexp2 +
-               tb::apprc_q2 * (alpha - tb::apprc_alpha5) / w3.second / w4);
-  return loops_potential(alpha_s, gamma_s, tb::apprc_a1, tb::apprc_a2, tb::apprc_rrc1,
-                         tb::apprc_dd1, tb::apprc_rrc2, tb::apprc_dd2);
-  });
+void apprc(const PotentialPoints& q, double* out) {
+  double s1[4], c1[4];
+  near_axis_angles(q, s1, c1);
+  // Seven powers and two exponentials per point, all in array calls.
+  static constexpr double beta[7] = {tb::apprc_beta1, tb::apprc_beta2, tb::apprc_beta3, tb::apprc_beta4,
+                                     tb::apprc_beta5, tb::apprc_beta6, tb::apprc_beta7};
+  double base[28], expo[28], x[36], w[36], alpha[4], gamma[4];
+  for (int i = 0; i < q.n; ++i) {
+    const double a = s1[i] * s1[i] / q.r[i];
+    const double g = c1[i] / (q.r[i] * q.r[i]);
+    alpha[i] = a;
+    gamma[i] = g;
+    double* b = base + 7 * i;
+    b[0] = 1.0 + sq((a - tb::apprc_alpha1) / tb::apprc_dal1);
+    b[1] = 1.0 + sq((a - tb::apprc_alpha2) / tb::apprc_dal2);
+    b[2] = 1.0 + sq(g / tb::apprc_dg2);
+    b[3] = 1.0 + sq((a - tb::apprc_alpha3) / tb::apprc_dal3);
+    b[4] = 1.0 + sq(g / tb::apprc_dg3);
+    b[5] = 1.0 + sq((a - tb::apprc_alpha5) / tb::apprc_dal5);
+    b[6] = 1.0 + sq(g / tb::apprc_dg5);
+    for (int k = 0; k < 7; ++k) expo[7 * i + k] = beta[k];
+    x[7 * q.n + 2 * i] = -sq(g / tb::apprc_dg1);
+    x[7 * q.n + 2 * i + 1] = -sq((a - tb::apprc_alpha4) / tb::apprc_dal4) - sq(g / tb::apprc_dg4);
+  }
+  pow_exponents(base, expo, x, 7 * q.n);
+  vm::exp_n(x, w, 9 * q.n);
+  double alpha_s[4], gamma_s[4];
+  for (int i = 0; i < q.n; ++i) {
+    const double a = alpha[i], g = gamma[i];
+    const double* wi = w + 7 * i;
+    const double dexp1 = exp_floor(x[7 * q.n + 2 * i], w[7 * q.n + 2 * i]);
+    const double dexp2 = exp_floor(x[7 * q.n + 2 * i + 1], w[7 * q.n + 2 * i + 1]);
+    alpha_s[i] = a * (1.0 + tb::apprc_p1 / wi[0] * dexp1 +
+                      tb::apprc_p2 * (a - tb::apprc_alpha2) / wi[1] / wi[2] +
+                      tb::apprc_p3 * sq(a - tb::apprc_alpha3) / wi[3] / wi[4]);
+    gamma_s[i] = g * (1.0 + tb::apprc_q0 + tb::apprc_q1 * (a - tb::apprc_alpha4) * dexp2 +
+                      tb::apprc_q2 * (a - tb::apprc_alpha5) / wi[5] / wi[6]);
+  }
+  loops_potential(q.n, alpha_s, gamma_s, tb::apprc_a1, tb::apprc_a2, tb::apprc_rrc1, tb::apprc_dd1,
+                  tb::apprc_rrc2, tb::apprc_dd2, out);
+  near_axis_scaled(q, out);
+}
+
+// The sine and cosine of the ring currents' step 1e-4 in theta, for the
+// angles at theta +- step by the addition theorems.
+struct StepTurn {
+  SinCos plus, minus;
+};
+const SinCos rc_step = sin_cos(tb::rc_symm_d);
+StepTurn turned(double sint, double cost, SinCos d) {
+  return {{sint * d.c + cost * d.s, cost * d.c - sint * d.s},
+          {sint * d.c - cost * d.s, cost * d.c + sint * d.s}};
 }
 
 // The field of an axially symmetric potential A_phi(r, sin, cos) by
-// numerical differentiation with step 1e-4 (RC_SYMM, PRC_SYMM).
-template <class Potential>
+// numerical differentiation with step 1e-4 (RC_SYMM, PRC_SYMM), its
+// evaluations in one call of the potential.
+using Potential = void (*)(const PotentialPoints&, double*);
 V3 symmetric_field(Potential potential, const V3& p) {
   const double d = tb::rc_symm_d;
   const double drd = tb::rc_symm_drd;
@@ -510,17 +749,19 @@ V3 symmetric_field(Potential potential, const V3& p) {
   const double rm = r - d;
   const double sint = std::sqrt(rho2) / r;
   const double cost = p.z / r;
+  double v[4];
   if (sint < ds) {
-    const double a = potential(r, ds, dc) / ds;
-    const double dardr = (rp * potential(rp, ds, dc) - rm * potential(rm, ds, dc)) * drd;
+    potential({3, {r, rp, rm}, {ds, ds, ds}, {dc, dc, dc}}, v);
+    const double a = v[0] / ds;
+    const double dardr = (rp * v[1] - rm * v[2]) * drd;
     const double fxy = p.z * (2.0 * a - dardr) / (r * r2);
     return {fxy * p.x, fxy * p.y, (2.0 * a * cost * cost + dardr * sint * sint) / r};
   }
-  const double theta = vm::atan2(sint, cost);
-  const SinCos tp = sin_cos(theta + d);
-  const SinCos tm = sin_cos(theta - d);
-  const double br = (tp.s * potential(r, tp.s, tp.c) - tm.s * potential(r, tm.s, tm.c)) / (r * sint) * drd;
-  const double bt = (rm * potential(rm, sint, cost) - rp * potential(rp, sint, cost)) / r * drd;
+  const StepTurn st = turned(sint, cost, rc_step);
+  const SinCos tp = st.plus, tm = st.minus;
+  potential({4, {r, r, rm, rp}, {tp.s, tm.s, sint, sint}, {tp.c, tm.c, cost, cost}}, v);
+  const double br = (tp.s * v[0] - tm.s * v[1]) / (r * sint) * drd;
+  const double bt = (rm * v[2] - rp * v[3]) / r * drd;
   const double fxy = (br + bt * cost / sint) / r;
   return {fxy * p.x, fxy * p.y, br * cost - bt * sint};
 }
@@ -536,19 +777,40 @@ Ffs ffs(double a, double a0, double da) {
   return {f, fa, 0.5 * (sq1 + sq2) / (sq1 * sq2) * (1.0 - f * f)};
 }
 
-double br_prc_q(double r, double sint, double cost) {
+// The quadrupole's b_r and b_theta each take seven powers w[k] = base[k]^expo[k]:
+// the bases of a point, then the component from its powers.
+constexpr double br_prc_q_expo[7] = {tb::br_prc_q_xk1, tb::br_prc_q_be1, tb::br_prc_q_xk2,
+                                     tb::br_prc_q_be2, tb::br_prc_q_xk3, tb::br_prc_q_xk4,
+                                     tb::br_prc_q_be3};
+constexpr double bt_prc_q_expo[7] = {tb::bt_prc_q_xk1, tb::bt_prc_q_be1, tb::bt_prc_q_xk2,
+                                     tb::bt_prc_q_be2, tb::bt_prc_q_xk3, tb::bt_prc_q_xk4,
+                                     tb::bt_prc_q_be3};
+void br_prc_q_bases(double r, double sint, double* base) {
+  const double alpha = sint * sint / r;
+  const Ffs f1 = ffs(alpha, tb::br_prc_q_al1, tb::br_prc_q_dal1);
+  const Ffs f2 = ffs(alpha, tb::br_prc_q_al2, tb::br_prc_q_dal2);
+  const Ffs f3 = ffs(alpha, tb::br_prc_q_al3, tb::br_prc_q_dal3);
+  const double b[7] = {f1.f, r / tb::br_prc_q_b1, f2.fs, r / tb::br_prc_q_b2, alpha, f3.fs,
+                       r / tb::br_prc_q_b3};
+  for (int k = 0; k < 7; ++k) base[k] = b[k];
+}
+void bt_prc_q_bases(double r, double sint, double* base) {
+  const double alpha = sint * sint / r;
+  const Ffs f1 = ffs(alpha, tb::bt_prc_q_al1, tb::bt_prc_q_dal1);
+  const Ffs f2 = ffs(alpha, tb::bt_prc_q_al2, tb::bt_prc_q_dal2);
+  const Ffs f3 = ffs(alpha, tb::bt_prc_q_al3, tb::bt_prc_q_dal3);
+  const double b[7] = {f1.f, r / tb::bt_prc_q_b1, f2.fa, r, f3.fs, alpha, r / tb::bt_prc_q_b3};
+  for (int k = 0; k < 7; ++k) base[k] = b[k];
+}
+
+double br_prc_q(double r, double sint, double cost, const double* w) {
   const double sint2 = sint * sint;
   const double cost2 = cost * cost;
   const double sc = sint * cost;
   const double alpha = sint2 / r;
   const double gamma = cost / (r * r);
-  const Ffs f1 = ffs(alpha, tb::br_prc_q_al1, tb::br_prc_q_dal1);
-  const Ffs f2 = ffs(alpha, tb::br_prc_q_al2, tb::br_prc_q_dal2);
-  const Ffs f3 = ffs(alpha, tb::br_prc_q_al3, tb::br_prc_q_dal3);
-  const PowPair u1 = pow2(f1.f, tb::br_prc_q_xk1, r / tb::br_prc_q_b1, tb::br_prc_q_be1);
-  const PowPair u2 = pow2(f2.fs, tb::br_prc_q_xk2, r / tb::br_prc_q_b2, tb::br_prc_q_be2);
-  const PowPair u3 = pow2(alpha, tb::br_prc_q_xk3, f3.fs, tb::br_prc_q_xk4);
-  const double u4 = vm::pow(r / tb::br_prc_q_b3, tb::br_prc_q_be3);
+  const PowPair u1{w[0], w[1]}, u2{w[2], w[3]}, u3{w[4], w[5]};
+  const double u4 = w[6];
   const double d1 = sc * u1.first / (u1.second + 1.0);
   const double d2 = d1 * cost2;
   const double d3 = sc * u2.first / (u2.second + 1.0);
@@ -580,18 +842,13 @@ double br_prc_q(double r, double sint, double cost) {
          tb::br_prc_q_a17 * d17 + tb::br_prc_q_a18 * d18;
 }
 
-double bt_prc_q(double r, double sint, double cost) {
+double bt_prc_q(double r, double sint, double cost, const double* w) {
   const double sint2 = sint * sint;
   const double cost2 = cost * cost;
   const double alpha = sint2 / r;
   const double gamma = cost / (r * r);
-  const Ffs f1 = ffs(alpha, tb::bt_prc_q_al1, tb::bt_prc_q_dal1);
-  const Ffs f2 = ffs(alpha, tb::bt_prc_q_al2, tb::bt_prc_q_dal2);
-  const Ffs f3 = ffs(alpha, tb::bt_prc_q_al3, tb::bt_prc_q_dal3);
-  const PowPair u1 = pow2(f1.f, tb::bt_prc_q_xk1, r / tb::bt_prc_q_b1, tb::bt_prc_q_be1);
-  const PowPair u2 = pow2(f2.fa, tb::bt_prc_q_xk2, r, tb::bt_prc_q_be2);
-  const PowPair u3 = pow2(f3.fs, tb::bt_prc_q_xk3, alpha, tb::bt_prc_q_xk4);
-  const double u4 = vm::pow(r / tb::bt_prc_q_b3, tb::bt_prc_q_be3);
+  const PowPair u1{w[0], w[1]}, u2{w[2], w[3]}, u3{w[4], w[5]};
+  const double u4 = w[6];
   const double d1 = u1.first / (u1.second + 1.0);
   const double d2 = d1 * cost2;
   const double d3 = u2.first / u2.second;
@@ -621,12 +878,43 @@ double bt_prc_q(double r, double sint, double cost) {
          tb::bt_prc_q_a17 * d17;
 }
 
+const SinCos quad_step = sin_cos(tb::prc_quad_d);
+
+// b_r and b_theta of the quadrupole at (r, theta) and their differences
+// over r +- d and theta +- d, the 42 powers of the six evaluations in one
+// array call.
+struct QuadParts {
+  double br, bt, dbrr, dbtt;
+};
+QuadParts quad_parts(double r, double d, double sint, double cost) {
+  const double dd = tb::prc_quad_dd;
+  const double rr[3] = {r, r + d, r - d};
+  const StepTurn turn = turned(sint, cost, quad_step);
+  const SinCos at[3] = {{sint, cost}, turn.plus, turn.minus};
+  double base[42], expo[42], x[42], w[42];
+  for (int k = 0; k < 3; ++k) {
+    br_prc_q_bases(rr[k], sint, base + 7 * k);
+    bt_prc_q_bases(r, at[k].s, base + 21 + 7 * k);
+    for (int j = 0; j < 7; ++j) {
+      expo[7 * k + j] = br_prc_q_expo[j];
+      expo[21 + 7 * k + j] = bt_prc_q_expo[j];
+    }
+  }
+  pow_exponents(base, expo, x, 42);
+  vm::exp_n(x, w, 42);
+  QuadParts q;
+  q.br = br_prc_q(r, sint, cost, w);
+  q.dbrr = (br_prc_q(rr[1], sint, cost, w + 7) - br_prc_q(rr[2], sint, cost, w + 14)) / dd;
+  q.bt = bt_prc_q(r, sint, cost, w + 21);
+  q.dbtt = (bt_prc_q(r, at[1].s, at[1].c, w + 28) - bt_prc_q(r, at[2].s, at[2].c, w + 35)) / dd;
+  return q;
+}
+
 // The quadrupole part of the partial ring current (PRC_QUAD): its field from
 // b_r and b_theta of its cos(phi) mode; near the axis (sin(theta) <= 0.01)
 // from the values at sin(theta) = 0.01.
 V3 prc_quad(const V3& p) {
   const double d = tb::prc_quad_d;
-  const double dd = tb::prc_quad_dd;
   const double ds = tb::prc_quad_ds;
   const double dc = tb::prc_quad_dc;
   const double rho2 = p.x * p.x + p.y * p.y;
@@ -634,30 +922,18 @@ V3 prc_quad(const V3& p) {
   const double rho = std::sqrt(rho2);
   const double sint = rho / r;
   const double cost = p.z / r;
-  const double rp = r + d;
-  const double rm = r - d;
   if (sint > ds) {
     const double cphi = p.x / rho;
     const double sphi = p.y / rho;
-    const double br = br_prc_q(r, sint, cost);
-    const double bt = bt_prc_q(r, sint, cost);
-    const double dbrr = (br_prc_q(rp, sint, cost) - br_prc_q(rm, sint, cost)) / dd;
-    const double theta = vm::atan2(sint, cost);
-    const SinCos tp = sin_cos(theta + d);
-    const SinCos tm = sin_cos(theta - d);
-    const double dbtt = (bt_prc_q(r, tp.s, tp.c) - bt_prc_q(r, tm.s, tm.c)) / dd;
+    const QuadParts q = quad_parts(r, d, sint, cost);
+    const double br = q.br, bt = q.bt, dbrr = q.dbrr, dbtt = q.dbtt;
     return {sint * (br + (br + r * dbrr + dbtt) * sphi * sphi) + cost * bt,
             -sint * sphi * cphi * (br + r * dbrr + dbtt), (br * cost - bt * sint) * cphi};
   }
   const double st = ds;
   const double ct = p.z < 0.0 ? -dc : dc;
-  const double theta = vm::atan2(st, ct);
-  const SinCos tp = sin_cos(theta + d);
-  const SinCos tm = sin_cos(theta - d);
-  const double br = br_prc_q(r, st, ct);
-  const double bt = bt_prc_q(r, st, ct);
-  const double dbrr = (br_prc_q(rp, st, ct) - br_prc_q(rm, st, ct)) / dd;
-  const double dbtt = (bt_prc_q(r, tp.s, tp.c) - bt_prc_q(r, tm.s, tm.c)) / dd;
+  const QuadParts q = quad_parts(r, d, st, ct);
+  const double br = q.br, bt = q.bt, dbrr = q.dbrr, dbtt = q.dbtt;
   const double fcxy = r * dbrr + dbtt;
   const double rst2 = sq(r * st);
   return {(br * (p.x * p.x + 2.0 * p.y * p.y) + fcxy * p.y * p.y) / rst2 + bt * cost,
@@ -672,23 +948,23 @@ V3 prc_quad(const V3& p) {
 // lose every digit near theta = pi and theta = 0.
 void conical_field(double r, double theta, double phi, int n, double theta0, double dt, double& btheta,
              double& bphi) {
-  const SinCos te = sin_cos(theta);
-  const SinCos fi = sin_cos(phi);
-  const SinCos half = sin_cos(0.5 * theta);
-  const double ro = r * te.s;
+  cone_field(r, theta, sin_cos(0.5 * theta), sin_cos(phi), n, theta0, dt, cone_edges(theta0, dt), btheta,
+             bphi);
+}
+
+namespace {
+
+// conical_field with the half polar angle's and the azimuth's sines and
+// cosines given, and the tangents of the layer's half edges.
+void cone_field(double r, double theta, SinCos half, SinCos fi, int n, double theta0, double dt,
+                ConeEdges edges, double& btheta, double& bphi) {
+  const double ro = r * (2.0 * half.s * half.c);
   const double tg = half.s / half.c;
   const double ctg = half.c / half.s;
   const double tetanp = theta0 + dt;
   const double tetanm = theta0 - dt;
-  double tgp = 0.0, tgm = 0.0, tgm2 = 0.0, tgp2 = 0.0;
-  if (!(theta < tetanm)) {
-    const SinCos hp = sin_cos(tetanp * 0.5);
-    const SinCos hm = sin_cos(tetanm * 0.5);
-    tgp = hp.s / hp.c;
-    tgm = hm.s / hm.c;
-    tgm2 = tgm * tgm;
-    tgp2 = tgp * tgp;
-  }
+  const double tgp = edges.tgp, tgm = edges.tgm;
+  const double tgm2 = tgm * tgm, tgp2 = tgp * tgp;
   double cosm1 = 1.0, sinm1 = 0.0, tm = 1.0, tgm2m = 1.0, tgp2m = 1.0;
   double btn = 0.0, bpn = 0.0;
   for (int m = 1; m <= n; ++m) {
@@ -724,6 +1000,8 @@ void conical_field(double r, double theta, double phi, int n, double theta0, dou
   bphi = bpn * 800.0;
 }
 
+}  // namespace
+
 Tilt make_tilt(double ps) {
   Tilt t;
   t.ps = ps;
@@ -734,8 +1012,17 @@ Tilt make_tilt(double ps) {
                                          tb::birk_tot_sh12 + 84, tb::birk_tot_sh21 + 84,
                                          tb::birk_tot_sh22 + 84, tb::full_rc_c_sy + 84,
                                          tb::full_rc_c_pr + 84};
+  // All 14 turning angles in one array call.
+  double arg[2 * shield_count], sn[2 * shield_count], cs[2 * shield_count];
   for (int id = 0; id < shield_count; ++id) {
-    for (int k = 0; k < 2; ++k) vm::sin_cos(ps * factors[id][k], &t.turn_s[id][k], &t.turn_c[id][k]);
+    for (int k = 0; k < 2; ++k) arg[2 * id + k] = ps * factors[id][k];
+  }
+  vm::sin_cos_n(arg, sn, cs, 2 * shield_count);
+  for (int id = 0; id < shield_count; ++id) {
+    for (int k = 0; k < 2; ++k) {
+      t.turn_s[id][k] = sn[2 * id + k];
+      t.turn_c[id][k] = cs[2 * id + k];
+    }
   }
   return t;
 }
@@ -757,7 +1044,7 @@ V3 dipole_shield(const Tilt& t, const V3& p) {
                          {t.turn_s[shield_dipole][1], t.turn_c[shield_dipole][1]}};
   const Rotated q[2] = {rotate(p.x, p.z, rot[0]), rotate(p.x, p.z, rot[1])};
   // Set m has y scales from entry 37 + 6m and z scales from 40 + 6m.
-  const BoxTerms b = box_terms(a, 37, 40, q, p.y);
+  const BoxTerms b = box_terms(shield_dipole, q, p.y);
   const double s2ps = 2.0 * t.cps;
   double bx = 0.0, by = 0.0, bz = 0.0;
   for (int m = 0; m < 2; ++m) {
@@ -771,10 +1058,12 @@ V3 dipole_shield(const Tilt& t, const V3& p) {
         Harmonic f{};
         double amp = 0.0;
         if (m == 0) {
-          f = perp_term(b.rate[n], b.ex[n], cyp, syp, czr, szr, py, r);
+          f = k == 2 ? perp_term_dk(b.rate[n], b.ex[n], cyp, syp, czr, szr, py, r, q[0].x, q[0].z)
+                     : perp_term(b.rate[n], b.ex[n], cyp, syp, czr, szr, b.inv[6 * m + i],
+                                 b.inv[6 * m + 3 + k]);
           amp = a(2 * n + 1) + a(2 * n + 2) * t.cps;
         } else {
-          f = par_term(b.rate[n], b.ex[n], cyp, syp, czr, szr, py, r);
+          f = par_term(b.rate[n], b.ex[n], cyp, syp, czr, szr, b.inv[6 * m + i], b.inv[6 * m + 3 + k]);
           f = {f.x * t.sps, f.y * t.sps, f.z * t.sps};
           amp = a(2 * n + 1) + a(2 * n + 2) * s2ps;
         }
@@ -804,7 +1093,7 @@ void tail_modes(const Tilt& t, const Shape& s, const V3& p, V3& b1, V3& b2) {
   double rrh_e = 1.0, rrh_em1 = 1.0;
   for (int i = 0; i < ieps; ++i) rrh_e *= rrh;
   for (int i = 0; i < ieps - 1; ++i) rrh_em1 *= rrh;
-  const double f = 1.0 / vm::pow(1.0 + rrh_e, 1.0 / ieps);
+  const double f = 1.0 / pow1(1.0 + rrh_e, 1.0 / ieps);
   double f_ep1 = 1.0;
   for (int i = 0; i < ieps + 1; ++i) f_ep1 *= f;
   const double dfdr = -rrh_em1 * f_ep1 / rh;
@@ -837,12 +1126,14 @@ void tail_modes(const Tilt& t, const Shape& s, const V3& p, V3& b1, V3& b2) {
 
 void birkeland(const Tilt& t, const Shape& s, const V3& p, bool mode2, V3& r11, V3& r12,
                V3& r21, V3& r22) {
+  const BirkFrame f1 = birk_frame(1, t, s.xkappa1, p);
   double x_sc = s.xkappa1 - 1.1;
-  r11 = birk_1n2(1, 1, t, s.xkappa1, p) + shield86(tb::birk_tot_sh11, shield_r11, t, x_sc, p);
-  if (mode2) r12 = birk_1n2(1, 2, t, s.xkappa1, p) + shield86(tb::birk_tot_sh12, shield_r12, t, x_sc, p);
+  r11 = birk_mode(f1, 1) + shield86(tb::birk_tot_sh11, shield_r11, t, x_sc, p);
+  if (mode2) r12 = birk_mode(f1, 2) + shield86(tb::birk_tot_sh12, shield_r12, t, x_sc, p);
+  const BirkFrame f2 = birk_frame(2, t, s.xkappa2, p);
   x_sc = s.xkappa2 - 1.0;
-  r21 = birk_1n2(2, 1, t, s.xkappa2, p) + shield86(tb::birk_tot_sh21, shield_r21, t, x_sc, p);
-  if (mode2) r22 = birk_1n2(2, 2, t, s.xkappa2, p) + shield86(tb::birk_tot_sh22, shield_r22, t, x_sc, p);
+  r21 = birk_mode(f2, 1) + shield86(tb::birk_tot_sh21, shield_r21, t, x_sc, p);
+  if (mode2) r22 = birk_mode(f2, 2) + shield86(tb::birk_tot_sh22, shield_r22, t, x_sc, p);
 }
 
 // SRC_PRC in the SM frame of the scaled position, then back to GSM, plus the
@@ -890,7 +1181,7 @@ Magnetopause magnetopause_sigma(const Tilt& t, const V3& p, double rh0, double r
     const double xsold = xss, zsold = zss;
     const double rh = rh0 + rh2 * sq(zss / r);
     const double rrh = r / rh;
-    const double sinpsas = t.sps / vm::pow(1.0 + rrh * rrh * rrh, 0.33333333);
+    const double sinpsas = t.sps / pow1(1.0 + rrh * rrh * rrh, 0.33333333);
     const double cospsas = std::sqrt(1.0 - sinpsas * sinpsas);
     zss = p.x * sinpsas + p.z * cospsas;
     xss = p.x * cospsas - p.z * sinpsas;

@@ -1,6 +1,6 @@
 // The 2001 model's driver: its parameters, the magnetopause and the sum of
 // the shared sources (the author's T01_01 and EXTALL).
-#include "t01/t01.hpp"
+#include "qeb2g/t01.hpp"
 
 #include <cmath>
 #include <limits>

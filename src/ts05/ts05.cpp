@@ -1,6 +1,6 @@
 // The 2005 model's driver: its parameters and the combination of the 2001
 // model's sources (the author's T04_s and EXTERN).
-#include "ts05/ts05.hpp"
+#include "qeb2g/ts05.hpp"
 
 #include <cmath>
 #include <limits>
