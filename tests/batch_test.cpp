@@ -15,13 +15,11 @@
 #include <gtest/gtest.h>
 
 #include "exec/pool.hpp"
-#include "mag/caches.hpp"
 #include "qeb2g/batch.hpp"
 #include "qeb2g/orbit.hpp"
 #include "qeb2g/t87.hpp"
 #include "qeb2g/t89.hpp"
 #include "qeb2g/t96.hpp"
-#include "t96/caches.hpp"
 
 namespace qeb2g::batch {
 namespace {
@@ -190,38 +188,6 @@ TEST(BatchPool, ChunksOfTheSizeOfNEachTakenOnce) {
       }
     }
   }
-}
-
-// The resets give a thread exactly a fresh thread's caches.
-TEST(BatchPool, ResetsRestoreLoadTimeCaches) {
-  const double pos[3] = {-10, 3, 2}, sps = std::sin(0.2), cps = std::cos(0.2);
-  Vec3 fresh87, fresh89, got;
-  on_fresh_thread([&] {
-    mag::t87_field(pos, 2.04, sps, cps, fresh87.data());
-    mag::t89_field(pos, 2.04, sps, cps, fresh89.data());
-  });
-  on_fresh_thread([&] {
-    mag::t87_field(pos, 2.0, sps, cps, got.data());
-    mag::t87_reset_caches();
-    mag::t87_field(pos, 2.04, sps, cps, got.data());
-    EXPECT_TRUE(same_bits(got.data(), fresh87.data(), sizeof got));
-    mag::t89_field(pos, 2.0, sps, cps, got.data());
-    mag::t89_reset_caches();
-    mag::t89_field(pos, 2.04, sps, cps, got.data());
-    EXPECT_TRUE(same_bits(got.data(), fresh89.data(), sizeof got));
-  });
-  const float outside[3] = {15, 0, 3};
-  float fresh96[3], b96[3];
-  on_fresh_thread([&] { t96::t96_call(outside, 0.2f, 2.5f, -30, 2, -3, fresh96); });
-  on_fresh_thread([&] {
-    t96::t96_call(outside, 0.2f + 1e-6f, 2.5f, -30, 2, -3, b96);
-    t96::t96_call(outside, 0.2f, 2.5f, -30, 2, -3, b96);
-    ASSERT_FALSE(same_bits(b96, fresh96, sizeof b96)) << "the dipole cache must matter";
-    t96::t96_call(outside, 0.2f + 1e-6f, 2.5f, -30, 2, -3, b96);
-    t96::t96_reset_caches();
-    t96::t96_call(outside, 0.2f, 2.5f, -30, 2, -3, b96);
-    EXPECT_TRUE(same_bits(b96, fresh96, sizeof b96));
-  });
 }
 
 TEST(BatchPool, ThreadCountsOfTheFrontEnds) {

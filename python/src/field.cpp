@@ -87,7 +87,6 @@ void by_field(const FieldInputs& in, int threads, const Each& each) {
       if (!f || std::memcmp(&k, &built, sizeof k) != 0) {
         f.emplace(in.build(k));
         built = k;
-        f->fn().prepare();
       }
       each(*f, i);
     }

@@ -536,9 +536,6 @@ Vec3x4 region1_4(const Tilt& tilt, Pack4 x, Pack4 y, Pack4 z) {
 // ---------------------------------------------------------------------------
 
 namespace r2c = region2_constants;
-// blend_step's constant, 2 d^3, fixed by a thread's first call; the model
-// always passes d = 0.015.
-constexpr double kBlendK = 2.0 * (r2c::kDb * r2c::kDb * r2c::kDb);
 
 Vec3x4 region2_inner4(Pack4 x, Pack4 y, Pack4 z) {
   Vec3x4 h[5];

@@ -1,9 +1,7 @@
 // Region-2 field-aligned current field of the T96 model.
-#include "t96/caches.hpp"
 #include "t96/region2.hpp"
 
 #include <cmath>
-#include <limits>
 
 #include "t96/box_shields.hpp"
 #include "t96/elementary.hpp"
@@ -16,26 +14,6 @@
 namespace qeb2g::t96 {
 namespace {
 
-// The tilt whose cosine and sine region2_source last used.  The load-time
-// tilt is +infinity, more than the tolerance away from every tilt that gets
-// here (non-finite ones are refused first), so the first call always fills
-// the cache.  (A finite start value such as 10 rad would give a first call
-// at that very tilt the start cosine and sine of 0.)
-struct Region2TiltCache {
-  double tilt = std::numeric_limits<double>::infinity();
-  double cps = 0.0;
-  double sps = 0.0;
-};
-thread_local Region2TiltCache region2_tilt_cache;
-
-// The constant of blend_step, fixed by the first call.
-struct BlendStepInit {
-  int flag = 0;
-  double k = 0.0;
-};
-thread_local BlendStepInit blend_step_init;
-
-constexpr double kTiltTolerance = 1e-10;
 using namespace region2_constants;
 
 Vec3 turn_back(const Vec3& b, double cps, double sps) {
@@ -81,10 +59,6 @@ const OddFactors kOddFactors = odd_factors();
 
 }  // namespace
 
-Vec3 region2_field(double psi, double x, double y, double z) {
-  return region2_field(tilt_of(psi), x, y, z);
-}
-
 Vec3 region2_field(const Tilt& tilt, double x, double y, double z) {
   return region2_shield(x, y, z, tilt) + region2_source(x, y, z, tilt);
 }
@@ -100,31 +74,23 @@ Vec3 region2_shield(double x, double y, double z, const Tilt& tilt) {
 Region2Weights region2_weights(double xi) {
   if (xi < -(kDa + kDb)) return {Region2Band::outer, kNorm, 0.0, 0.0};
   if (xi < -kDa + kDb) {
-    const double ws = kNorm * blend_step(xi, -kDa, kDb);
+    const double ws = kNorm * blend_step_of(xi, -kDa, kDb, kBlendK);
     return {Region2Band::outer_blend, kNorm - ws, ws, 0.0};
   }
   if (xi < kDa - kDb) return {Region2Band::sheet, 0.0, kNorm, 0.0};
   if (xi < kDa + kDb) {
-    const double wi = kNorm * blend_step(xi, kDa, kDb);
+    const double wi = kNorm * blend_step_of(xi, kDa, kDb, kBlendK);
     return {Region2Band::inner_blend, 0.0, kNorm - wi, wi};
   }
   return {Region2Band::inner, 0.0, 0.0, kNorm};
 }
 
-Vec3 region2_source(double x, double y, double z, double psi) {
-  if (!std::isfinite(psi)) return {NAN, NAN, NAN};
-  return region2_source(x, y, z, tilt_of(psi));
-}
-
 Vec3 region2_source(double x, double y, double z, const Tilt& tilt) {
   if (!std::isfinite(tilt.psi)) return {NAN, NAN, NAN};
-  Region2TiltCache& c = region2_tilt_cache;
-  if (std::fabs(c.tilt - tilt.psi) > kTiltTolerance) {
-    c.tilt = tilt.psi;
-    c.cps = tilt.cps;
-    c.sps = tilt.sps;
-  }
-  const double cps = c.cps, sps = c.sps;
+  return region2_source_turned(x, y, z, tilt.cps, tilt.sps);
+}
+
+Vec3 region2_source_turned(double x, double y, double z, double cps, double sps) {
   const double xs = x * cps - z * sps;
   const double zs = z * cps + x * sps;
   const double xi = region2_xi(xs, y, zs);
@@ -246,20 +212,8 @@ double profile_odd(double s, double a) { return odd_profile(s, a, odd_factor(a))
 
 double profile_even(double s, double a) { return vm::exp(even_exponent(s, a)); }
 
-double blend_step(double xi, double xi0, double d) {
-  BlendStepInit& init = blend_step_init;
-  if (init.flag == 0) {
-    init.k = 2.0 * (d * d * d);
-    init.flag = 1;
-  }
-  return blend_step_of(xi, xi0, d, init.k);
-}
+
 
 const Region2Fixed& region2_fixed() { return fixed; }
-
-void reset_region2_state() {
-  region2_tilt_cache = Region2TiltCache{};
-  blend_step_init = BlendStepInit{};
-}
 
 }  // namespace qeb2g::t96

@@ -16,6 +16,8 @@ namespace region2_constants {
 inline constexpr double kNorm = -0.02;  // normalisation of the source field
 inline constexpr double kDa = 0.03;     // centres of the blend bands at -da and +da
 inline constexpr double kDb = 0.015;    // half-width of the blend bands
+// The blend step's constant 2 db^3 (db the only half-width the model uses).
+inline constexpr double kBlendK = 2.0 * (kDb * kDb * kDb);
 
 // Shell coordinate.
 inline constexpr double kFc = 0.305662;
