@@ -131,11 +131,8 @@ TEST(Batch, Nsgp4EqualsScalarCalls) {
   }
 }
 
-// The pool runs prepare on the very thread that then evaluates the range,
-// before it, for every range; the caller only waits.
-thread_local int prepared_ranges = -1;
-
-TEST(BatchPool, PreparesEveryRangeOnItsWorker) {
+// The pool runs every range on one of its workers; the caller only waits.
+TEST(BatchPool, EveryRangeRunsOnAWorker) {
   const std::size_t n = 1000;
   std::vector<int> seen(n, -2);
   const std::thread::id caller = std::this_thread::get_id();
@@ -145,12 +142,11 @@ TEST(BatchPool, PreparesEveryRangeOnItsWorker) {
   } context{&seen, caller};
   for (int threads : {1, 5, 16}) {
     ASSERT_EQ(exec::run(
-                  n, threads, [] { prepared_ranges = 0; },
+                  n, threads,
                   [](const void* c, std::size_t begin, std::size_t end) {
                     const auto& ctx = *static_cast<const Context*>(c);
-                    const int mark = std::this_thread::get_id() == ctx.caller ? -3 : prepared_ranges;
+                    const int mark = std::this_thread::get_id() == ctx.caller ? -3 : 0;
                     for (std::size_t i = begin; i < end; ++i) (*ctx.seen)[i] = mark;
-                    prepared_ranges = 1;  // a later range without prepare would show 1
                   },
                   &context),
               0);
@@ -173,7 +169,7 @@ TEST(BatchPool, ChunksOfTheSizeOfNEachTakenOnce) {
         std::vector<std::atomic<int>>* starts;
       } context{&count, &starts};
       ASSERT_EQ(exec::run(
-                    n, threads, nullptr,
+                    n, threads,
                     [](const void* c, std::size_t begin, std::size_t end) {
                       const auto& ctx = *static_cast<const Context*>(c);
                       ++(*ctx.starts)[begin];
@@ -226,7 +222,7 @@ struct SlowChunks {
 TEST(BatchPool, NoMoreWorkersThanThePoolSize) {
   SlowChunks chunks;
   const std::size_t n = 200 * exec::max_chunk;
-  ASSERT_EQ(exec::run(n, 1000, nullptr, &SlowChunks::body, &chunks), 0);
+  ASSERT_EQ(exec::run(n, 1000, &SlowChunks::body, &chunks), 0);
   EXPECT_EQ(chunks.evaluated, n);
   EXPECT_LE(chunks.threads.size(), static_cast<std::size_t>(pool_size()));
 }
@@ -246,7 +242,7 @@ TEST(BatchPool, StopsWhenTheCallerAsks) {
     SlowChunks chunks;
     Asked asked{0, stop};
     const exec::Stop request{requested, &asked, 1};
-    EXPECT_EQ(exec::run(n, 2, nullptr, &SlowChunks::body, &chunks, &request), stop ? 1 : 0);
+    EXPECT_EQ(exec::run(n, 2, &SlowChunks::body, &chunks, &request), stop ? 1 : 0);
     EXPECT_GE(asked.calls, 1);
     if (stop) {
       EXPECT_EQ(asked.calls, 1);

@@ -18,7 +18,7 @@ py::object sm_to_mlat(const py::object& sm, int threads, bool with_status) {
   RowStatus status(p.rows, p.single);
   double *a = alt.mutable_data(), *b = lat.mutable_data(), *c = lt.mutable_data();
   int* st = status.data();
-  for_rows(p.rows, thread_count(threads), nullptr, [&](std::size_t begin, std::size_t end) {
+  for_rows(p.rows, thread_count(threads), [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       mag::sm_to_mlat(p[i], a[i], b[i], c[i]);
       const double* x = p[i];
@@ -42,7 +42,7 @@ py::object mlat_to_sm(const py::object& altitude, const py::object& latitude,
   RowStatus status(n, a.scalar && b.scalar && c.scalar);
   double* o = out.mutable_data();
   int* st = status.data();
-  for_rows(n, thread_count(threads), nullptr, [&](std::size_t begin, std::size_t end) {
+  for_rows(n, thread_count(threads), [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       mag::mlat_to_sm(a[i], b[i], c[i], o + 3 * i);
       const geodesy::Vec3 x{o[3 * i], o[3 * i + 1], o[3 * i + 2]};
@@ -65,7 +65,7 @@ py::array tilt_model(Level (*level_of)(double), int (*model)(const Level&, const
                                     {"pos", "level", "sps", "cps"});
   py::array_t<double> out = vectors(n, p.single && l.scalar && s.scalar && c.scalar);
   double* o = out.mutable_data();
-  for_rows(n, thread_count(threads), nullptr, [&](std::size_t begin, std::size_t end) {
+  for_rows(n, thread_count(threads), [&](std::size_t begin, std::size_t end) {
     Level coefficients = level_of(l[begin]);
     for (std::size_t i = begin; i < end; ++i) {
       // -0.0 and 0.0 are the same level; a NaN level gives NaN whatever.

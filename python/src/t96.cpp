@@ -72,7 +72,7 @@ py::array t96_field(const py::object& pos, const py::object& tilt, const py::obj
     // points four at a time where the CPU has AVX (the same bits as
     // t96_call), converted to single precision in blocks.
     const t96::DriverSetup setup = t96::driver_setup(first.p, first.tilt);
-    for_rows(n, thread_count(threads), nullptr, [&](std::size_t begin, std::size_t end) {
+    for_rows(n, thread_count(threads), [&](std::size_t begin, std::size_t end) {
       constexpr std::size_t kBlock = 256;
       float x[kBlock][3];
       for (std::size_t i = begin; i < end; i += kBlock) {
@@ -86,7 +86,7 @@ py::array t96_field(const py::object& pos, const py::object& tilt, const py::obj
     });
     return out;
   }
-  for_rows(n, thread_count(threads), nullptr, [&](std::size_t begin, std::size_t end) {
+  for_rows(n, thread_count(threads), [&](std::size_t begin, std::size_t end) {
     Row previous = row(begin);
     RowSetup setup;
     setup.make(previous);
@@ -116,7 +116,7 @@ py::array dipole(const py::object& pos, const py::object& tilt, int threads) {
                                   : py::array_t<float>({static_cast<py::ssize_t>(n),
                                                         py::ssize_t{3}});
   float* o = out.mutable_data();
-  for_rows(n, thread_count(threads), nullptr, [&](std::size_t begin, std::size_t end) {
+  for_rows(n, thread_count(threads), [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       // Each row the sine and cosine of its own tilt (no cache across rows).
       const float tilt_f = static_cast<float>(t[i]);

@@ -101,7 +101,7 @@ py::dict trace_lines(const py::object& start, int model, const py::object& tilt,
 
   std::vector<trace::FieldLine> lines(n);
   std::vector<std::vector<trace::Vec3>> shapes(opt.output_spacing > 0 ? n : 0);
-  for_rows(n, thread_count(threads), nullptr, [&](std::size_t begin, std::size_t end) {
+  for_rows(n, thread_count(threads), [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       const Setup& s = setups[per_row ? i : 0];
       // The dipole (and the 1996 model) in single precision: |B| to about 1e-7.

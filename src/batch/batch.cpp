@@ -37,7 +37,7 @@ template <class Level>
 int tilt_model(int (*model)(const Level&, const double[3], double, double, double[3]), const Level& l,
                std::span<const Vec3> pos, double sps, double cps, std::span<Vec3> b, int threads) {
   if (b.size() != pos.size()) return -1;
-  return for_each_range(pos.size(), threads, nullptr, [&](std::size_t begin, std::size_t end) {
+  return for_each_range(pos.size(), threads, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) model(l, pos[i].data(), sps, cps, b[i].data());
   });
 }
@@ -59,14 +59,14 @@ int t96_field(std::span<const Vec3f> pos, float tilt, const t96::T96Params& para
   if (b.size() != pos.size()) return -1;
   if (!t96::t96_inputs_valid(params, tilt)) {
     // NaN at every point (t96_call's answer).
-    return for_each_range(pos.size(), threads, nullptr, [&](std::size_t begin, std::size_t end) {
+    return for_each_range(pos.size(), threads, [&](std::size_t begin, std::size_t end) {
       for (std::size_t i = begin; i < end; ++i) b[i] = {NAN, NAN, NAN};
     });
   }
   // What t96_call derives from the parameters and the tilt, once; then each
   // chunk as four-point groups where the CPU has AVX (t96_points).
   const t96::DriverSetup setup = t96::driver_setup(params, tilt);
-  return for_each_range(pos.size(), threads, nullptr, [&](std::size_t begin, std::size_t end) {
+  return for_each_range(pos.size(), threads, [&](std::size_t begin, std::size_t end) {
     static_assert(sizeof(Vec3f) == 3 * sizeof(float));
     t96::t96_points(setup, reinterpret_cast<const float(*)[3]>(pos[begin].data()),
                     reinterpret_cast<float(*)[3]>(b[begin].data()), end - begin);
@@ -78,8 +78,7 @@ int Nsgp4(const orbit::sgp_state& state, std::span<const double> tsince,
           int threads) {
   const std::size_t n = tsince.size();
   if (position.size() != n || velocity.size() != n || status.size() != n) return -1;
-  // SGP4 propagation keeps no state: nothing to prepare.
-  return for_each_range(tsince.size(), threads, nullptr, [&](std::size_t begin, std::size_t end) {
+  return for_each_range(tsince.size(), threads, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i)
       status[i] = orbit::Nsgp4(tsince[i], state, position[i].data(), velocity[i].data());
   });
