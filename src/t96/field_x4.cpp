@@ -209,73 +209,14 @@ Vec3x4 dipole_shield4(const Tilt& tilt, Pack4 x, Pack4 y, Pack4 z) {
 
 namespace rtc = ring_tail_coefficients;
 
-struct SheetGeometry4 {
-  Pack4 cos_bend, sin_bend, bend_rate, warp_z, sheet_half;
-  Pack4 x_bent, z_bent, dxb_dx, dxb_dy, dxb_dz, dzb_dx, dzb_dy, dzb_dz;
-  Pack4 zeta, dzeta_dx, dzeta_dy, dzeta_dz, z_bent_flat;
-  double mode3_shift;
-};
+using SheetGeometry4 = SheetGeometryOf<Pack4>;
 
-struct SheetVariable4 {
-  Pack4 zt, dx, dy, dz;
-};
+using SheetVariable4 = SheetVariableOf<Pack4>;
 
-SheetGeometry4 sheet_geometry4(double sps, Pack4 x, Pack4 y, Pack4 z) {
-  constexpr double rh = 9.0, dr = 4.0, g = 10.0, d0 = 2.0, dthick = 10.0;
-  const Pack4 c11 = sqrt(Pack4((1.0 + rh) * (1.0 + rh) + dr * dr));
-  const Pack4 c12 = sqrt(Pack4((1.0 - rh) * (1.0 - rh) + dr * dr));
-  const double c1 = (c11 - c12).lane(0);
-
-  SheetGeometry4 s;
-  s.mode3_shift = (0.5 * (c11 + c12) * sps).lane(0);
-  const Pack4 r = sqrt(x * x + y * y + z * z);
-  const Pack4 rp = r + rh, rm = r - rh;
-  const Pack4 sq1 = sqrt(rp * rp + dr * dr), sq2 = sqrt(rm * rm + dr * dr);
-  const Pack4 cr = sq1 - sq2;
-  const Pack4 cs = rp / sq1 - rm / sq2;
-  s.sin_bend = sps / c1 / r * cr;
-  s.cos_bend = sqrt(1.0 - s.sin_bend * s.sin_bend);
-  s.bend_rate = sps / (r * r) * (cs * r - cr) / sqrt((r * c1) * (r * c1) - (cr * sps) * (cr * sps));
-
-  const Pack4 y2 = y * y;
-  const Pack4 wf = y / (y2 * y2 + 10000.0);
-  const Pack4 w = wf * (y2 * y);
-  const Pack4 ws = 40000.0 * y * (wf * wf);
-  const double gs = g * sps;
-  s.warp_z = gs * w;
-
-  s.x_bent = x * s.cos_bend - z * s.sin_bend;
-  s.z_bent_flat = z * s.cos_bend + x * s.sin_bend;
-  s.z_bent = s.z_bent_flat + s.warp_z;
-
-  s.dxb_dx = s.cos_bend - x * s.z_bent_flat * s.bend_rate;
-  s.dxb_dy = -y * s.z_bent_flat * s.bend_rate;
-  s.dxb_dz = -s.sin_bend - z * s.z_bent_flat * s.bend_rate;
-  s.dzb_dx = s.sin_bend + x * s.x_bent * s.bend_rate;
-  s.dzb_dy = s.x_bent * y * s.bend_rate + gs * ws;
-  s.dzb_dz = s.cos_bend + s.x_bent * z * s.bend_rate;
-
-  s.sheet_half = d0 + dthick * ((y / 20.0) * (y / 20.0));
-  const Pack4 dhy = dthick * y * 0.005;
-
-  s.zeta = sqrt(s.z_bent * s.z_bent + s.sheet_half * s.sheet_half);
-  s.dzeta_dx = s.z_bent * s.dzb_dx / s.zeta;
-  s.dzeta_dy = (s.z_bent * s.dzb_dy + s.sheet_half * dhy) / s.zeta;
-  s.dzeta_dz = s.z_bent * s.dzb_dz / s.zeta;
-  return s;
-}
-
-Vec3x4 sheet_current4(const SheetGeometry4& g, Pack4 x, Pack4 y, Pack4 z, Pack4 xr, const SheetVariable4& v,
+Vec3x4 sheet_current_sum(const SheetGeometry4& g, Pack4 x, Pack4 y, Pack4 z, Pack4 xr, const SheetVariable4& v,
                       const double* f, const double* beta, int n) {
-  const Pack4 rho = sqrt(xr * xr + y * y);
-  // Below rho = 1e-5: d rho = (0, +-1, 0), the sign of y's (sign_transfer).
-  const Mask4 near = rho < 1e-5;
-  Pack4 drho[3] = {xr * g.dxb_dx / rho, (xr * g.dxb_dy + y) / rho, xr * g.dxb_dz / rho};
-  if (any(near)) {
-    drho[0] = select(near, 0.0, drho[0]);
-    drho[1] = select(near, select(y >= 0.0, 1.0, Pack4(-1.0)), drho[1]);
-    drho[2] = select(near, 0.0, drho[2]);
-  }
+  Pack4 drho[3];
+  const Pack4 rho = sheet_rho(g, xr, y, drho);
   Vec3x4 b = zero3x4();
   for (int i = 0; i < n; ++i) {
     const Components<Pack4> c = sheet_current_term(g, x, y, z, xr, v, rho, drho, Pack4(beta[i]), Pack4(f[i]));
@@ -286,20 +227,8 @@ Vec3x4 sheet_current4(const SheetGeometry4& g, Pack4 x, Pack4 y, Pack4 z, Pack4 
   return b;
 }
 
-Vec3x4 ring_current4(const SheetGeometry4& g, Pack4 x, Pack4 y, Pack4 z) {
-  const Pack4 zt = sqrt(g.z_bent_flat * g.z_bent_flat + 2.0 * 2.0);
-  const SheetVariable4 v{zt, g.z_bent_flat * g.dzb_dx / zt, g.z_bent_flat * (g.x_bent * y * g.bend_rate) / zt,
-                         g.z_bent_flat * g.dzb_dz / zt};
-  return sheet_current4(g, x, y, z, g.x_bent, v, rtc::ring_f, rtc::ring_beta, rtc::ring_terms);
-}
-
-Vec3x4 tail_mode2_4(const SheetGeometry4& g, Pack4 x, Pack4 y, Pack4 z) {
-  const SheetVariable4 v{g.zeta, g.dzeta_dx, g.dzeta_dy, g.dzeta_dz};
-  return sheet_current4(g, x, y, z, g.x_bent - 4.5, v, rtc::tail2_f, rtc::tail2_beta, rtc::tail2_terms);
-}
-
 void tail_mode3_4(const SheetGeometry4& g, Pack4 x, Pack4 z, Pack4& bx, Pack4& bz) {
-  const Mode3Frame<Pack4> f = mode3_frame(x, z, Pack4(g.mode3_shift), Pack4(g.warp_z));
+  const Mode3Frame<Pack4> f = mode3_frame(x, z, g.mode3_shift, g.warp_z);
   const auto sheet = [&f](Pack4 bq) {
     return mode3_sheet(bq, sqrt(bq), f.xnx, f.xnx2, f.xc1, f.xc12, f.xc2, f.xc22, f.xr2);
   };
@@ -311,11 +240,11 @@ struct RingTail4 {
 };
 
 RingTail4 ring_tail4(double sps, Pack4 x, Pack4 y, Pack4 z) {
-  const SheetGeometry4 g = sheet_geometry4(sps, x, y, z);
+  const SheetGeometry4 g = sheet_geometry_of(sps, x, y, z);
   const double cps = sqrt(Pack4(1.0 - sps * sps)).lane(0);
   RingTail4 r;
-  r.ring = box_sum4(cps, sps, x, y, z, ring_box_lanes) + ring_current4(g, x, y, z);
-  r.tail2 = box_sum4(cps, sps, x, y, z, tail2_box_lanes) + tail_mode2_4(g, x, y, z);
+  r.ring = box_sum4(cps, sps, x, y, z, ring_box_lanes) + ring_current_of(g, x, y, z);
+  r.tail2 = box_sum4(cps, sps, x, y, z, tail2_box_lanes) + tail_mode2_of(g, x, y, z);
   const Vec3x4 w3 = box_sum4(cps, sps, x, y, z, tail3_box_lanes);
   Pack4 hx, hz;
   tail_mode3_4(g, x, z, hx, hz);
