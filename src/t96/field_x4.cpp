@@ -49,7 +49,7 @@ namespace {
 // ---------------------------------------------------------------------------
 
 // loop_field: both forms of beta where the lanes need both.
-Vec3x4 loop_field4(Pack4 x, Pack4 y, Pack4 z, Pack4 a) {
+Vec3x4 loop_field(Pack4 x, Pack4 y, Pack4 z, Pack4 a) {
   const LoopParts<Pack4> l = loop_parts(x, y, z, a);
   const Mask4 off_axis = l.rho > kLoopAxis;
   Pack4 beta = loop_beta(l, z);
@@ -57,24 +57,25 @@ Vec3x4 loop_field4(Pack4 x, Pack4 y, Pack4 z, Pack4 a) {
   return loop_from_beta(l, beta, x, y, a);
 }
 
-Vec3x4 crossed_loops4(Pack4 x, Pack4 y, Pack4 z, const CrossedLoops& c) {
+Vec3x4 crossed_loops_field(Pack4 x, Pack4 y, Pack4 z, const CrossedLoops& c) {
   const double ca = c.ca, sa = c.sa;
   const Pack4 y1 = y * ca - z * sa;
   const Pack4 z1 = y * sa + z * ca;
   const Pack4 y2 = y * ca + z * sa;
   const Pack4 z2 = -y * sa + z * ca;
   const Pack4 dx = x - c.xc, a(c.a);
-  const Vec3x4 u = loop_field4(dx, y1, z1, a), v = loop_field4(dx, y2, z2, a);
+  const Vec3x4 u = loop_field(dx, y1, z1, a), v = loop_field(dx, y2, z2, a);
   return {u.x + v.x, (u.y + v.y) * ca + (u.z - v.z) * sa, -(u.y - v.y) * sa + (u.z + v.z) * ca};
 }
 
 // One loop of four_loops_field in the frame of the first loop (cp, sp with
 // the signs of this loop).
 Vec3x4 tilted_loop4(Pack4 dx, Pack4 dy, Pack4 zs, double a, double ct, double st, double cp, double sp) {
-  return tilted_loop(dx, dy, zs, Pack4(a), Pack4(ct), Pack4(st), Pack4(cp), Pack4(sp), loop_field4);
+  return tilted_loop(dx, dy, zs, Pack4(a), Pack4(ct), Pack4(st), Pack4(cp), Pack4(sp),
+                     [](Pack4 x, Pack4 y, Pack4 z, Pack4 a) { return loop_field(x, y, z, a); });
 }
 
-Vec3x4 four_loops4(Pack4 x, Pack4 y, Pack4 z, const FourLoops& f) {
+Vec3x4 four_loops_field(Pack4 x, Pack4 y, Pack4 z, const FourLoops& f) {
   const Pack4 dx = x - f.xc;
   const Vec3x4 l1 = tilted_loop4(dx, y - f.yc, z - f.zc, f.a, f.ct, f.st, f.cp, f.sp);
   const Vec3x4 l2 = tilted_loop4(dx, y + f.yc, z - f.zc, f.a, f.ct, f.st, f.cp, -f.sp);
@@ -83,11 +84,11 @@ Vec3x4 four_loops4(Pack4 x, Pack4 y, Pack4 z, const FourLoops& f) {
   return l1 + l2 + l3 + l4;
 }
 
-Vec3x4 dipole_line4(Pack4 x, Pack4 y, Pack4 z, int mode) {
+Vec3x4 dipole_line_field(Pack4 x, Pack4 y, Pack4 z, int mode) {
   return dipole_line_terms<Pack4, Vec3x4>(x, y, z, mode);
 }
 
-void conical_harmonics4(Pack4 x, Pack4 y, Pack4 z, Vec3x4 cb[5]) { conical_harmonic_terms(x, y, z, 5, cb); }
+void conical_harmonics(Pack4 x, Pack4 y, Pack4 z, int n, Vec3x4 cb[]) { conical_harmonic_terms(x, y, z, n, cb); }
 
 // box_harmonic_sum (elementary.cpp, box_sum) for one table, set 1 then set 2,
 // each term's two amplitudes in turn, as the scalar sum adds them.  As there,
@@ -323,11 +324,11 @@ Vec3x4 high_latitude4(Pack4 x, Pack4 y, Pack4 z, double sps) {
   }
   {
     const Turn<Pack4> h = hinge_turn(sps, Pack4(kCrossedXc + kCrossedA), Pack4(fs.crossed_f), fs.qn);
-    L[24] = hinge_back(crossed_loops4(x * h.c - z * h.s, y, x * h.s + z * h.c, fs.crossed), h.c, h.s);
+    L[24] = hinge_back(crossed_loops_field(x * h.c - z * h.s, y, x * h.s + z * h.c, fs.crossed), h.c, h.s);
   }
   {
     const Turn<Pack4> h = hinge_turn(sps, Pack4(kLoopA - kLoopXc), Pack4(fs.loop_f), fs.qn);
-    L[25] = hinge_back(loop_field4(x * h.c - z * h.s - kLoopXc, y, x * h.s + z * h.c, Pack4(kLoopA)), h.c, h.s);
+    L[25] = hinge_back(loop_field(x * h.c - z * h.s - kLoopXc, y, x * h.s + z * h.c, Pack4(kLoopA)), h.c, h.s);
   }
   return expand4(tables::region1_c1, L, 26);
 }
@@ -347,7 +348,7 @@ Vec3x4 plasma_sheet4(Pack4 x, Pack4 y, Pack4 z, const Tilt& tilt) {
   const Pack4 zs = z * cps + x * sps;
   Vec3x4 K[79];
   Vec3x4 h[5];
-  conical_harmonics4(xs + kConeShift, y, zs, h);
+  conical_harmonics(xs + kConeShift, y, zs, 5, h);
   for (int m = 0; m < 5; ++m) K[m] = R(h[m]);
   for (int g = 0; g < 9; ++g) {
     const double xd = kGroupX[g] * kGroupScale[g], yd = kGroupY[g] * kGroupScale[g], zd = kGroupZ[g];
@@ -466,33 +467,7 @@ Vec3x4 region1_4(const Tilt& tilt, Pack4 x, Pack4 y, Pack4 z) {
 
 namespace r2c = region2_constants;
 
-Vec3x4 region2_inner4(Pack4 x, Pack4 y, Pack4 z) {
-  Vec3x4 h[5];
-  conical_harmonics4(x, y, z, h);
-  const Vec3x4 l = four_loops4(x, y, z, region2_fixed().inner_loops);
-  const Vec3x4 d0 = dipole_line4(x - 0.0774, y, z, 0);
-  const Vec3x4 d1 = dipole_line4(x - (-0.038), y, z, 1);
-  auto component = [&](Pack4 Vec3x4::*c) {
-    return 154.185 * (h[0].*c) - 2.12446 * (h[1].*c) + 0.0601735 * (h[2].*c) - 0.00153954 * (h[3].*c) +
-           3.55077e-05 * (h[4].*c) + 29.9996 * (d0.*c) + 262.886 * (d1.*c) + 99.9132 * (l.*c);
-  };
-  return {component(&Vec3x4::x), component(&Vec3x4::y), component(&Vec3x4::z)};
-}
-
-Vec3x4 region2_outer4(Pack4 x, Pack4 y, Pack4 z) {
-  const Region2Fixed& fs = region2_fixed();
-  const Vec3x4 o1 = crossed_loops4(x, y, z, fs.outer_crossed[0]);
-  const Vec3x4 o2 = crossed_loops4(x, y, z, fs.outer_crossed[1]);
-  const Vec3x4 o3 = crossed_loops4(x, y, z, fs.outer_crossed[2]);
-  const Vec3x4 o4 = loop_field4(x - (-2.994), y, z, Pack4(2.925));
-  const Vec3x4 o5 = four_loops4(x, y, z, fs.outer_loops);
-  auto component = [&](Pack4 Vec3x4::*c) {
-    return -34.105 * (o1.*c) - 2.00019 * (o2.*c) + 628.639 * (o3.*c) + 73.4847 * (o4.*c) + 12.5162 * (o5.*c);
-  };
-  return {component(&Vec3x4::x), component(&Vec3x4::y), component(&Vec3x4::z)};
-}
-
-Vec3x4 region2_sheet4(Pack4 x, Pack4 y, Pack4 z, Pack4 xi) {
+Vec3x4 region2_sheet(Pack4 x, Pack4 y, Pack4 z, Pack4 xi) {
   using namespace tables;
   const double* nx = region2_sheet_nonlinear_x;
   const double* ny = region2_sheet_nonlinear_y;
@@ -519,38 +494,11 @@ Vec3x4 region2_sheet4(Pack4 x, Pack4 y, Pack4 z, Pack4 xi) {
   return {bx, by, bz};
 }
 
-// region2_field: the representations each evaluated once for the lanes
-// whose band uses it, each lane weighted as its band weights them.
+// region2_field: the source of region2_terms.hpp (each representation
+// evaluated once for the lanes whose band uses it) and the shield.
 Vec3x4 region2_4(const Tilt& tilt, Pack4 x, Pack4 y, Pack4 z) {
-  using namespace r2c;
   const double cps = tilt.cps, sps = tilt.sps;
-  const Pack4 xs = x * cps - z * sps;
-  const Pack4 zs = z * cps + x * sps;
-  const Pack4 xi = region2_xi_of(xs, y, zs);
-  const Mask4 outer = xi < -(kDa + kDb);
-  const Mask4 outer_blend = !outer && xi < -kDa + kDb;
-  const Mask4 sheet = !outer && !outer_blend && xi < kDa - kDb;
-  const Mask4 inner_blend = !outer && !outer_blend && !sheet && xi < kDa + kDb;
-  const Mask4 inner = !outer && !outer_blend && !sheet && !inner_blend;
-
-  Vec3x4 o = zero3x4(), s = zero3x4(), in = zero3x4();
-  if (any(outer || outer_blend)) o = region2_outer4(xs, y, zs);
-  if (any(outer_blend || sheet || inner_blend)) s = region2_sheet4(xs, y, zs, xi);
-  if (any(inner_blend || inner)) in = region2_inner4(xs, y, zs);
-
-  Vec3x4 b = kNorm * in;                       // inner
-  b = select(outer, kNorm * o, b);
-  b = select(sheet, kNorm * s, b);
-  if (any(outer_blend)) {
-    const Pack4 ws = kNorm * blend_step_of(xi, -kDa, kDb, kBlendK);
-    b = select(outer_blend, (kNorm - ws) * o + ws * s, b);
-  }
-  if (any(inner_blend)) {
-    const Pack4 wi = kNorm * blend_step_of(xi, kDa, kDb, kBlendK);
-    b = select(inner_blend, wi * in + (kNorm - wi) * s, b);
-  }
-  const Vec3x4 source{b.x * cps + b.z * sps, b.y, b.z * cps - b.x * sps};
-  return box_sum4(cps, sps, x, y, z, region2_box_lanes) + source;
+  return box_sum4(cps, sps, x, y, z, region2_box_lanes) + region2_source_of(x, y, z, cps, sps);
 }
 
 // ---------------------------------------------------------------------------
