@@ -173,10 +173,10 @@ Vec3 box_sum(double cps, double sps, double x, double y, double z, const BoxShie
     const Pack2 cyi = Pack2::load(cy[i]), syi = Pack2::load(sy[i]), pqi = Pack2::load(t.pq[i]);
     for (int k = 0; k < N; ++k) {
       const int m = i * N + k;
-      const Pack2 ek = Pack2::load(e[m]);
-      const Pack2 hx = fx * Pack2::load(t.g[m]) * ek * cyi * Pack2::load(za[k]);
-      const Pack2 hy = fy * ek / pqi * syi * Pack2::load(za[k]);
-      const Pack2 hz = fz * ek / Pack2::load(t.rs[k]) * cyi * Pack2::load(zb[k]);
+      const Components<Pack2> h = box_harmonic_term(fx, fy, fz, Pack2::load(t.g[m]), pqi, Pack2::load(t.rs[k]),
+                                                    Pack2::load(e[m]), cyi, syi, Pack2::load(za[k]),
+                                                    Pack2::load(zb[k]));
+      const Pack2 hx = h.x, hy = h.y, hz = h.z;
       const Pack2 a1 = Pack2::load(t.a1[m]), a2 = Pack2::load(t.a2[m]);
       (a1 * hx).store(p1[0][m]);
       (a1 * hy).store(p1[1][m]);

@@ -115,10 +115,9 @@ Vec3x4 box_sum4(double cps, double sps, Pack4 x, Pack4 y, Pack4 z, const BoxShie
     for (int i = 0; i < N; ++i) {
       for (int k = 0; k < N; ++k) {
         const int m = i * N + k;
-        const Pack4 ek = e[j][m];
-        const Pack4 hx = fx[j] * t.g[m][j] * ek * cy[j][i] * za[j][k];
-        const Pack4 hy = fy[j] * ek / t.pq[i][j] * sy[j][i] * za[j][k];
-        const Pack4 hz = fz[j] * ek / t.rs[k][j] * cy[j][i] * zb[j][k];
+        const Vec3x4 h = box_harmonic_term(fx[j], fy[j], fz[j], t.g[m][j], t.pq[i][j], t.rs[k][j], e[j][m],
+                                           cy[j][i], sy[j][i], za[j][k], zb[j][k]);
+        const Pack4 hx = h.x, hy = h.y, hz = h.z;
         const double a1 = t.a1[m][j], a2 = t.a2[m][j];
         b.x = b.x + a1 * hx;
         b.y = b.y + a1 * hy;
