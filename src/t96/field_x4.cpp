@@ -41,7 +41,7 @@
 #include "t96/tables/region1.hpp"
 #include "t96/tables/region2.hpp"
 
-namespace qeb2g::t96 {
+namespace qeb2g::t96::avx {
 namespace {
 
 // ---------------------------------------------------------------------------
@@ -556,11 +556,11 @@ void t96_points_x4(const DriverSetup& s, const float xf[4], const float yf[4], c
   }
 }
 
-}  // namespace qeb2g::t96
+}  // namespace qeb2g::t96::avx
 
 #else
 
-namespace qeb2g::t96 {
+namespace qeb2g::t96::avx {
 
 // Never called (x4_available() is false in such a build); the scalar code.
 void t96_points_x4(const DriverSetup& s, const float x[4], const float y[4], const float z[4],
@@ -568,6 +568,6 @@ void t96_points_x4(const DriverSetup& s, const float x[4], const float y[4], con
   for (int i = 0; i < 4; ++i) t96_point_checked(s, x[i], y[i], z[i], bx[i], by[i], bz[i]);
 }
 
-}  // namespace qeb2g::t96
+}  // namespace qeb2g::t96::avx
 
 #endif
