@@ -377,86 +377,11 @@ Vec3x4 plasma_sheet4(Pack4 x, Pack4 y, Pack4 z, const Tilt& tilt) {
   return expand4(tables::region1_c2, K, 79);
 }
 
-// Where each point lies relative to the oval (region1.cpp, place).
-struct Placement4 {
-  Mask4 high, sheet, north, south;  // the four regions
-  Pack4 r, r3, phia, hs, hc, theta_n, theta_s;
-};
-
-Placement4 place4(const Tilt& tilt, Pack4 x, Pack4 y, Pack4 z) {
-  using namespace r1c;
-  Placement4 p;
-  const Pack4 r2 = x * x + y * y + z * z;
-  p.r = sqrt(r2);
-  p.r3 = p.r * r2;
-  const Turn<Pack4> h = hinge_turn(tilt.sps, p.r, hinge_profile(p.r), region1_loop_sites().qn);
-  p.hs = h.s;
-  p.hc = h.c;
-  const Pack4 xa = x * h.c - z * h.s;
-  const Pack4 za = x * h.s + z * h.c;
-  const Pack4 phi = vm::atan2(y, xa);
-  const Pack4 thetaa = vm::atan2(sqrt(xa * xa + y * y), za);
-  p.phia = select(xa == Pack4(0.0) && y == Pack4(0.0), 0.0, phi);
-  const Pack4 st = vm::sin(thetaa);
-  const Pack4 sp = vm::sin(p.phia / 2.0);
-  const Pack4 f = st / vm::pow(p.r3 + pow6(st) * (1.0 - p.r3), Pack4(kMapExponent));
-  Pack4 theta0 = vm::asin(f);
-  theta0 = select(thetaa > kHalfPi, kPi - theta0, theta0);
-  const double tn = (90.0 - kNoonLat) * kDegree;
-  const double ts = kPi - tn;
-  const double dt = (kNoonLat - kMidnightLat) * kDegree;
-  const Pack4 shift = dt * (sp * sp);
-  p.theta_n = tn + shift;
-  p.theta_s = ts - shift;
-  p.high = theta0 < p.theta_n - kDelta || theta0 > p.theta_s + kDelta;
-  p.sheet = !p.high && (p.theta_n + kDelta < theta0 && theta0 < p.theta_s - kDelta);
-  p.north = !p.high && !p.sheet && (p.theta_n - kDelta <= theta0 && theta0 <= p.theta_n + kDelta);
-  p.south = !p.high && !p.sheet && !p.north;
-  return p;
-}
-
-Vec3x4 edge_point4(const Placement4& p, Pack4 t, Mask4 north) {
-  using namespace r1c;
-  const Pack4 se = sqrt(p.r) / vm::pow(p.r3 + 1.0 / pow6(vm::sin(t)) - 1.0, Pack4(kMapExponent));
-  const Pack4 root = sqrt(1.0 - se * se);
-  const Pack4 ce = select(north, root, -root);
-  Pack4 sp, cp;
-  vm::sin_cos(p.phia, &sp, &cp);
-  const Pack4 xa = p.r * se * cp;
-  const Pack4 ya = p.r * se * sp;
-  const Pack4 za = p.r * ce;
-  return {xa * p.hc + za * p.hs, ya, -xa * p.hs + za * p.hc};
-}
-
-Pack4 distance4(const Vec3x4& a, const Vec3x4& b) {
-  const Pack4 dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-  return sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-// region1_field: each expansion evaluated once for the lanes that need it,
-// at the point itself or, in the zones, at the zone's edge point on its side.
+// region1_field: the source of region1_terms.hpp and the shield.
 Vec3x4 region1_4(const Tilt& tilt, Pack4 x, Pack4 y, Pack4 z) {
-  using namespace r1c;
-  const Placement4 p = place4(tilt, x, y, z);
-  const Mask4 zone = p.north || p.south;
-  const Vec3x4 pt{x, y, z};
-  Vec3x4 at_high = pt, at_sheet = pt, p1 = pt, p2 = pt;
-  if (any(zone)) {
-    const Pack4 theta_o = select(p.north, p.theta_n, p.theta_s);
-    p1 = edge_point4(p, theta_o - kDelta, p.north);
-    p2 = edge_point4(p, theta_o + kDelta, p.north);
-    at_high = select(p.north, p1, select(p.south, p2, pt));
-    at_sheet = select(p.north, p2, select(p.south, p1, pt));
-  }
-  Vec3x4 bh = zero3x4(), bs = zero3x4();
-  if (any(p.high || zone)) bh = high_latitude4(at_high.x, at_high.y, at_high.z, tilt.sps);
-  if (any(p.sheet || zone)) bs = plasma_sheet4(at_sheet.x, at_sheet.y, at_sheet.z, tilt);
-  Vec3x4 b = select(p.high, bh, bs);
-  if (any(zone)) {
-    const Vec3x4 b1 = select(p.north, bh, bs), b2 = select(p.north, bs, bh);
-    const Pack4 frac = distance4(pt, p1) / distance4(p2, p1);
-    b = select(zone, (1.0 - frac) * b1 + frac * b2, b);
-  }
+  const Vec3x4 b = region1_source_of<Vec3x4>(
+      tilt, x, y, z, [&](const Vec3x4& q) { return high_latitude4(q.x, q.y, q.z, tilt.sps); },
+      [&](const Vec3x4& q) { return plasma_sheet4(q.x, q.y, q.z, tilt); });
   return b + box_sum4(tilt.cps, tilt.sps, x, y, z, region1_box_lanes);
 }
 
