@@ -73,15 +73,10 @@ Vec3 crossed_loops_field(double x, double y, double z, double xc, double a, doub
 }
 
 Vec3 crossed_loops_field(double x, double y, double z, const CrossedLoops& c) {
-  const double xc = c.xc, a = c.a, ca = c.ca, sa = c.sa;
-  const double y1 = y * ca - z * sa;
-  const double z1 = y * sa + z * ca;
-  const double y2 = y * ca + z * sa;
-  const double z2 = -y * sa + z * ca;
+  const CrossedFrames<double> f = crossed_frames(y, z, c.ca, c.sa);
   // The two loops in the two lanes.
-  const Vec3x2 w = loop_field(Pack2(x - xc), Pack2::of(y1, y2), Pack2::of(z1, z2), Pack2(a));
-  const Vec3 u = lane0(w), v = lane1(w);
-  return {u.x + v.x, (u.y + v.y) * ca + (u.z - v.z) * sa, -(u.y - v.y) * sa + (u.z + v.z) * ca};
+  const Vec3x2 w = loop_field(Pack2(x - c.xc), Pack2::of(f.y1, f.y2), Pack2::of(f.z1, f.z2), Pack2(c.a));
+  return crossed_sum(lane0(w), lane1(w), c.ca, c.sa);
 }
 
 Vec3 four_loops_field(double x, double y, double z, double xc, double yc, double zc, double a,

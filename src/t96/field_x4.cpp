@@ -58,14 +58,9 @@ Vec3x4 loop_field(Pack4 x, Pack4 y, Pack4 z, Pack4 a) {
 }
 
 Vec3x4 crossed_loops_field(Pack4 x, Pack4 y, Pack4 z, const CrossedLoops& c) {
-  const double ca = c.ca, sa = c.sa;
-  const Pack4 y1 = y * ca - z * sa;
-  const Pack4 z1 = y * sa + z * ca;
-  const Pack4 y2 = y * ca + z * sa;
-  const Pack4 z2 = -y * sa + z * ca;
+  const CrossedFrames<Pack4> f = crossed_frames(y, z, c.ca, c.sa);
   const Pack4 dx = x - c.xc, a(c.a);
-  const Vec3x4 u = loop_field(dx, y1, z1, a), v = loop_field(dx, y2, z2, a);
-  return {u.x + v.x, (u.y + v.y) * ca + (u.z - v.z) * sa, -(u.y - v.y) * sa + (u.z + v.z) * ca};
+  return crossed_sum(loop_field(dx, f.y1, f.z1, a), loop_field(dx, f.y2, f.z2, a), c.ca, c.sa);
 }
 
 // One loop of four_loops_field in the frame of the first loop (cp, sp with
@@ -274,13 +269,11 @@ Vec3x4 interconnection4(Pack4 x, Pack4 y, Pack4 z) {
     for (int k = 0; k < 3; ++k) {
       const Pack4 sq = sqrt(Pack4(rp[i] * rp[i] + rr[k] * rr[k]));
       const Pack4 e = vm::exp(x * sq);
-      const Pack4 hx = -sq * e * cy[i] * sz[k];
-      const Pack4 hy = rp[i] * e * sy[i] * sz[k];
-      const Pack4 hz = -rr[k] * e * cy[i] * cz[k];
+      const Vec3x4 h = interconnection_term(sq, rp[i], rr[k], e, cy[i], sy[i], cz[k], sz[k]);
       const double al = A[l++];
-      b.x = b.x + al * hx;
-      b.y = b.y + al * hy;
-      b.z = b.z + al * hz;
+      b.x = b.x + al * h.x;
+      b.y = b.y + al * h.y;
+      b.z = b.z + al * h.z;
     }
   }
   return b;
