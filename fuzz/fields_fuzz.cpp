@@ -291,7 +291,7 @@ void op_fresh_against_refilled(ByteReader& in, bool compact) {
   if (model < 2) {
     const TiltArgs a = read_tilt_args(in, compact);
     if (!in.ok()) return;
-    const TiltModel m = model == 0 ? mag::t87_field : mag::t89_field;
+    const TiltModel m = model == 0 ? TiltModel{mag::t87_field} : TiltModel{mag::t89_field};
     const Field fresh = pure_tilt(model == 0, a.pos, a.level, a.sps, a.cps);
     tilt_field(m, a.pos, far_level(a.level), a.sps, a.cps);
     const Field refilled = tilt_field(m, a.pos, a.level, a.sps, a.cps);
