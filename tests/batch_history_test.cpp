@@ -85,29 +85,47 @@ TEST(History, FieldAndBatchesGiveAFreshThreadsBits) {
   double b[3];
   float bf[3];
   // Each history leaves the thread's caches holding values that would
-  // answer for the evaluations' inputs (within the caches' tolerances).
+  // answer for the evaluations' inputs (within the caches' tolerances): a
+  // call far away first, so that the cache refills at the nearby value.
   struct History {
     const char* label;
     std::function<void()> run;
   };
   const History histories[] = {
       {"nothing", [] {}},
-      {"1987 level 2.04", [&] { mag::t87_field(at, 2.04, sps, cps, b); }},
-      {"1987 sources at 1.96", [&] {
+      {"1987 level 2.04",
+       [&] {
+         mag::t87_field(at, 4.0, sps, cps, b);
+         mag::t87_field(at, 2.04, sps, cps, b);
+       }},
+      {"1987 sources at 1.96, 1.97, 2.05",
+       [&] {
+         mag::t87_field(at, 0.0, sps, cps, b);
          mag::t87_ring(at, b, sps, cps, 1.96);
          mag::t87_tail(at, b, sps, cps, 1.97);
          mag::t87_closure(at, b, sps, cps, 2.05);
        }},
-      {"1989 level 2.09", [&] { mag::t89_field(at, 2.09, sps, cps, b); }},
+      {"1989 level 2.09",
+       [&] {
+         mag::t89_field(at, 4.0, sps, cps, b);
+         mag::t89_field(at, 2.09, sps, cps, b);
+       }},
       {"1989 level 1.91, then a NaN level",
        [&] {
+         mag::t89_field(at, 0.5, sps, cps, b);
          mag::t89_field(at, 1.91, sps, cps, b);
          mag::t89_field(at, NAN, sps, cps, b);
        }},
       {"1996 outside, tilt 4e-6 away",
-       [&] { t96::t96_call(outside, tilt + 4e-6f, 2.0f, -20.0f, 2.0f, -4.0f, bf); }},
+       [&] {
+         t96::t96_call(outside, tilt + 0.5f, 2.0f, -20.0f, 2.0f, -4.0f, bf);
+         t96::t96_call(outside, tilt + 4e-6f, 2.0f, -20.0f, 2.0f, -4.0f, bf);
+       }},
       {"1996 dipole, tilt 9e-6 away",
-       [&] { t96::dipole_field(tilt - 9e-6f, 1.0f, 2.0f, 3.0f, bf[0], bf[1], bf[2]); }},
+       [&] {
+         t96::dipole_field(tilt - 0.5f, 1.0f, 2.0f, 3.0f, bf[0], bf[1], bf[2]);
+         t96::dipole_field(tilt - 9e-6f, 1.0f, 2.0f, 3.0f, bf[0], bf[1], bf[2]);
+       }},
       {"1996 other parameters, inside and outside",
        [&] {
          t96::t96_call(inside, tilt, 7.5f, -120.0f, -6.0f, 9.0f, bf);
