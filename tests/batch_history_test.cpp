@@ -91,13 +91,17 @@ TEST(History, FieldAndBatchesGiveAFreshThreadsBits) {
     const char* label;
     std::function<void()> run;
   };
+  // A level model's cache refilled far away, then at `level`.
+  const auto levels = [&](int (*model)(const double[3], double, double, double, double[3]), double far,
+                          double level) {
+    return [=, &b] {
+      model(at, far, sps, cps, b);
+      model(at, level, sps, cps, b);
+    };
+  };
   const History histories[] = {
       {"nothing", [] {}},
-      {"1987 level 2.04",
-       [&] {
-         mag::t87_field(at, 4.0, sps, cps, b);
-         mag::t87_field(at, 2.04, sps, cps, b);
-       }},
+      {"1987 level 2.04", levels(mag::t87_field, 4.0, 2.04)},
       {"1987 sources at 1.96, 1.97, 2.05",
        [&] {
          mag::t87_field(at, 0.0, sps, cps, b);
@@ -105,15 +109,10 @@ TEST(History, FieldAndBatchesGiveAFreshThreadsBits) {
          mag::t87_tail(at, b, sps, cps, 1.97);
          mag::t87_closure(at, b, sps, cps, 2.05);
        }},
-      {"1989 level 2.09",
-       [&] {
-         mag::t89_field(at, 4.0, sps, cps, b);
-         mag::t89_field(at, 2.09, sps, cps, b);
-       }},
+      {"1989 level 2.09", levels(mag::t89_field, 4.0, 2.09)},
       {"1989 level 1.91, then a NaN level",
        [&] {
-         mag::t89_field(at, 0.5, sps, cps, b);
-         mag::t89_field(at, 1.91, sps, cps, b);
+         levels(mag::t89_field, 0.5, 1.91)();
          mag::t89_field(at, NAN, sps, cps, b);
        }},
       {"1996 outside, tilt 4e-6 away",
