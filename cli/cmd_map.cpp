@@ -128,7 +128,7 @@ std::vector<MapLine> traced_lines(std::string_view list, const ModelSetup& setup
   if (opt.stop_at_magnetopause) opt.magnetopause_pdyn = setup.pdyn;
   // The 1996 model's values are single precision: the crossing's search (not
   // drawn) stops at their rounding, as for field::Field.
-  const trace::FieldFn field{&setup, total_field, nullptr, setup.model == Model::t96 ? 1e-7 : 0.0};
+  const trace::FieldFn field{&setup, total_field, setup.model == Model::t96 ? 1e-7 : 0.0};
   std::vector<trace::Vec3> points;
   while (!list.empty()) {
     const auto comma = list.find(',');

@@ -19,12 +19,13 @@
 //               no cache touched; in its physical range (see t96_in_box) a
 //               finite field; t96_call is t96_field of the same block.
 //   dipole      a non-finite tilt gives NaN and leaves the cache alone.
-//   caches      a call on load-time caches equals the same call after the
-//               caches were filled elsewhere and refilled.
-//   batch       results equal scalar calls made from load-time caches.
+//   caches      the pure evaluation (a level's coefficients, the 1996
+//               model's setup, made for the call) equals the host's call
+//               after its caches were filled elsewhere and refilled.
+//   batch       results equal the pure evaluation.
 //   every input ends with fixed calls that must give, bit for bit, what they
 //               gave on the fresh thread at start-up: after a call that
-//               forces each cache to refill, and after the resets.
+//               forces each cache to refill, and from the pure evaluation.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -32,12 +33,12 @@
 #include <type_traits>
 
 #include "byte_reader.hpp"
-#include "mag/caches.hpp"
+#include "mag/levels.hpp"
 #include "qeb2g/batch.hpp"
 #include "qeb2g/t87.hpp"
 #include "qeb2g/t89.hpp"
 #include "qeb2g/t96.hpp"
-#include "t96/caches.hpp"
+#include "t96/driver.hpp"
 
 namespace {
 
@@ -171,6 +172,32 @@ FieldF dipole_at(float tilt, const float pos[3]) {
   return f;
 }
 
+// The pure evaluations: what a thread's first call gives.
+Field pure_tilt(bool t87, const double pos[3], double level, double sps, double cps) {
+  Field f{};
+  if (t87) {
+    mag::t87_field(mag::t87_level(level), pos, sps, cps, f.b);
+  } else {
+    mag::t89_field(mag::t89_level(level), pos, sps, cps, f.b);
+  }
+  return f;
+}
+
+FieldF pure_t96(const T96Args& a) {
+  FieldF f{{NAN, NAN, NAN}};
+  if (t96::t96_inputs_valid(a.p, a.tilt))
+    t96::t96_point_checked(t96::driver_setup(a.p, a.tilt), a.pos[0], a.pos[1], a.pos[2], f.b[0],
+                           f.b[1], f.b[2]);
+  return f;
+}
+
+FieldF pure_dipole(float tilt, const float pos[3]) {
+  FieldF f{{NAN, NAN, NAN}};
+  if (std::isfinite(tilt))
+    t96::dipole_field_of(t96::dipole_tilt(tilt), pos[0], pos[1], pos[2], f.b[0], f.b[1], f.b[2]);
+  return f;
+}
+
 // A fixed point and level at which to look at a level cache.
 constexpr double kProbePos[3] = {-7.0, 2.0, 1.5};
 constexpr double kProbeLevel = 2.5;
@@ -264,9 +291,8 @@ void op_fresh_against_refilled(ByteReader& in, bool compact) {
   if (model < 2) {
     const TiltArgs a = read_tilt_args(in, compact);
     if (!in.ok()) return;
-    const TiltModel m = model == 0 ? mag::t87_field : mag::t89_field;
-    model == 0 ? mag::t87_reset_caches() : mag::t89_reset_caches();
-    const Field fresh = tilt_field(m, a.pos, a.level, a.sps, a.cps);
+    const TiltModel m = model == 0 ? TiltModel{mag::t87_field} : TiltModel{mag::t89_field};
+    const Field fresh = pure_tilt(model == 0, a.pos, a.level, a.sps, a.cps);
     tilt_field(m, a.pos, far_level(a.level), a.sps, a.cps);
     const Field refilled = tilt_field(m, a.pos, a.level, a.sps, a.cps);
     require(same3(fresh.b, refilled.b), "1987/1989: the first call fills the level cache");
@@ -274,9 +300,8 @@ void op_fresh_against_refilled(ByteReader& in, bool compact) {
   }
   const T96Args a = read_t96_args(in, compact);
   if (!in.ok()) return;
-  t96::t96_reset_caches();
-  const FieldF fresh = t96_at(a);
-  const FieldF fresh_dipole = dipole_at(a.tilt, a.pos);
+  const FieldF fresh = pure_t96(a);
+  const FieldF fresh_dipole = pure_dipole(a.tilt, a.pos);
   T96Args far = a;
   far.tilt = far_tilt(a.tilt);
   t96_at(far);
@@ -288,8 +313,7 @@ void op_fresh_against_refilled(ByteReader& in, bool compact) {
 }
 
 // ---------------------------------------------------------------------------
-// Batches: 1 to 4 points on 1 to 4 threads against scalar calls made from
-// load-time caches.
+// Batches: 1 to 4 points on 1 to 4 threads against the pure evaluation.
 
 // The first point's coordinates are those of the call's arguments `a`; the
 // others follow in the input.
@@ -315,11 +339,9 @@ void op_batch(ByteReader& in, bool compact) {
     const int rc = model == 0 ? batch::t87_field(p, a.level, a.sps, a.cps, {b, n}, threads)
                               : batch::t89_field(p, a.level, a.sps, a.cps, {b, n}, threads);
     if (!fuzz::batch_ran(rc)) return;
-    const TiltModel m = model == 0 ? mag::t87_field : mag::t89_field;
-    model == 0 ? mag::t87_reset_caches() : mag::t89_reset_caches();
     for (std::size_t i = 0; i < n; ++i) {
-      const Field f = tilt_field(m, pos[i].data(), a.level, a.sps, a.cps);
-      require(same3(f.b, b[i].data()), "batch 1987/1989 equals scalar calls from load-time caches");
+      const Field f = pure_tilt(model == 0, pos[i].data(), a.level, a.sps, a.cps);
+      require(same3(f.b, b[i].data()), "batch 1987/1989 equals the pure evaluation");
     }
     return;
   }
@@ -328,12 +350,11 @@ void op_batch(ByteReader& in, bool compact) {
   read_batch_points(in, compact, a, pos, n);
   if (!in.ok()) return;
   if (!fuzz::batch_ran(batch::t96_field({pos, n}, a.tilt, a.p, {b, n}, threads))) return;
-  t96::t96_reset_caches();
   for (std::size_t i = 0; i < n; ++i) {
     T96Args at = a;
     for (int k = 0; k < 3; ++k) at.pos[k] = pos[i][k];
-    const FieldF f = t96_at(at);
-    require(same3(f.b, b[i].data()), "batch 1996 equals scalar calls from load-time caches");
+    const FieldF f = pure_t96(at);
+    require(same3(f.b, b[i].data()), "batch 1996 equals the pure evaluation");
   }
 }
 
@@ -351,9 +372,17 @@ struct Reference {
   FieldF inside, layer, dipole;
 };
 
-Reference reference_calls() {
+Reference reference_calls(bool pure) {
   const double sps = std::sin(0.3), cps = std::cos(0.3);
   Reference r{};
+  if (pure) {
+    r.t87 = pure_tilt(true, kRefPos, kRefLevel, sps, cps);
+    r.t89 = pure_tilt(false, kRefPos, kRefLevel, sps, cps);
+    r.inside = pure_t96(kRefInside);
+    r.layer = pure_t96(kRefLayer);
+    r.dipole = pure_dipole(kRefInside.tilt, kRefInside.pos);
+    return r;
+  }
   r.t87 = tilt_field(mag::t87_field, kRefPos, kRefLevel, sps, cps);
   r.t89 = tilt_field(mag::t89_field, kRefPos, kRefLevel, sps, cps);
   r.inside = t96_at(kRefInside);
@@ -362,8 +391,8 @@ Reference reference_calls() {
   return r;
 }
 
-void require_reference(const Reference& want, const char* what) {
-  const Reference got = reference_calls();
+void require_reference(const Reference& want, bool pure, const char* what) {
+  const Reference got = reference_calls(pure);
   require(same3(got.t87.b, want.t87.b) && same3(got.t89.b, want.t89.b) &&
               same3(got.inside.b, want.inside.b) && same3(got.layer.b, want.layer.b) &&
               same3(got.dipole.b, want.dipole.b),
@@ -385,7 +414,7 @@ void fill_far() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // On the first input the thread's caches are still at their load-time values.
-  static const Reference reference = reference_calls();
+  static const Reference reference = reference_calls(false);
 
   fuzz::for_each_record(data, size, [](int selector, ByteReader& in, bool compact) {
     switch (selector % 8) {
@@ -401,10 +430,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   });
 
   fill_far();
-  require_reference(reference, "after any history, a refilled cache gives the fresh value");
-  mag::t87_reset_caches();
-  mag::t89_reset_caches();
-  t96::t96_reset_caches();
-  require_reference(reference, "after the resets, the fresh value");
+  require_reference(reference, false, "after any history, a refilled cache gives the fresh value");
+  require_reference(reference, true, "after any history, the pure evaluation gives the fresh value");
   return 0;
 }

@@ -168,7 +168,7 @@ TEST_F(T96FourLanes, GroupsEqualSinglePoints) {
     for (std::size_t i = shift; i + 4 <= pts.size(); i += 4) {
       float x[4], y[4], z[4], b4[3][4];
       for (int l = 0; l < 4; ++l) x[l] = pts[i + l][0], y[l] = pts[i + l][1], z[l] = pts[i + l][2];
-      t96::t96_points_x4(s, x, y, z, b4[0], b4[1], b4[2]);
+      t96::avx::t96_points_x4(s, x, y, z, b4[0], b4[1], b4[2]);
       for (int l = 0; l < 4; ++l) {
         float b[3];
         t96::t96_field(c.params, c.tilt, x[l], y[l], z[l], b[0], b[1], b[2]);

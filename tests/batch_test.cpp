@@ -15,13 +15,11 @@
 #include <gtest/gtest.h>
 
 #include "exec/pool.hpp"
-#include "mag/caches.hpp"
 #include "qeb2g/batch.hpp"
 #include "qeb2g/orbit.hpp"
 #include "qeb2g/t87.hpp"
 #include "qeb2g/t89.hpp"
 #include "qeb2g/t96.hpp"
-#include "t96/caches.hpp"
 
 namespace qeb2g::batch {
 namespace {
@@ -133,11 +131,8 @@ TEST(Batch, Nsgp4EqualsScalarCalls) {
   }
 }
 
-// The pool runs prepare on the very thread that then evaluates the range,
-// before it, for every range; the caller only waits.
-thread_local int prepared_ranges = -1;
-
-TEST(BatchPool, PreparesEveryRangeOnItsWorker) {
+// The pool runs every range on one of its workers; the caller only waits.
+TEST(BatchPool, EveryRangeRunsOnAWorker) {
   const std::size_t n = 1000;
   std::vector<int> seen(n, -2);
   const std::thread::id caller = std::this_thread::get_id();
@@ -147,12 +142,11 @@ TEST(BatchPool, PreparesEveryRangeOnItsWorker) {
   } context{&seen, caller};
   for (int threads : {1, 5, 16}) {
     ASSERT_EQ(exec::run(
-                  n, threads, [] { prepared_ranges = 0; },
+                  n, threads,
                   [](const void* c, std::size_t begin, std::size_t end) {
                     const auto& ctx = *static_cast<const Context*>(c);
-                    const int mark = std::this_thread::get_id() == ctx.caller ? -3 : prepared_ranges;
+                    const int mark = std::this_thread::get_id() == ctx.caller ? -3 : 0;
                     for (std::size_t i = begin; i < end; ++i) (*ctx.seen)[i] = mark;
-                    prepared_ranges = 1;  // a later range without prepare would show 1
                   },
                   &context),
               0);
@@ -175,7 +169,7 @@ TEST(BatchPool, ChunksOfTheSizeOfNEachTakenOnce) {
         std::vector<std::atomic<int>>* starts;
       } context{&count, &starts};
       ASSERT_EQ(exec::run(
-                    n, threads, nullptr,
+                    n, threads,
                     [](const void* c, std::size_t begin, std::size_t end) {
                       const auto& ctx = *static_cast<const Context*>(c);
                       ++(*ctx.starts)[begin];
@@ -190,38 +184,6 @@ TEST(BatchPool, ChunksOfTheSizeOfNEachTakenOnce) {
       }
     }
   }
-}
-
-// The resets give a thread exactly a fresh thread's caches.
-TEST(BatchPool, ResetsRestoreLoadTimeCaches) {
-  const double pos[3] = {-10, 3, 2}, sps = std::sin(0.2), cps = std::cos(0.2);
-  Vec3 fresh87, fresh89, got;
-  on_fresh_thread([&] {
-    mag::t87_field(pos, 2.04, sps, cps, fresh87.data());
-    mag::t89_field(pos, 2.04, sps, cps, fresh89.data());
-  });
-  on_fresh_thread([&] {
-    mag::t87_field(pos, 2.0, sps, cps, got.data());
-    mag::t87_reset_caches();
-    mag::t87_field(pos, 2.04, sps, cps, got.data());
-    EXPECT_TRUE(same_bits(got.data(), fresh87.data(), sizeof got));
-    mag::t89_field(pos, 2.0, sps, cps, got.data());
-    mag::t89_reset_caches();
-    mag::t89_field(pos, 2.04, sps, cps, got.data());
-    EXPECT_TRUE(same_bits(got.data(), fresh89.data(), sizeof got));
-  });
-  const float outside[3] = {15, 0, 3};
-  float fresh96[3], b96[3];
-  on_fresh_thread([&] { t96::t96_call(outside, 0.2f, 2.5f, -30, 2, -3, fresh96); });
-  on_fresh_thread([&] {
-    t96::t96_call(outside, 0.2f + 1e-6f, 2.5f, -30, 2, -3, b96);
-    t96::t96_call(outside, 0.2f, 2.5f, -30, 2, -3, b96);
-    ASSERT_FALSE(same_bits(b96, fresh96, sizeof b96)) << "the dipole cache must matter";
-    t96::t96_call(outside, 0.2f + 1e-6f, 2.5f, -30, 2, -3, b96);
-    t96::t96_reset_caches();
-    t96::t96_call(outside, 0.2f, 2.5f, -30, 2, -3, b96);
-    EXPECT_TRUE(same_bits(b96, fresh96, sizeof b96));
-  });
 }
 
 TEST(BatchPool, ThreadCountsOfTheFrontEnds) {
@@ -260,7 +222,7 @@ struct SlowChunks {
 TEST(BatchPool, NoMoreWorkersThanThePoolSize) {
   SlowChunks chunks;
   const std::size_t n = 200 * exec::max_chunk;
-  ASSERT_EQ(exec::run(n, 1000, nullptr, &SlowChunks::body, &chunks), 0);
+  ASSERT_EQ(exec::run(n, 1000, &SlowChunks::body, &chunks), 0);
   EXPECT_EQ(chunks.evaluated, n);
   EXPECT_LE(chunks.threads.size(), static_cast<std::size_t>(pool_size()));
 }
@@ -280,7 +242,7 @@ TEST(BatchPool, StopsWhenTheCallerAsks) {
     SlowChunks chunks;
     Asked asked{0, stop};
     const exec::Stop request{requested, &asked, 1};
-    EXPECT_EQ(exec::run(n, 2, nullptr, &SlowChunks::body, &chunks, &request), stop ? 1 : 0);
+    EXPECT_EQ(exec::run(n, 2, &SlowChunks::body, &chunks, &request), stop ? 1 : 0);
     EXPECT_GE(asked.calls, 1);
     if (stop) {
       EXPECT_EQ(asked.calls, 1);

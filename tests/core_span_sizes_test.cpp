@@ -73,7 +73,7 @@ TEST(SpanSizes, EveryBatchRefusesAShortSpanWithMinusOne) {
   orbit::Sgp({0.00002182, 0, -1.1606e-5, 51.6416, 247.4627, 0.0006703, 130.5360, 325.0288,
               15.72125391},
              state);
-  const trace::FieldFn fn{nullptr, dipole, nullptr};
+  const trace::FieldFn fn{nullptr, dipole};
   const std::vector<trace::FieldFn> fns(n, fn);
   trace::TraceOptions opt;
   opt.max_steps = 50;

@@ -25,7 +25,7 @@ void t96_vmath_avx4(int f, const double* a, const double* b, double* out) {
 #include "t96/pack4.hpp"
 
 void t96_vmath_pack4(int f, const double* a, const double* b, double* out) {
-  using qeb2g::t96::Pack4;
+  using qeb2g::t96::avx::Pack4;
   namespace vm = qeb2g::t96::vm;
   const Pack4 x = Pack4::load(a), y = Pack4::load(b);
   Pack4 r;
@@ -43,7 +43,7 @@ void t96_vmath_pack4(int f, const double* a, const double* b, double* out) {
 }
 
 void t96_vmath_pack4_sin_cos(const double* a, double* s, double* c) {
-  using qeb2g::t96::Pack4;
+  using qeb2g::t96::avx::Pack4;
   Pack4 sp, cp;
   qeb2g::t96::vm::sin_cos(Pack4::load(a), &sp, &cp);
   sp.store(s);

@@ -6,7 +6,7 @@
 
 #include "qeb2g/t96.hpp"
 #include "qeb2g/trace.hpp"
-#include "t96/caches.hpp"
+#include "t96/driver.hpp"
 
 namespace qeb2g::trace {
 
@@ -24,7 +24,7 @@ struct Dipole {
     const double f = kB0 / (r2 * r2 * std::sqrt(r2));
     for (int i = 0; i < 3; ++i) b[i] = f * (r2 * m[i] - 3 * mx * x[i]);
   }
-  FieldFn fn() const { return {this, field, nullptr}; }
+  FieldFn fn() const { return {this, field}; }
   // Magnetic latitude (rad) and distance of a point.
   void lat_r(const Vec3& x, double& lat, double& r) const {
     const Vec3 m = axis();
@@ -41,20 +41,23 @@ struct Dipole {
   }
 };
 
-// The dipole plus the 1996 model, at one tilt and parameter set.
+// The dipole plus the 1996 model, at one tilt and parameter set: the pure
+// evaluation (t96_field's bits on a fresh thread), its setup made per call.
 struct DipoleT96 {
   Dipole dipole;
   t96::T96Params params;
   static void field(const void* self, const double x[3], double b[3]) {
     const DipoleT96& f = *static_cast<const DipoleT96*>(self);
     Dipole::field(&f.dipole, x, b);
-    float e[3];
-    t96::t96_field(f.params, static_cast<float>(f.dipole.tilt), static_cast<float>(x[0]),
-                   static_cast<float>(x[1]), static_cast<float>(x[2]), e[0], e[1], e[2]);
+    const float tilt = static_cast<float>(f.dipole.tilt);
+    float e[3] = {NAN, NAN, NAN};
+    if (t96::t96_inputs_valid(f.params, tilt))
+      t96::t96_point_checked(t96::driver_setup(f.params, tilt), static_cast<float>(x[0]),
+                             static_cast<float>(x[1]), static_cast<float>(x[2]), e[0], e[1], e[2]);
     for (int i = 0; i < 3; ++i) b[i] += e[i];
   }
   // The 1996 model's single precision: |B| to about 1e-7 of itself.
-  FieldFn fn() const { return {this, field, t96::t96_reset_caches, 1e-7}; }
+  FieldFn fn() const { return {this, field, 1e-7}; }
 };
 
 }  // namespace qeb2g::trace

@@ -4,13 +4,14 @@
 // times), split into contiguous chunks evaluated on worker threads.
 //
 // Results are bit-identical to scalar calls made with the models' caches
-// filled for exactly this batch's level, tilt and parameters: the chunks run
-// on a process-wide pool of persistent worker threads (started on first use,
-// grown to the largest number of chunks asked for, kept until the process
-// ends), and each worker restores its thread_local caches to their load-time
-// values before its chunk, so they fill on its first point.  So a batch never
-// answers from coefficients cached for a nearby level or tilt, and it leaves
-// the caller's own caches untouched.  One batch runs on the pool at a time:
+// filled for exactly this batch's level, tilt and parameters (a thread's
+// first call): a batch makes the level's coefficients, or the 1996 model's
+// setup, once and evaluates every point with that value, reading and writing
+// no per-thread state.  So a batch never answers from coefficients cached
+// for a nearby level or tilt, and it leaves the caller's own caches
+// untouched.  The chunks run on a process-wide pool of persistent worker
+// threads (started on first use, grown to the largest number of chunks
+// asked for, kept until the process ends).  One batch runs on the pool at a time:
 // batches started from several threads at once queue and run one after
 // another.  The calling thread waits for its batch.
 //

@@ -14,13 +14,13 @@
 // qeb2g/frames.hpp at the time, rotated from GEO for the IGRF.
 //
 // A Field is built once per time and parameter set (the IGRF interpolated,
-// the frames and the tilt computed, and the 1996 model's part that depends on
-// its parameters and the tilt alone) and is then immutable: gsm() is const and
-// allocates nothing.  The external models keep per-thread coefficient caches
-// by design (qeb2g/t87.hpp, t89.hpp, t96.hpp), so the same call may answer
-// from coefficients of a nearby level or tilt computed before on that thread;
-// the tracer clears those caches before every trace (fn().prepare), so a
-// trace's result depends on its inputs alone.
+// the frames and the tilt computed, the external model's coefficients of the
+// level, or the 1996 model's part that depends on its parameters and the tilt
+// alone) and is then immutable: gsm() is const, allocates nothing and reads no
+// per-thread state, so its result depends on its inputs alone, whatever the
+// thread computed before.  (The host's entry points qeb2g/t87.hpp, t89.hpp,
+// t96.hpp keep the per-thread caches the models define; a Field never uses
+// them.)
 #pragma once
 
 #include <array>
@@ -87,11 +87,12 @@ class Field {
   igrf::Truncation trace_truncation_;  // igrf_'s, at model_.igrf_trace_bound_nT
   frames::Matrix gsm_to_geo_{}, geo_to_gsm_{};
   double b0_ = 0;  // dipole strength, nT
-  // The 1996 model's part shared by every point of the parameters and tilt
-  // (null when it is not the external model, or its inputs are not valid),
-  // defined where it is used.
-  struct T96Part;
-  std::shared_ptr<const T96Part> t96_;
+  // What the external model derives once from its parameters and the tilt
+  // (a level's coefficients; the 1996 model's setup), shared by every point
+  // and never changed (null without an external model), defined where it
+  // is used.
+  struct ExternalPart;
+  std::shared_ptr<const ExternalPart> external_;
 };
 
 // Where a traced line meets the Earth (or wherever it ended), in the frames

@@ -50,9 +50,9 @@
 // the root tolerance (the relative error of each footprint's 1 / sin^2
 // theta, about the same relative error in L*) and the integration tolerance.
 //
-// Every result depends on its inputs alone: compute() restores the external
-// models' per-thread caches before it starts, and batches are bit-identical
-// to one point at a time on any number of threads.
+// Every result depends on its inputs alone: the field (field::Field) reads
+// no per-thread state, and batches are bit-identical to one point at a time
+// on any number of threads.
 #pragma once
 
 #include <array>

@@ -27,7 +27,10 @@
 //
 // State.  The models keep state between calls only where they define it (the
 // satellite query's working state, the 1987/1989 level caches, the 1996
-// model's parameter block and caches).  Every such block is thread_local: one
+// model's parameter block and caches, kept by the host's entry points
+// t87_field, t89_field, t96_call, t96_field and dipole_field alone; fields,
+// batches and traces evaluate the models without them).  Every such block
+// is thread_local: one
 // thread sees exactly the documented behaviour (a cache, or the satellite
 // query's t = 0 rule, refers to earlier calls on the same thread), and calls on
 // different threads are independent and need no lock.  New state follows the

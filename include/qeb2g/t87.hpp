@@ -17,7 +17,9 @@
 // caches alone. Each source keeps a thread-local cache of its coefficients
 // with the level they were made for (start level -5.0): they are
 // recomputed only when the level moves by more than 0.05 from it, so a
-// level within 0.05 of the stored one gives the stored level's field.
+// level within 0.05 of the stored one gives the stored level's field.  The
+// caches belong to these entry points alone: batches, fields and traces
+// evaluate the model with the coefficients of exactly their level.
 // Return value: always 0.
 #pragma once
 

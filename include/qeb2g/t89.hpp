@@ -25,7 +25,9 @@ namespace qeb2g::mag {
 // cache alone. The coefficients are kept in a thread-local cache with the
 // level they were made for (start level -5.0) and recomputed only when the
 // level moves by more than 0.1 from it, so a level within 0.1 of the stored
-// one gives the stored level's field. exp(x/A20) overflows only at x of
+// one gives the stored level's field.  The cache belongs to this entry
+// point alone: batches, fields and traces evaluate the model with the
+// coefficients of exactly their level. exp(x/A20) overflows only at x of
 // thousands of RE.
 int t89_field(const double pos[3], double level, double sps, double cps, double b[3]);
 

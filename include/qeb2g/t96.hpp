@@ -7,7 +7,9 @@
 //
 // State: the parameter block and the caches of the dipole field, the Region-2
 // tilt and the blending step are thread_local, so one thread sees exactly the
-// model's cache behaviour and threads are independent of one another.
+// model's cache behaviour and threads are independent of one another.  They
+// belong to these entry points alone: the batches, fields and traces
+// evaluate the model without them (a thread's first call's bits).
 //
 // Reference: N. A. Tsyganenko, "Effects of the solar wind conditions on the
 // global magnetospheric configuration as deduced from data-based field

@@ -32,10 +32,8 @@ namespace qeb2g::trace {
 using Vec3 = std::array<double, 3>;
 
 // A magnetic field: evaluate(context, x, b) writes the field b (nT) at the
-// position x (RE).  prepare, when not null, is called on the tracing thread
-// before every trace: it restores per-thread model state (the field models'
-// coefficient caches) to its load-time values, so that a trace's result
-// depends only on its inputs, whatever the thread has computed before.
+// position x (RE).  It must be a pure function of x and the context (no
+// per-thread state), so that a trace's result depends only on its inputs.
 //
 // precision is the relative rounding of |B| the field is computed to (0: that
 // of double precision).  It only bounds the search for the equatorial
@@ -43,7 +41,6 @@ using Vec3 = std::array<double, 3>;
 struct FieldFn {
   const void* context = nullptr;
   void (*evaluate)(const void* context, const double x[3], double b[3]) = nullptr;
-  void (*prepare)() = nullptr;
   double precision = 0;
 };
 

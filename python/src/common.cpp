@@ -196,16 +196,12 @@ thread_local bool waiting_for_pool = false;
 // time they take) and the exception of a signal handler.
 class Rows {
  public:
-  Rows(exec::Prepare prepare, exec::Body body, const void* context)
-      : prepare_(prepare), body_(body), context_(context) {}
+  Rows(exec::Body body, const void* context) : body_(body), context_(context) {}
 
-  // Rows [begin, end) in ranges, each begun with prepare (but the first
-  // when `prepared`), until a handler raised.
-  void ranges(std::size_t begin, std::size_t end, bool prepared) {
+  // Rows [begin, end) in ranges, until a handler raised.
+  void ranges(std::size_t begin, std::size_t end) {
     while (begin < end && !stop_.load(std::memory_order_relaxed)) {
       const std::size_t k = std::min(end - begin, range_rows());
-      if (!prepared && prepare_) prepare_();
-      prepared = false;
       const Clock::time_point start = Clock::now();
       body_(context_, begin, begin + k);
       learn(k, Clock::now() - start);
@@ -219,7 +215,7 @@ class Rows {
     const auto period = std::chrono::milliseconds(check_period_ms);
     for (std::size_t begin = 0; begin < n && !stop_.load(std::memory_order_relaxed);) {
       const std::size_t end = std::min(n, begin + range_rows());
-      ranges(begin, end, false);
+      ranges(begin, end);
       begin = end;
       if (begin < n && Clock::now() - checked >= period) {
         interrupted(this);
@@ -228,9 +224,9 @@ class Rows {
     }
   }
 
-  // A pool chunk (begun with prepare by the pool).
+  // A pool chunk.
   static void chunk(const void* self, std::size_t begin, std::size_t end) {
-    const_cast<Rows*>(static_cast<const Rows*>(self))->ranges(begin, end, true);
+    const_cast<Rows*>(static_cast<const Rows*>(self))->ranges(begin, end);
   }
 
   // Runs Python's signal handlers (the lock taken meanwhile); true once one
@@ -266,7 +262,6 @@ class Rows {
                 std::memory_order_relaxed);
   }
 
-  exec::Prepare prepare_;
   exec::Body body_;
   const void* context_;
   std::atomic<std::size_t> rows_{16};
@@ -278,18 +273,16 @@ class Rows {
 
 namespace detail {
 
-void run_rows(std::size_t n, int threads, exec::Prepare prepare, exec::Body body,
-              const void* context) {
+void run_rows(std::size_t n, int threads, exec::Body body, const void* context) {
   if (n == 0) return;
   const bool main = PyThread_get_thread_ident() == main_thread;
-  Rows rows(prepare, body, context);
+  Rows rows(body, context);
   int status = 0;
   {
     py::gil_scoped_release unlocked;
     if (waiting_for_pool) threads = 1;
     if (n < inline_rows || (threads <= 1 && !main)) {
       // Signals reach the main thread only: another needs no look at them.
-      if (prepare) prepare();
       body(context, 0, n);
     } else if (threads <= 1) {
       rows.on_this_thread(n);
@@ -299,7 +292,7 @@ void run_rows(std::size_t n, int threads, exec::Prepare prepare, exec::Body body
         Waiting() { waiting_for_pool = true; }
         ~Waiting() { waiting_for_pool = false; }
       } waiting;
-      status = exec::run(n, threads, prepare, &Rows::chunk, &rows, main ? &stop : nullptr);
+      status = exec::run(n, threads, &Rows::chunk, &rows, main ? &stop : nullptr);
     }
   }
   rows.raise_kept();

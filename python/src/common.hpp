@@ -90,23 +90,21 @@ int thread_count(int threads);
 
 namespace detail {
 // for_rows over a body(context, begin, end).
-void run_rows(std::size_t n, int threads, exec::Prepare prepare, exec::Body body,
-              const void* context);
+void run_rows(std::size_t n, int threads, exec::Body body, const void* context);
 }  // namespace detail
 
 // Evaluates body(begin, end) over [0, n): on the calling thread when one
 // thread is asked for or the rows are few, else in ranges on the library's worker
-// pool.  The interpreter lock is released meanwhile.  Every range starts with
-// `prepare` (may be null), which restores the models' per-thread caches, so a
-// range answers as a thread started for it would: the results do not depend
-// on where the ranges begin.  On the main thread the work goes in ranges of a
+// pool.  The interpreter lock is released meanwhile.  The body keeps no
+// per-thread state (the models' pure evaluations), so the results do not
+// depend on where the ranges begin.  On the main thread the work goes in ranges of a
 // few milliseconds, and every 50 ms the lock is taken back to run Python's
 // signal handlers; when one raises (KeyboardInterrupt for Ctrl-C) the rows
 // not begun are skipped and its exception is raised.
 template <class F>
-void for_rows(std::size_t n, int threads, exec::Prepare prepare, const F& body) {
+void for_rows(std::size_t n, int threads, const F& body) {
   detail::run_rows(
-      n, threads, prepare,
+      n, threads,
       [](const void* context, std::size_t begin, std::size_t end) {
         (*static_cast<const F*>(context))(begin, end);
       },

@@ -89,7 +89,7 @@ py::tuple shue98_position(const py::object& pos, const py::object& pdyn, const p
                                     : py::array_t<bool>(static_cast<py::ssize_t>(n));
   double *s = standoff.mutable_data(), *r = surface.mutable_data(), *d = distance.mutable_data();
   bool* in = inside.mutable_data();
-  for_rows(n, thread_count(threads), nullptr, [&](std::size_t begin, std::size_t end) {
+  for_rows(n, thread_count(threads), [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       const magnetopause::Position q = magnetopause::shue98_position(cp[i], cz[i], p[i]);
       s[i] = q.standoff;

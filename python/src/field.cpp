@@ -79,7 +79,7 @@ struct FieldInputs {
 // answers as a thread that computed rows of its own inputs only.
 template <class Each>
 void by_field(const FieldInputs& in, int threads, const Each& each) {
-  for_rows(in.rows, thread_count(threads), nullptr, [&](std::size_t begin, std::size_t end) {
+  for_rows(in.rows, thread_count(threads), [&](std::size_t begin, std::size_t end) {
     std::optional<field::Field> f;
     FieldInputs::Key built{};
     for (std::size_t i = begin; i < end; ++i) {
@@ -87,7 +87,6 @@ void by_field(const FieldInputs& in, int threads, const Each& each) {
       if (!f || std::memcmp(&k, &built, sizeof k) != 0) {
         f.emplace(in.build(k));
         built = k;
-        f->fn().prepare();
       }
       each(*f, i);
     }
@@ -190,7 +189,7 @@ py::dict satellite_footprints(const std::vector<tle::ElementSet>& sets,
   // Each time's footprint depends on that time alone (the core's batch is
   // bit-identical to one time at a time): the shared row loop, so that a
   // call can be interrupted and threads=1 runs on the calling thread.
-  for_rows(n, thread_count(threads), nullptr, [&](std::size_t begin, std::size_t end) {
+  for_rows(n, thread_count(threads), [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i)
       out[i] = field::satellite_footprint(timeline, mjd[i], model, opt);
   });

@@ -29,7 +29,7 @@ frames::Vec3 wind_of(const py::object& wind, const char* function) {
 template <class Each>
 void by_time(std::size_t n, const Column& t, const frames::Vec3& wind, int threads,
              const Each& each) {
-  for_rows(n, thread_count(threads), nullptr, [&](std::size_t begin, std::size_t end) {
+  for_rows(n, thread_count(threads), [&](std::size_t begin, std::size_t end) {
     std::optional<frames::Frames> f;
     double built = 0;
     for (std::size_t i = begin; i < end; ++i) {

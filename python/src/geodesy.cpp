@@ -14,7 +14,7 @@ py::array geodetic_to_geo(const py::object& lat, const py::object& lon, const py
       common_rows(f, {a.rows, b.rows, c.rows}, {"lat_deg", "lon_deg", "height_km"});
   py::array_t<double> out = vectors(n, a.scalar && b.scalar && c.scalar);
   double* o = out.mutable_data();
-  for_rows(n, thread_count(threads), nullptr, [&](std::size_t begin, std::size_t end) {
+  for_rows(n, thread_count(threads), [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       const geodesy::Vec3 r = geodesy::geodetic_to_geo({a[i], b[i], c[i]});
       for (int k = 0; k < 3; ++k) o[3 * i + k] = r[k];
@@ -28,7 +28,7 @@ py::tuple geo_to_geodetic(const py::object& r, int threads) {
   py::array_t<double> lat = values(p.rows, p.single), lon = values(p.rows, p.single),
                       h = values(p.rows, p.single);
   double *a = lat.mutable_data(), *b = lon.mutable_data(), *c = h.mutable_data();
-  for_rows(p.rows, thread_count(threads), nullptr, [&](std::size_t begin, std::size_t end) {
+  for_rows(p.rows, thread_count(threads), [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       const double* x = p[i];
       const geodesy::Geodetic g = geodesy::geo_to_geodetic({x[0], x[1], x[2]});
@@ -58,7 +58,7 @@ py::tuple look_angles(double lat, double lon, double height, const py::object& r
                       rate = values(n, single);
   double *a = az.mutable_data(), *e = el.mutable_data(), *d = range.mutable_data(),
          *q = rate.mutable_data();
-  for_rows(n, thread_count(threads), nullptr, [&](std::size_t begin, std::size_t end) {
+  for_rows(n, thread_count(threads), [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       const double *x = pr[i], *u = pv[i];
       const geodesy::Look look = station.look_geo({x[0], x[1], x[2]}, {u[0], u[1], u[2]});

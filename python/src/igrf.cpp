@@ -16,7 +16,7 @@ namespace {
 // often it is built).
 template <class Each>
 void by_year(std::size_t n, const Column& year, int threads, const Each& each) {
-  for_rows(n, thread_count(threads), nullptr, [&](std::size_t begin, std::size_t end) {
+  for_rows(n, thread_count(threads), [&](std::size_t begin, std::size_t end) {
     std::optional<igrf::Igrf> field;
     for (std::size_t i = begin; i < end; ++i) {
       const double y = year[i];
@@ -31,7 +31,7 @@ py::array decimal_year(const py::object& days1950, int threads) {
   const Column t = column(days1950, "decimal_year", "days1950");
   py::array_t<double> out = values(t.rows, t.scalar);
   double* o = out.mutable_data();
-  for_rows(t.rows, thread_count(threads), nullptr, [&](std::size_t begin, std::size_t end) {
+  for_rows(t.rows, thread_count(threads), [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) o[i] = igrf::decimal_year(t[i]);
   });
   return out;

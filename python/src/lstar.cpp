@@ -91,7 +91,7 @@ py::dict lstar_coordinates(const py::object& pos, const py::object& days1950, in
     // A time per row (a satellite's orbit): each row in the field of its
     // own time, as one call at that time computes it.
     double* m = moment.mutable_data();
-    for_rows(n, thread_count(threads), nullptr, [&](std::size_t begin, std::size_t end) {
+    for_rows(n, thread_count(threads), [&](std::size_t begin, std::size_t end) {
       for (std::size_t i = begin; i < end; ++i) {
         const Setup row(f, t[i], internal, external, level, pdyn, dst, by_imf, bz_imf,
                         igrf_degree, igrf_year);

@@ -1,7 +1,7 @@
 // SM position <-> altitude, magnetic latitude and local time; the 1987 and
 // 1989 external field models.
 #include "common.hpp"
-#include "mag/caches.hpp"
+#include "mag/levels.hpp"
 #include "qeb2g/geodesy.hpp"
 #include "qeb2g/magcoords.hpp"
 #include "qeb2g/t87.hpp"
@@ -18,7 +18,7 @@ py::object sm_to_mlat(const py::object& sm, int threads, bool with_status) {
   RowStatus status(p.rows, p.single);
   double *a = alt.mutable_data(), *b = lat.mutable_data(), *c = lt.mutable_data();
   int* st = status.data();
-  for_rows(p.rows, thread_count(threads), nullptr, [&](std::size_t begin, std::size_t end) {
+  for_rows(p.rows, thread_count(threads), [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       mag::sm_to_mlat(p[i], a[i], b[i], c[i]);
       const double* x = p[i];
@@ -42,7 +42,7 @@ py::object mlat_to_sm(const py::object& altitude, const py::object& latitude,
   RowStatus status(n, a.scalar && b.scalar && c.scalar);
   double* o = out.mutable_data();
   int* st = status.data();
-  for_rows(n, thread_count(threads), nullptr, [&](std::size_t begin, std::size_t end) {
+  for_rows(n, thread_count(threads), [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       mag::mlat_to_sm(a[i], b[i], c[i], o + 3 * i);
       const geodesy::Vec3 x{o[3 * i], o[3 * i + 1], o[3 * i + 2]};
@@ -52,15 +52,12 @@ py::object mlat_to_sm(const py::object& altitude, const py::object& latitude,
   return status.finish(out, with_status, f);
 }
 
-using TiltModel = int (*)(const double[3], double, double, double, double[3]);
-
-// A 1987/1989 model over rows.  The level caches answer for a level within
-// 0.05 (0.1) of the cached one, so whenever a row's level differs from the
-// row before, the caches are restored first: every row gets the field of a
-// thread that evaluated rows of only its own level, which for one level over
-// all rows is the batch API's result.
-py::array tilt_model(TiltModel model, exec::Prepare reset, const char* f,
-                     const py::object& pos, const py::object& level, const py::object& sps,
+// A 1987/1989 model over rows: each row gets the field of its own level's
+// coefficients, made again whenever a row's level differs from the row
+// before, which for one level over all rows is the batch API's result.
+template <class Level>
+py::array tilt_model(Level (*level_of)(double), int (*model)(const Level&, const double[3], double, double, double[3]),
+                     const char* f, const py::object& pos, const py::object& level, const py::object& sps,
                      const py::object& cps, int threads) {
   const Points p = points(pos, f, "pos");
   const Column l = column(level, f, "level"), s = column(sps, f, "sps"), c = column(cps, f, "cps");
@@ -68,25 +65,26 @@ py::array tilt_model(TiltModel model, exec::Prepare reset, const char* f,
                                     {"pos", "level", "sps", "cps"});
   py::array_t<double> out = vectors(n, p.single && l.scalar && s.scalar && c.scalar);
   double* o = out.mutable_data();
-  for_rows(n, thread_count(threads), reset, [&](std::size_t begin, std::size_t end) {
+  for_rows(n, thread_count(threads), [&](std::size_t begin, std::size_t end) {
+    Level coefficients = level_of(l[begin]);
     for (std::size_t i = begin; i < end; ++i) {
-      // Bitwise comparison: a NaN level never fills the caches, and -0.0
-      // and 0.0 are the same level.
-      if (i > begin && l.rows > 1 && !(l[i] == l[i - 1])) reset();
-      model(p[i], l[i], s[i], c[i], o + 3 * i);
+      // -0.0 and 0.0 are the same level; a NaN level gives NaN whatever.
+      if (i > begin && l.rows > 1 && !(l[i] == l[i - 1])) coefficients = level_of(l[i]);
+      model(coefficients, p[i], s[i], c[i], o + 3 * i);
     }
   });
   return out;
 }
 
-template <TiltModel model, exec::Prepare reset, const char* name>
-py::array tilt_model_of(const py::object& pos, const py::object& level, const py::object& sps,
-                        const py::object& cps, int threads) {
-  return tilt_model(model, reset, name, pos, level, sps, cps, threads);
+py::array t87_field(const py::object& pos, const py::object& level, const py::object& sps,
+                    const py::object& cps, int threads) {
+  return tilt_model(mag::t87_level, mag::t87_field, "t87_field", pos, level, sps, cps, threads);
 }
 
-constexpr char t87_name[] = "t87_field";
-constexpr char t89_name[] = "t89_field";
+py::array t89_field(const py::object& pos, const py::object& level, const py::object& sps,
+                    const py::object& cps, int threads) {
+  return tilt_model(mag::t89_level, mag::t89_field, "t89_field", pos, level, sps, cps, threads);
+}
 
 }  // namespace
 
@@ -97,10 +95,10 @@ void init_mag(py::module_& m) {
   m.def("mlat_to_sm", &mlat_to_sm, "altitude"_a, "latitude"_a, "local_time"_a, "threads"_a = 1,
         "status"_a = false,
         "(altitude km, magnetic latitude deg, magnetic local time h) -> SM position (RE).");
-  m.def("t87_field", &tilt_model_of<mag::t87_field, mag::t87_reset_caches, t87_name>, "pos"_a,
+  m.def("t87_field", &t87_field, "pos"_a,
         "level"_a, "sps"_a, "cps"_a, "threads"_a = 1,
         "1987 external field (nT, GSM) at GSM positions (RE).");
-  m.def("t89_field", &tilt_model_of<mag::t89_field, mag::t89_reset_caches, t89_name>, "pos"_a,
+  m.def("t89_field", &t89_field, "pos"_a,
         "level"_a, "sps"_a, "cps"_a, "threads"_a = 1,
         "1989 external field (nT, GSM) at GSM positions (RE).");
 }

@@ -54,7 +54,7 @@ py::tuple sat_pos(const std::string& file, const py::object& days1950, int threa
   double *r = out.position.mutable_data(), *v = out.velocity.mutable_data();
   int* s = out.status.mutable_data();
   Capture capture;
-  for_rows(n, thread_count(threads), nullptr, [&](std::size_t begin, std::size_t end) {
+  for_rows(n, thread_count(threads), [&](std::size_t begin, std::size_t end) {
     capture.join();
     for (std::size_t i = begin; i < end; ++i) {
       const double ti = t[i];

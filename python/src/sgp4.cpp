@@ -76,7 +76,7 @@ py::tuple propagate(const std::vector<tle::ElementSet>& sets, const py::object& 
   double *r = out.position.mutable_data(), *v = out.velocity.mutable_data();
   int *s = out.status.mutable_data(), *e = error.mutable_data();
   double* a = age.mutable_data();
-  for_rows(n, thread_count(threads), nullptr, [&](std::size_t begin, std::size_t end) {
+  for_rows(n, thread_count(threads), [&](std::size_t begin, std::size_t end) {
     // A satellite is immutable once built: one per run of rows of the same set.
     std::optional<sgp4::Satellite> sat;
     const tle::ElementSet* built = nullptr;

@@ -1,12 +1,12 @@
 // The 1996 external field model over rows.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 #include "common.hpp"
 #include "qeb2g/batch.hpp"
 #include "qeb2g/t96.hpp"
-#include "t96/caches.hpp"
 #include "t96/driver.hpp"
 #include "t96/field_x4.hpp"
 
@@ -20,10 +20,27 @@ struct Row {
 };
 
 bool same(const Row& a, const Row& b) {
-  // Bitwise: a cache filled for one value never answers for another, and a
-  // NaN (outside the domain: no cache is touched) compares as itself.
+  // Bitwise: a setup made for one value never answers for another, and a
+  // NaN compares as itself.
   return std::memcmp(&a, &b, sizeof(Row)) == 0;
 }
+
+// The setup of a row's inputs, null outside the model's domain.
+struct RowSetup {
+  bool valid = false;
+  t96::DriverSetup setup{};
+  void make(const Row& r) {
+    valid = t96::t96_inputs_valid(r.p, r.tilt);
+    if (valid) setup = t96::driver_setup(r.p, r.tilt);
+  }
+  void at(const float x[3], float b[3]) const {
+    if (valid) {
+      t96::t96_point_checked(setup, x[0], x[1], x[2], b[0], b[1], b[2]);
+    } else {
+      b[0] = b[1] = b[2] = NAN;
+    }
+  }
+};
 
 py::array t96_field(const py::object& pos, const py::object& tilt, const py::object& pdyn,
                     const py::object& dst, const py::object& by_imf, const py::object& bz_imf,
@@ -55,8 +72,7 @@ py::array t96_field(const py::object& pos, const py::object& tilt, const py::obj
     // points four at a time where the CPU has AVX (the same bits as
     // t96_call), converted to single precision in blocks.
     const t96::DriverSetup setup = t96::driver_setup(first.p, first.tilt);
-    for_rows(n, thread_count(threads), t96::t96_reset_caches,
-             [&](std::size_t begin, std::size_t end) {
+    for_rows(n, thread_count(threads), [&](std::size_t begin, std::size_t end) {
       constexpr std::size_t kBlock = 256;
       float x[kBlock][3];
       for (std::size_t i = begin; i < end; i += kBlock) {
@@ -70,19 +86,20 @@ py::array t96_field(const py::object& pos, const py::object& tilt, const py::obj
     });
     return out;
   }
-  for_rows(n, thread_count(threads), t96::t96_reset_caches,
-           [&](std::size_t begin, std::size_t end) {
+  for_rows(n, thread_count(threads), [&](std::size_t begin, std::size_t end) {
     Row previous = row(begin);
+    RowSetup setup;
+    setup.make(previous);
     for (std::size_t i = begin; i < end; ++i) {
       const Row r = per_row ? row(i) : previous;
-      // Rows of other inputs than the row before start from fresh caches, so
-      // each row answers as a batch of its own inputs would.
-      if (per_row && i > begin && !same(r, previous)) t96::t96_reset_caches();
+      // Each row answers as a batch of its own inputs would: the setup is
+      // made again where the inputs change.
+      if (per_row && i > begin && !same(r, previous)) setup.make(r);
       previous = r;
       const double* x = p[i];
       const float position[3] = {static_cast<float>(x[0]), static_cast<float>(x[1]),
                                  static_cast<float>(x[2])};
-      t96::t96_call(position, r.tilt, r.p.pdyn, r.p.dst, r.p.by_imf, r.p.bz_imf, o + 3 * i);
+      setup.at(position, o + 3 * i);
     }
   });
   return out;
@@ -99,16 +116,18 @@ py::array dipole(const py::object& pos, const py::object& tilt, int threads) {
                                   : py::array_t<float>({static_cast<py::ssize_t>(n),
                                                         py::ssize_t{3}});
   float* o = out.mutable_data();
-  for_rows(n, thread_count(threads), t96::t96_reset_caches,
-           [&](std::size_t begin, std::size_t end) {
+  for_rows(n, thread_count(threads), [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
-      // The sine and cosine cache answers within 1e-5 of its tilt: a row of
-      // another tilt than the row before starts from a fresh cache.
-      if (i > begin && t.rows > 1 && !(t[i] == t[i - 1])) t96::t96_reset_caches();
+      // Each row the sine and cosine of its own tilt (no cache across rows).
+      const float tilt_f = static_cast<float>(t[i]);
       const double* x = p[i];
-      t96::dipole_field(static_cast<float>(t[i]), static_cast<float>(x[0]),
-                        static_cast<float>(x[1]), static_cast<float>(x[2]), o[3 * i],
-                        o[3 * i + 1], o[3 * i + 2]);
+      if (!std::isfinite(tilt_f)) {
+        o[3 * i] = o[3 * i + 1] = o[3 * i + 2] = NAN;
+        continue;
+      }
+      t96::dipole_field_of(t96::dipole_tilt(tilt_f), static_cast<float>(x[0]),
+                           static_cast<float>(x[1]), static_cast<float>(x[2]), o[3 * i],
+                           o[3 * i + 1], o[3 * i + 2]);
     }
   });
   return out;
@@ -134,7 +153,7 @@ py::array batch_t96_field(const py::array_t<float, py::array::c_style>& pos, flo
 
 
 // Seconds per point of `calls` one-point evaluations in C++ as a one-point
-// batch answers them (caches restored, then t96_call): the benchmark's
+// batch answers them (the setup made, then the point): the benchmark's
 // reference for the cost of a one-point call from Python.
 double time_one_point(const py::array_t<float, py::array::c_style>& pos, float tilt, float pdyn,
                       float dst, float by_imf, float bz_imf, long calls) {
@@ -143,9 +162,11 @@ double time_one_point(const py::array_t<float, py::array::c_style>& pos, float t
   float b[3];
   py::gil_scoped_release unlocked;
   const auto start = std::chrono::steady_clock::now();
+  const Row r{tilt, {pdyn, dst, by_imf, bz_imf}};
   for (long i = 0; i < calls; ++i) {
-    t96::t96_reset_caches();
-    t96::t96_call(x, tilt, pdyn, dst, by_imf, bz_imf, b);
+    RowSetup s;
+    s.make(r);
+    s.at(x, b);
   }
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   return took.count() / static_cast<double>(calls > 0 ? calls : 1);

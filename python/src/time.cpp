@@ -13,7 +13,7 @@ py::array gha(const py::object& days1950, int threads) {
   const Column t = column(days1950, "gha", "days1950");
   py::array_t<double> out = values(t.rows, t.scalar);
   double* o = out.mutable_data();
-  for_rows(t.rows, thread_count(threads), nullptr, [&](std::size_t begin, std::size_t end) {
+  for_rows(t.rows, thread_count(threads), [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       double jt[2];
       frames::jtime_of_mjd(t[i], jt);
@@ -28,7 +28,7 @@ py::array vector_of_time(const py::object& days1950, int threads, const char* fu
   const Column t = column(days1950, function, "days1950");
   py::array_t<double> out = vectors(t.rows, t.scalar);
   double* o = out.mutable_data();
-  for_rows(t.rows, thread_count(threads), nullptr, [&](std::size_t begin, std::size_t end) {
+  for_rows(t.rows, thread_count(threads), [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       double jt[2];
       frames::jtime_of_mjd(t[i], jt);

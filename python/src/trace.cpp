@@ -7,12 +7,12 @@
 
 #include "common.hpp"
 #include "lines.hpp"
-#include "mag/caches.hpp"
+#include "mag/levels.hpp"
 #include "qeb2g/t87.hpp"
 #include "qeb2g/t89.hpp"
 #include "qeb2g/t96.hpp"
 #include "qeb2g/trace.hpp"
-#include "t96/caches.hpp"
+#include "t96/driver.hpp"
 
 namespace qeb2g::python {
 namespace {
@@ -23,44 +23,54 @@ enum class External { none = 0, t87 = 1, t89 = 2, t96 = 3 };
 
 // The field of one line: the 1996 model's centred dipole (moment 30574 nT
 // RE^3, single precision, tilted by `tilt` in GSM) plus the external model
-// of the inputs, at GSM positions in RE.
+// of the inputs, at GSM positions in RE.  What the models derive from the
+// inputs is made once (`made`), then every evaluation is a pure function.
 struct Setup {
   External model;
   double tilt, sps, cps, level;
   float pdyn, dst, by_imf, bz_imf;
+  t96::DipoleTilt dipole{};
+  mag::T87Level t87{};
+  mag::T89Level t89{};
+  bool t96_valid = false;
+  t96::DriverSetup t96{};
+
+  Setup made() const {
+    Setup s = *this;
+    const float tilt_f = static_cast<float>(tilt);
+    s.dipole = t96::dipole_tilt(tilt_f);
+    if (model == External::t87) s.t87 = mag::t87_level(level);
+    if (model == External::t89) s.t89 = mag::t89_level(level);
+    const t96::T96Params p{pdyn, dst, by_imf, bz_imf};
+    s.t96_valid = model == External::t96 && t96::t96_inputs_valid(p, tilt_f);
+    if (s.t96_valid) s.t96 = t96::driver_setup(p, tilt_f);
+    return s;
+  }
 
   static void field(const void* self, const double x[3], double b[3]) {
     const Setup& s = *static_cast<const Setup*>(self);
+    const float xf[3] = {static_cast<float>(x[0]), static_cast<float>(x[1]),
+                         static_cast<float>(x[2])};
     float d[3];
-    t96::dipole_field(static_cast<float>(s.tilt), static_cast<float>(x[0]),
-                      static_cast<float>(x[1]), static_cast<float>(x[2]), d[0], d[1], d[2]);
+    t96::dipole_field_of(s.dipole, xf[0], xf[1], xf[2], d[0], d[1], d[2]);
     switch (s.model) {
       case External::none:
         b[0] = b[1] = b[2] = 0;
         break;
       case External::t87:
-        mag::t87_field(x, s.level, s.sps, s.cps, b);
+        mag::t87_field(s.t87, x, s.sps, s.cps, b);
         break;
       case External::t89:
-        mag::t89_field(x, s.level, s.sps, s.cps, b);
+        mag::t89_field(s.t89, x, s.sps, s.cps, b);
         break;
       case External::t96: {
-        const float xf[3] = {static_cast<float>(x[0]), static_cast<float>(x[1]),
-                             static_cast<float>(x[2])};
-        float e[3];
-        t96::t96_call(xf, static_cast<float>(s.tilt), s.pdyn, s.dst, s.by_imf, s.bz_imf, e);
+        float e[3] = {NAN, NAN, NAN};
+        if (s.t96_valid) t96::t96_point_checked(s.t96, xf[0], xf[1], xf[2], e[0], e[1], e[2]);
         for (int k = 0; k < 3; ++k) b[k] = e[k];
         break;
       }
     }
     for (int k = 0; k < 3; ++k) b[k] += d[k];
-  }
-
-  // Every model's per-thread caches back to their load-time values.
-  static void prepare() {
-    t96::t96_reset_caches();
-    mag::t87_reset_caches();
-    mag::t89_reset_caches();
   }
 };
 
@@ -81,20 +91,21 @@ py::dict trace_lines(const py::object& start, int model, const py::object& tilt,
                        bz.rows > 1;
   std::vector<Setup> setups(per_row ? n : 1);
   for (std::size_t i = 0; i < setups.size(); ++i) {
-    setups[i] = {static_cast<External>(model), t[i], std::sin(t[i]), std::cos(t[i]), l[i],
-                 static_cast<float>(pd[i]), static_cast<float>(ds[i]),
-                 static_cast<float>(by[i]), static_cast<float>(bz[i])};
+    setups[i] = Setup{static_cast<External>(model), t[i], std::sin(t[i]), std::cos(t[i]), l[i],
+                      static_cast<float>(pd[i]), static_cast<float>(ds[i]),
+                      static_cast<float>(by[i]), static_cast<float>(bz[i])}
+                    .made();
   }
   const trace::TraceOptions opt = trace_options(options);
   check_rows(f, opt, pd, bz, n);
 
   std::vector<trace::FieldLine> lines(n);
   std::vector<std::vector<trace::Vec3>> shapes(opt.output_spacing > 0 ? n : 0);
-  for_rows(n, thread_count(threads), nullptr, [&](std::size_t begin, std::size_t end) {
+  for_rows(n, thread_count(threads), [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       const Setup& s = setups[per_row ? i : 0];
       // The dipole (and the 1996 model) in single precision: |B| to about 1e-7.
-      const trace::FieldFn fn{&s, Setup::field, Setup::prepare, 1e-7};
+      const trace::FieldFn fn{&s, Setup::field, 1e-7};
       const double* x = p[i];
       lines[i] = trace::trace_line(fn, {x[0], x[1], x[2]}, row_options(opt, pd[i], bz[i]),
                                    shapes.empty() ? nullptr : &shapes[i]);

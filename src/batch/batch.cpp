@@ -1,13 +1,13 @@
 // Batch evaluation over the worker pool.
 #include "qeb2g/batch.hpp"
 
+#include <cmath>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
 
 #include "exec/pool.hpp"
-#include "mag/caches.hpp"
-#include "t96/caches.hpp"
+#include "mag/levels.hpp"
 #include "t96/driver.hpp"
 #include "t96/field_x4.hpp"
 #include "qeb2g/t87.hpp"
@@ -31,13 +31,14 @@ namespace {
 
 using exec::for_each_range;
 
-using TiltModel = int (*)(const double[3], double, double, double, double[3]);
-
-int tilt_model(TiltModel model, exec::Prepare reset, std::span<const Vec3> pos, double level,
-               double sps, double cps, std::span<Vec3> b, int threads) {
+// A level's coefficients made once, then every point with them: what a
+// thread's first call at that level computes.
+template <class Level>
+int tilt_model(int (*model)(const Level&, const double[3], double, double, double[3]), const Level& l,
+               std::span<const Vec3> pos, double sps, double cps, std::span<Vec3> b, int threads) {
   if (b.size() != pos.size()) return -1;
-  return for_each_range(pos.size(), threads, reset, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) model(pos[i].data(), level, sps, cps, b[i].data());
+  return for_each_range(pos.size(), threads, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) model(l, pos[i].data(), sps, cps, b[i].data());
   });
 }
 
@@ -45,30 +46,27 @@ int tilt_model(TiltModel model, exec::Prepare reset, std::span<const Vec3> pos, 
 
 int t87_field(std::span<const Vec3> pos, double level, double sps, double cps,
               std::span<Vec3> b, int threads) {
-  return tilt_model(mag::t87_field, mag::t87_reset_caches, pos, level, sps, cps, b, threads);
+  return tilt_model(mag::t87_field, mag::t87_level(level), pos, sps, cps, b, threads);
 }
 
 int t89_field(std::span<const Vec3> pos, double level, double sps, double cps,
               std::span<Vec3> b, int threads) {
-  return tilt_model(mag::t89_field, mag::t89_reset_caches, pos, level, sps, cps, b, threads);
+  return tilt_model(mag::t89_field, mag::t89_level(level), pos, sps, cps, b, threads);
 }
 
 int t96_field(std::span<const Vec3f> pos, float tilt, const t96::T96Params& params,
               std::span<Vec3f> b, int threads) {
   if (b.size() != pos.size()) return -1;
   if (!t96::t96_inputs_valid(params, tilt)) {
-    // NaN at every point (t96_call's answer), without a cache touched.
-    return for_each_range(pos.size(), threads, nullptr, [&](std::size_t begin, std::size_t end) {
-      for (std::size_t i = begin; i < end; ++i)
-        t96::t96_call(pos[i].data(), tilt, params.pdyn, params.dst, params.by_imf,
-                      params.bz_imf, b[i].data());
+    // NaN at every point (t96_call's answer).
+    return for_each_range(pos.size(), threads, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) b[i] = {NAN, NAN, NAN};
     });
   }
   // What t96_call derives from the parameters and the tilt, once; then each
   // chunk as four-point groups where the CPU has AVX (t96_points).
   const t96::DriverSetup setup = t96::driver_setup(params, tilt);
-  return for_each_range(pos.size(), threads, t96::t96_reset_caches,
-                 [&](std::size_t begin, std::size_t end) {
+  return for_each_range(pos.size(), threads, [&](std::size_t begin, std::size_t end) {
     static_assert(sizeof(Vec3f) == 3 * sizeof(float));
     t96::t96_points(setup, reinterpret_cast<const float(*)[3]>(pos[begin].data()),
                     reinterpret_cast<float(*)[3]>(b[begin].data()), end - begin);
@@ -80,8 +78,7 @@ int Nsgp4(const orbit::sgp_state& state, std::span<const double> tsince,
           int threads) {
   const std::size_t n = tsince.size();
   if (position.size() != n || velocity.size() != n || status.size() != n) return -1;
-  // SGP4 propagation keeps no state: nothing to prepare.
-  return for_each_range(tsince.size(), threads, nullptr, [&](std::size_t begin, std::size_t end) {
+  return for_each_range(tsince.size(), threads, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i)
       status[i] = orbit::Nsgp4(tsince[i], state, position[i].data(), velocity[i].data());
   });

@@ -15,8 +15,7 @@ namespace {
 
 class Pool {
  public:
-  int run(std::size_t n, int threads, Prepare prepare, Body body, const void* context,
-          const Stop* stop) {
+  int run(std::size_t n, int threads, Body body, const void* context, const Stop* stop) {
     std::lock_guard<std::mutex> one_batch(batch_mutex_);
     const std::size_t size = chunk_size(n);
     const std::size_t chunks = (n + size - 1) / size;
@@ -25,7 +24,7 @@ class Pool {
     const std::size_t workers = grow(wanted);
     if (workers == 0) return -1;
     std::unique_lock<std::mutex> lock(mutex_);
-    job_ = Job{n, size, chunks, prepare, body, context};
+    job_ = Job{n, size, chunks, body, context};
     next_chunk_.store(0, std::memory_order_relaxed);
     participants_ = std::min(wanted, workers);
     joined_ = 0;
@@ -55,7 +54,6 @@ class Pool {
  private:
   struct Job {
     std::size_t n = 0, size = 0, chunks = 0;
-    Prepare prepare = nullptr;
     Body body = nullptr;
     const void* context = nullptr;
   };
@@ -88,7 +86,6 @@ class Pool {
       for (;;) {
         const std::size_t c = next_chunk_.fetch_add(1, std::memory_order_relaxed);
         if (c >= job.chunks) break;
-        if (job.prepare) job.prepare();
         const std::size_t begin = c * job.size;
         job.body(job.context, begin, std::min(job.n, begin + job.size));
       }
@@ -111,12 +108,11 @@ class Pool {
 
 }  // namespace
 
-int run(std::size_t n, int threads, Prepare prepare, Body body, const void* context,
-        const Stop* stop) {
+int run(std::size_t n, int threads, Body body, const void* context, const Stop* stop) {
   if (n == 0) return 0;
   // Never destroyed: its detached workers may still be waiting at exit.
   static Pool* const pool = new Pool;
-  return pool->run(n, threads, prepare, body, context, stop);
+  return pool->run(n, threads, body, context, stop);
 }
 
 int pool_size() {

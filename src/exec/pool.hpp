@@ -5,11 +5,10 @@
 // that depends on n alone, never on the number of threads) and lets up to
 // `threads` of the pool's workers take them one at a time from an atomic
 // counter, so that a worker slowed down by other load on the machine simply
-// takes fewer chunks; the calling thread only waits.  Each chunk starts with
-// prepare() on the worker that takes it, which restores that worker's model
-// caches to their load-time state, so the chunk is evaluated exactly as on a
-// thread started for it: the results do not depend on which worker takes
-// which chunk, nor on the number of threads.  The pool grows to the largest
+// takes fewer chunks; the calling thread only waits.  The work must keep no
+// per-thread state (immutable objects and pure functions: every model path
+// of the library), so the results do not depend on which worker takes which
+// chunk, nor on the number of threads.  The pool grows to the largest
 // number of threads asked for (at most pool_size()) and lives until the
 // process ends.  One run at a time: runs started from several threads
 // queue.
@@ -39,8 +38,6 @@ constexpr std::size_t chunk_size(std::size_t n) {
   return c < 1 ? 1 : (c > max_chunk ? max_chunk : c);
 }
 
-using Prepare = void (*)();
-
 // A range body: called as body(context, begin, end).
 using Body = void (*)(const void* context, std::size_t begin, std::size_t end);
 
@@ -57,29 +54,26 @@ struct Stop {
 // (threads < 1 means 1, at most pool_size()).  Returns 0; 1 when `stop`
 // asked to stop (chunks not started then are not evaluated); -1 when no
 // worker thread could be started (nothing evaluated).
-int run(std::size_t n, int threads, Prepare prepare, Body body, const void* context,
-        const Stop* stop = nullptr);
+int run(std::size_t n, int threads, Body body, const void* context, const Stop* stop = nullptr);
 
-// for_each_range: f(begin, end) over consecutive ranges covering [0, n), each
-// range starting with prepare() (may be null).  Returns run()'s result.
+// for_each_range: f(begin, end) over consecutive ranges covering [0, n).
+// Returns run()'s result.
 template <class F>
-int for_each_range(std::size_t n, int threads, Prepare prepare, const F& f,
-                   const Stop* stop = nullptr) {
+int for_each_range(std::size_t n, int threads, const F& f, const Stop* stop = nullptr) {
   return run(
-      n, threads, prepare,
+      n, threads,
       [](const void* context, std::size_t begin, std::size_t end) {
         (*static_cast<const F*>(context))(begin, end);
       },
       &f, stop);
 }
 
-// for_each_index: f(i) for every i of [0, n) on the pool, with nothing to
-// prepare (for computations that keep no per-thread state: immutable objects
-// and pure functions).  Returns run()'s result.
+// for_each_index: f(i) for every i of [0, n) on the pool.  Returns run()'s
+// result.
 template <class F>
 int for_each_index(std::size_t n, int threads, const F& f) {
   return run(
-      n, threads, nullptr,
+      n, threads,
       [](const void* context, std::size_t begin, std::size_t end) {
         const F& body = *static_cast<const F*>(context);
         for (std::size_t i = begin; i < end; ++i) body(i);
@@ -91,7 +85,7 @@ int for_each_index(std::size_t n, int threads, const F& f) {
 // pool_size()) workers (threads below 1 means 1), worker k taking i = k,
 // k + w, k + 2w, ..., so work whose cost drifts along the index (field lines
 // in order of local time or along an orbit) is spread evenly.  Each f(i) must
-// depend on i alone (prepared per-thread state of its own), which makes the
+// depend on i alone (no per-thread state carried between indices), which makes the
 // result that of one call at a time.  Returns run()'s result.
 template <class F>
 int for_each_strided(std::size_t n, int threads, const F& f) {

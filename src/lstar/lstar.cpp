@@ -374,7 +374,6 @@ Result compute(const Source& source, const Vec3& x, double alpha_deg, const Opti
                std::vector<ShellLine>* shell) {
   Result res;
   if (shell) shell->clear();
-  if (const auto prepare = source.field().fn().prepare) prepare();
   const double r = norm(x);
   if (!options_valid(opt) || !std::isfinite(r) || !(r > 1) || !(alpha_deg > 0) ||
       !(alpha_deg < 180)) {

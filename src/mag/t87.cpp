@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "caches.hpp"
 #include "level.hpp"
+#include "levels.hpp"
 #include "t87_tables.hpp"
 
 namespace qeb2g::mag {
@@ -63,12 +63,10 @@ bool level_ready(Cache& cache, const double (&table)[N][6], double level, double
   return true;
 }
 
-}  // namespace
-
-int t87_ring(const double pos[3], double b[3], double sps, double cps, double level) {
-  if (!level_ready(ring_cache, tab::ring, level, b)) return 0;
-  const double brc = ring_cache.coef[0];
-  const double arc = ring_cache.coef[1];
+// The three sources with their coefficients given.
+void ring_of(const double* coef, const double pos[3], double b[3], double sps, double cps) {
+  const double brc = coef[0];
+  const double arc = coef[1];
   const double x = pos[0];
   const double y = pos[1];
   const double z = pos[2];
@@ -89,12 +87,9 @@ int t87_ring(const double pos[3], double b[3], double sps, double cps, double le
   b[0] = bxs * cps + bzeta * sps;
   b[1] = bys;
   b[2] = -bxs * sps + bzeta * cps;
-  return 0;
 }
 
-int t87_tail(const double pos[3], double b[3], double sps, double /*cps*/, double level) {
-  if (!level_ready(tail_cache, tab::tail, level, b)) return 0;
-  const double* c = tail_cache.coef;
+void tail_of(const double* c, const double pos[3], double b[3], double sps) {
   const double x0 = c[0];
   const double d = c[1];
   const double ly = c[2];
@@ -155,13 +150,10 @@ int t87_tail(const double pos[3], double b[3], double sps, double /*cps*/, doubl
   b[0] = P * (bx1 + bx2 + bx3);
   b[1] = 0.0;
   b[2] = P * (bz1 + bz2 + bz3);
-  return 0;
 }
 
-int t87_closure(const double pos[3], double b[3], double sps, double cps, double level) {
-  if (!level_ready(closure_cache, tab::closure, level, b)) return 0;
-  const double dx = closure_cache.coef[0];
-  const double* K = closure_cache.coef;  // K[n] is Kn
+void closure_of(const double* K, const double pos[3], double b[3], double sps, double cps) {
+  const double dx = K[0];  // K[n] is Kn
   const double x = pos[0];
   const double y = pos[1];
   const double z = pos[2];
@@ -180,6 +172,27 @@ int t87_closure(const double pos[3], double b[3], double sps, double cps, double
   b[2] = e1 * ((K[13] + K[14] * y2 + K[15] * z2) * cps + K[16] * z * sps) +
          e2 * ((K[17] + K[18] * y2 + K[19] * z2) * cps +
                (K[20] * z + K[21] * z * y2 + K[22] * z3) * sps);
+}
+
+// The sum of the three sources, per component in that order.
+void sum_of(const double ring[3], const double tail[3], const double closure[3], double b[3]) {
+  for (int i = 0; i < 3; ++i) b[i] = ring[i] + tail[i] + closure[i];
+}
+
+}  // namespace
+
+int t87_ring(const double pos[3], double b[3], double sps, double cps, double level) {
+  if (level_ready(ring_cache, tab::ring, level, b)) ring_of(ring_cache.coef, pos, b, sps, cps);
+  return 0;
+}
+
+int t87_tail(const double pos[3], double b[3], double sps, double /*cps*/, double level) {
+  if (level_ready(tail_cache, tab::tail, level, b)) tail_of(tail_cache.coef, pos, b, sps);
+  return 0;
+}
+
+int t87_closure(const double pos[3], double b[3], double sps, double cps, double level) {
+  if (level_ready(closure_cache, tab::closure, level, b)) closure_of(closure_cache.coef, pos, b, sps, cps);
   return 0;
 }
 
@@ -190,16 +203,37 @@ int t87_field(const double pos[3], double level, double sps, double cps, double 
   t87_ring(pos, ring, sps, cps, level);
   t87_tail(pos, tail, sps, cps, level);
   t87_closure(pos, closure, sps, cps, level);
-  for (int i = 0; i < 3; ++i) {
-    b[i] = ring[i] + tail[i] + closure[i];
-  }
+  sum_of(ring, tail, closure, b);
   return 0;
 }
 
-void t87_reset_caches() {
-  ring_cache = T87RingCache{};
-  tail_cache = T87TailCache{};
-  closure_cache = T87ClosureCache{};
+T87Level t87_level(double level) {
+  T87Level l;
+  const double treated = detail::level_treated(level);
+  if (std::isnan(treated)) return l;
+  const detail::LevelMix m = detail::level_mix(treated);
+  detail::level_interpolate(tab::ring, m, l.ring);
+  detail::level_interpolate(tab::tail, m, l.tail);
+  detail::level_interpolate(tab::closure, m, l.closure);
+  l.nan = false;
+  return l;
+}
+
+int t87_field(const T87Level& l, const double pos[3], double sps, double cps, double b[3]) {
+  double ring[3];
+  double tail[3];
+  double closure[3];
+  if (l.nan) {
+    detail::field_nan(ring);
+    detail::field_nan(tail);
+    detail::field_nan(closure);
+  } else {
+    ring_of(l.ring, pos, ring, sps, cps);
+    tail_of(l.tail, pos, tail, sps);
+    closure_of(l.closure, pos, closure, sps, cps);
+  }
+  sum_of(ring, tail, closure, b);
+  return 0;
 }
 
 }  // namespace qeb2g::mag

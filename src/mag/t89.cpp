@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "caches.hpp"
 #include "level.hpp"
+#include "levels.hpp"
 #include "t89_tables.hpp"
 
 namespace qeb2g::mag {
@@ -31,6 +31,11 @@ thread_local T89Cache t89_cache;
 struct Coefficients {
   double* a;
   double& operator()(int n) const { return a[n - 1]; }
+};
+// The same, read only.
+struct Values {
+  const double* a;
+  double operator()(int n) const { return a[n - 1]; }
 };
 
 // Fixed shape constants.
@@ -58,20 +63,9 @@ void t89_derive(double* coef) {
   A(19) = -(A(9) / A(20) + A(13)) / 3.0;
 }
 
-}  // namespace
-
-int t89_field(const double pos[3], double level, double sps, double cps, double b[3]) {
-  switch (detail::level_refresh(t89_cache, tab::a, level, level_tolerance)) {
-    case detail::Refresh::nan_level:
-      detail::field_nan(b);
-      return 0;
-    case detail::Refresh::recomputed:
-      t89_derive(t89_cache.coef);
-      break;
-    case detail::Refresh::kept:
-      break;
-  }
-  const Coefficients A{t89_cache.coef};
+// The model with its coefficients given.
+void field_of(const double* coef, const double pos[3], double sps, double cps, double b[3]) {
+  const Values A{coef};
   const double x = pos[0];
   const double y = pos[1];
   const double z = pos[2];
@@ -175,9 +169,42 @@ int t89_field(const double pos[3], double level, double sps, double cps, double 
   b[2] =
       tr2 * cps + (hp - hm) * A(4) * sps + (hp + hm) * A(3) - tr1 * xs * sps +
       E * ((A(17) + A(18) * y2 + A(19) * z2) * sps * z + (A(14) + A(15) * y2 + A(16) * z2) * cps);
+}
+
+}  // namespace
+
+int t89_field(const double pos[3], double level, double sps, double cps, double b[3]) {
+  switch (detail::level_refresh(t89_cache, tab::a, level, level_tolerance)) {
+    case detail::Refresh::nan_level:
+      detail::field_nan(b);
+      return 0;
+    case detail::Refresh::recomputed:
+      t89_derive(t89_cache.coef);
+      break;
+    case detail::Refresh::kept:
+      break;
+  }
+  field_of(t89_cache.coef, pos, sps, cps, b);
   return 0;
 }
 
-void t89_reset_caches() { t89_cache = T89Cache{}; }
+T89Level t89_level(double level) {
+  T89Level l;
+  const double treated = detail::level_treated(level);
+  if (std::isnan(treated)) return l;
+  detail::level_interpolate(tab::a, detail::level_mix(treated), l.coef);
+  t89_derive(l.coef);
+  l.nan = false;
+  return l;
+}
+
+int t89_field(const T89Level& l, const double pos[3], double sps, double cps, double b[3]) {
+  if (l.nan) {
+    detail::field_nan(b);
+  } else {
+    field_of(l.coef, pos, sps, cps, b);
+  }
+  return 0;
+}
 
 }  // namespace qeb2g::mag

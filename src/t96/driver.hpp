@@ -89,10 +89,28 @@ struct BoundaryWeights {
 // bits.
 BoundaryWeights boundary_weights(double sigma);
 
+// The sine and cosine of the tilt that the single-precision dipole field
+// uses: float(sin(tilt)), float(cos(tilt)), the sine and cosine in double
+// precision rounded to float.
+struct DipoleTilt {
+  float sps;
+  float cps;
+};
+
+// dipole_tilt: the pair of a tilt (NaN for a non-finite tilt).
+DipoleTilt dipole_tilt(float tilt);
+
+// dipole_field_of: dipole_field with the sine and cosine of its tilt given
+// (no cache).
+void dipole_field_of(const DipoleTilt& t, float x, float y, float z, float& bx, float& by, float& bz);
+
 // What the driver derives from one parameter set and one tilt, shared by all
-// the points evaluated with them.
+// the points evaluated with them.  A value: evaluating a point with it reads
+// and writes nothing else (the host's caches live in t96_call, t96_field and
+// dipole_field alone).
 struct DriverSetup {
-  float tilt_f;        // dipole tilt, radians, as given (the dipole field's argument)
+  float tilt_f;        // dipole tilt, radians, as given
+  DipoleTilt dipole;   // its sine and cosine for the dipole field
   Tilt tilt;           // the tilt with its sine and cosine
   double st, ct;       // sine and cosine of the IMF clock angle
   double k, k3;        // pressure scale factor (pdyn / 2 nPa)^0.14 and its cube
@@ -129,7 +147,8 @@ DriverSetup driver_setup(const T96Params& params, float tilt);
 
 // t96_point: the rest of t96_field at one finite point (x, y, z GSM, RE):
 //   the same operations, so the same bits, as t96_field for the parameters
-//   and tilt of s.  Uses this thread's model caches as t96_field does.
+//   and tilt of s on a thread whose caches hold that tilt's values (a
+//   thread's first call).  A pure function of its arguments.
 void t96_point(const DriverSetup& s, float x, float y, float z, float& bx, float& by, float& bz);
 
 // t96_point_checked: t96_point where x, y and z are finite, NaN elsewhere

@@ -73,15 +73,10 @@ Vec3 crossed_loops_field(double x, double y, double z, double xc, double a, doub
 }
 
 Vec3 crossed_loops_field(double x, double y, double z, const CrossedLoops& c) {
-  const double xc = c.xc, a = c.a, ca = c.ca, sa = c.sa;
-  const double y1 = y * ca - z * sa;
-  const double z1 = y * sa + z * ca;
-  const double y2 = y * ca + z * sa;
-  const double z2 = -y * sa + z * ca;
+  const CrossedFrames<double> f = crossed_frames(y, z, c.ca, c.sa);
   // The two loops in the two lanes.
-  const Vec3x2 w = loop_field(Pack2(x - xc), Pack2::of(y1, y2), Pack2::of(z1, z2), Pack2(a));
-  const Vec3 u = lane0(w), v = lane1(w);
-  return {u.x + v.x, (u.y + v.y) * ca + (u.z - v.z) * sa, -(u.y - v.y) * sa + (u.z + v.z) * ca};
+  const Vec3x2 w = loop_field(Pack2(x - c.xc), Pack2::of(f.y1, f.y2), Pack2::of(f.z1, f.z2), Pack2(c.a));
+  return crossed_sum(lane0(w), lane1(w), c.ca, c.sa);
 }
 
 Vec3 four_loops_field(double x, double y, double z, double xc, double yc, double zc, double a,
@@ -173,10 +168,10 @@ Vec3 box_sum(double cps, double sps, double x, double y, double z, const BoxShie
     const Pack2 cyi = Pack2::load(cy[i]), syi = Pack2::load(sy[i]), pqi = Pack2::load(t.pq[i]);
     for (int k = 0; k < N; ++k) {
       const int m = i * N + k;
-      const Pack2 ek = Pack2::load(e[m]);
-      const Pack2 hx = fx * Pack2::load(t.g[m]) * ek * cyi * Pack2::load(za[k]);
-      const Pack2 hy = fy * ek / pqi * syi * Pack2::load(za[k]);
-      const Pack2 hz = fz * ek / Pack2::load(t.rs[k]) * cyi * Pack2::load(zb[k]);
+      const Components<Pack2> h = box_harmonic_term(fx, fy, fz, Pack2::load(t.g[m]), pqi, Pack2::load(t.rs[k]),
+                                                    Pack2::load(e[m]), cyi, syi, Pack2::load(za[k]),
+                                                    Pack2::load(zb[k]));
+      const Pack2 hx = h.x, hy = h.y, hz = h.z;
       const Pack2 a1 = Pack2::load(t.a1[m]), a2 = Pack2::load(t.a2[m]);
       (a1 * hx).store(p1[0][m]);
       (a1 * hy).store(p1[1][m]);

@@ -16,6 +16,7 @@
 
 #include <cmath>
 
+#include "t96/pack2.hpp"
 #include "t96/vec.hpp"
 
 namespace qeb2g::t96 {
@@ -218,6 +219,18 @@ struct BoxShieldLanes {
   double g[N * N][2];
   double a1[N * N][2], a2[N * N][2];
 };
+
+// One term of the box-harmonic sum (SHLCAR3X3, Tsyganenko 1995, eq. 12's
+// Cartesian harmonics): fx g e cy za, fy e / pq sy za, fz e / rs cy zb, with
+// e = exp(x g), (cy, sy) the cosine and sine of y / pq, (za, zb) the sine and
+// cosine of z / r (set 1) or the cosine and sine of z / s (set 2), and
+// (fx, fy, fz) the set's factors (-1, 1, -1) or (-sps, sps, sps).  For the
+// two sets of one point in Pack2 lanes (S = T) or one set at four points (S
+// a double).
+template <class T, class S>
+Components<T> box_harmonic_term(S fx, S fy, S fz, S g, S pq, S rs, T e, T cy, T sy, T za, T zb) {
+  return {fx * g * e * cy * za, fy * e / pq * sy * za, fz * e / rs * cy * zb};
+}
 
 // box_shield_lanes: the lanes of table t (t.n must be N); a constant
 // expression for the model's fixed tables.

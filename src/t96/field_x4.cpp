@@ -41,7 +41,7 @@
 #include "t96/tables/region1.hpp"
 #include "t96/tables/region2.hpp"
 
-namespace qeb2g::t96 {
+namespace qeb2g::t96::avx {
 namespace {
 
 // ---------------------------------------------------------------------------
@@ -49,7 +49,7 @@ namespace {
 // ---------------------------------------------------------------------------
 
 // loop_field: both forms of beta where the lanes need both.
-Vec3x4 loop_field4(Pack4 x, Pack4 y, Pack4 z, Pack4 a) {
+Vec3x4 loop_field(Pack4 x, Pack4 y, Pack4 z, Pack4 a) {
   const LoopParts<Pack4> l = loop_parts(x, y, z, a);
   const Mask4 off_axis = l.rho > kLoopAxis;
   Pack4 beta = loop_beta(l, z);
@@ -57,24 +57,20 @@ Vec3x4 loop_field4(Pack4 x, Pack4 y, Pack4 z, Pack4 a) {
   return loop_from_beta(l, beta, x, y, a);
 }
 
-Vec3x4 crossed_loops4(Pack4 x, Pack4 y, Pack4 z, const CrossedLoops& c) {
-  const double ca = c.ca, sa = c.sa;
-  const Pack4 y1 = y * ca - z * sa;
-  const Pack4 z1 = y * sa + z * ca;
-  const Pack4 y2 = y * ca + z * sa;
-  const Pack4 z2 = -y * sa + z * ca;
+Vec3x4 crossed_loops_field(Pack4 x, Pack4 y, Pack4 z, const CrossedLoops& c) {
+  const CrossedFrames<Pack4> f = crossed_frames(y, z, c.ca, c.sa);
   const Pack4 dx = x - c.xc, a(c.a);
-  const Vec3x4 u = loop_field4(dx, y1, z1, a), v = loop_field4(dx, y2, z2, a);
-  return {u.x + v.x, (u.y + v.y) * ca + (u.z - v.z) * sa, -(u.y - v.y) * sa + (u.z + v.z) * ca};
+  return crossed_sum(loop_field(dx, f.y1, f.z1, a), loop_field(dx, f.y2, f.z2, a), c.ca, c.sa);
 }
 
 // One loop of four_loops_field in the frame of the first loop (cp, sp with
 // the signs of this loop).
 Vec3x4 tilted_loop4(Pack4 dx, Pack4 dy, Pack4 zs, double a, double ct, double st, double cp, double sp) {
-  return tilted_loop(dx, dy, zs, Pack4(a), Pack4(ct), Pack4(st), Pack4(cp), Pack4(sp), loop_field4);
+  return tilted_loop(dx, dy, zs, Pack4(a), Pack4(ct), Pack4(st), Pack4(cp), Pack4(sp),
+                     [](Pack4 x, Pack4 y, Pack4 z, Pack4 a) { return loop_field(x, y, z, a); });
 }
 
-Vec3x4 four_loops4(Pack4 x, Pack4 y, Pack4 z, const FourLoops& f) {
+Vec3x4 four_loops_field(Pack4 x, Pack4 y, Pack4 z, const FourLoops& f) {
   const Pack4 dx = x - f.xc;
   const Vec3x4 l1 = tilted_loop4(dx, y - f.yc, z - f.zc, f.a, f.ct, f.st, f.cp, f.sp);
   const Vec3x4 l2 = tilted_loop4(dx, y + f.yc, z - f.zc, f.a, f.ct, f.st, f.cp, -f.sp);
@@ -83,11 +79,11 @@ Vec3x4 four_loops4(Pack4 x, Pack4 y, Pack4 z, const FourLoops& f) {
   return l1 + l2 + l3 + l4;
 }
 
-Vec3x4 dipole_line4(Pack4 x, Pack4 y, Pack4 z, int mode) {
+Vec3x4 dipole_line_field(Pack4 x, Pack4 y, Pack4 z, int mode) {
   return dipole_line_terms<Pack4, Vec3x4>(x, y, z, mode);
 }
 
-void conical_harmonics4(Pack4 x, Pack4 y, Pack4 z, Vec3x4 cb[5]) { conical_harmonic_terms(x, y, z, 5, cb); }
+void conical_harmonics(Pack4 x, Pack4 y, Pack4 z, int n, Vec3x4 cb[]) { conical_harmonic_terms(x, y, z, n, cb); }
 
 // box_harmonic_sum (elementary.cpp, box_sum) for one table, set 1 then set 2,
 // each term's two amplitudes in turn, as the scalar sum adds them.  As there,
@@ -114,10 +110,9 @@ Vec3x4 box_sum4(double cps, double sps, Pack4 x, Pack4 y, Pack4 z, const BoxShie
     for (int i = 0; i < N; ++i) {
       for (int k = 0; k < N; ++k) {
         const int m = i * N + k;
-        const Pack4 ek = e[j][m];
-        const Pack4 hx = fx[j] * t.g[m][j] * ek * cy[j][i] * za[j][k];
-        const Pack4 hy = fy[j] * ek / t.pq[i][j] * sy[j][i] * za[j][k];
-        const Pack4 hz = fz[j] * ek / t.rs[k][j] * cy[j][i] * zb[j][k];
+        const Vec3x4 h = box_harmonic_term(fx[j], fy[j], fz[j], t.g[m][j], t.pq[i][j], t.rs[k][j], e[j][m],
+                                           cy[j][i], sy[j][i], za[j][k], zb[j][k]);
+        const Pack4 hx = h.x, hy = h.y, hz = h.z;
         const double a1 = t.a1[m][j], a2 = t.a2[m][j];
         b.x = b.x + a1 * hx;
         b.y = b.y + a1 * hy;
@@ -209,73 +204,14 @@ Vec3x4 dipole_shield4(const Tilt& tilt, Pack4 x, Pack4 y, Pack4 z) {
 
 namespace rtc = ring_tail_coefficients;
 
-struct SheetGeometry4 {
-  Pack4 cos_bend, sin_bend, bend_rate, warp_z, sheet_half;
-  Pack4 x_bent, z_bent, dxb_dx, dxb_dy, dxb_dz, dzb_dx, dzb_dy, dzb_dz;
-  Pack4 zeta, dzeta_dx, dzeta_dy, dzeta_dz, z_bent_flat;
-  double mode3_shift;
-};
+using SheetGeometry4 = SheetGeometryOf<Pack4>;
 
-struct SheetVariable4 {
-  Pack4 zt, dx, dy, dz;
-};
+using SheetVariable4 = SheetVariableOf<Pack4>;
 
-SheetGeometry4 sheet_geometry4(double sps, Pack4 x, Pack4 y, Pack4 z) {
-  constexpr double rh = 9.0, dr = 4.0, g = 10.0, d0 = 2.0, dthick = 10.0;
-  const Pack4 c11 = sqrt(Pack4((1.0 + rh) * (1.0 + rh) + dr * dr));
-  const Pack4 c12 = sqrt(Pack4((1.0 - rh) * (1.0 - rh) + dr * dr));
-  const double c1 = (c11 - c12).lane(0);
-
-  SheetGeometry4 s;
-  s.mode3_shift = (0.5 * (c11 + c12) * sps).lane(0);
-  const Pack4 r = sqrt(x * x + y * y + z * z);
-  const Pack4 rp = r + rh, rm = r - rh;
-  const Pack4 sq1 = sqrt(rp * rp + dr * dr), sq2 = sqrt(rm * rm + dr * dr);
-  const Pack4 cr = sq1 - sq2;
-  const Pack4 cs = rp / sq1 - rm / sq2;
-  s.sin_bend = sps / c1 / r * cr;
-  s.cos_bend = sqrt(1.0 - s.sin_bend * s.sin_bend);
-  s.bend_rate = sps / (r * r) * (cs * r - cr) / sqrt((r * c1) * (r * c1) - (cr * sps) * (cr * sps));
-
-  const Pack4 y2 = y * y;
-  const Pack4 wf = y / (y2 * y2 + 10000.0);
-  const Pack4 w = wf * (y2 * y);
-  const Pack4 ws = 40000.0 * y * (wf * wf);
-  const double gs = g * sps;
-  s.warp_z = gs * w;
-
-  s.x_bent = x * s.cos_bend - z * s.sin_bend;
-  s.z_bent_flat = z * s.cos_bend + x * s.sin_bend;
-  s.z_bent = s.z_bent_flat + s.warp_z;
-
-  s.dxb_dx = s.cos_bend - x * s.z_bent_flat * s.bend_rate;
-  s.dxb_dy = -y * s.z_bent_flat * s.bend_rate;
-  s.dxb_dz = -s.sin_bend - z * s.z_bent_flat * s.bend_rate;
-  s.dzb_dx = s.sin_bend + x * s.x_bent * s.bend_rate;
-  s.dzb_dy = s.x_bent * y * s.bend_rate + gs * ws;
-  s.dzb_dz = s.cos_bend + s.x_bent * z * s.bend_rate;
-
-  s.sheet_half = d0 + dthick * ((y / 20.0) * (y / 20.0));
-  const Pack4 dhy = dthick * y * 0.005;
-
-  s.zeta = sqrt(s.z_bent * s.z_bent + s.sheet_half * s.sheet_half);
-  s.dzeta_dx = s.z_bent * s.dzb_dx / s.zeta;
-  s.dzeta_dy = (s.z_bent * s.dzb_dy + s.sheet_half * dhy) / s.zeta;
-  s.dzeta_dz = s.z_bent * s.dzb_dz / s.zeta;
-  return s;
-}
-
-Vec3x4 sheet_current4(const SheetGeometry4& g, Pack4 x, Pack4 y, Pack4 z, Pack4 xr, const SheetVariable4& v,
+Vec3x4 sheet_current_sum(const SheetGeometry4& g, Pack4 x, Pack4 y, Pack4 z, Pack4 xr, const SheetVariable4& v,
                       const double* f, const double* beta, int n) {
-  const Pack4 rho = sqrt(xr * xr + y * y);
-  // Below rho = 1e-5: d rho = (0, +-1, 0), the sign of y's (sign_transfer).
-  const Mask4 near = rho < 1e-5;
-  Pack4 drho[3] = {xr * g.dxb_dx / rho, (xr * g.dxb_dy + y) / rho, xr * g.dxb_dz / rho};
-  if (any(near)) {
-    drho[0] = select(near, 0.0, drho[0]);
-    drho[1] = select(near, select(y >= 0.0, 1.0, Pack4(-1.0)), drho[1]);
-    drho[2] = select(near, 0.0, drho[2]);
-  }
+  Pack4 drho[3];
+  const Pack4 rho = sheet_rho(g, xr, y, drho);
   Vec3x4 b = zero3x4();
   for (int i = 0; i < n; ++i) {
     const Components<Pack4> c = sheet_current_term(g, x, y, z, xr, v, rho, drho, Pack4(beta[i]), Pack4(f[i]));
@@ -286,20 +222,8 @@ Vec3x4 sheet_current4(const SheetGeometry4& g, Pack4 x, Pack4 y, Pack4 z, Pack4 
   return b;
 }
 
-Vec3x4 ring_current4(const SheetGeometry4& g, Pack4 x, Pack4 y, Pack4 z) {
-  const Pack4 zt = sqrt(g.z_bent_flat * g.z_bent_flat + 2.0 * 2.0);
-  const SheetVariable4 v{zt, g.z_bent_flat * g.dzb_dx / zt, g.z_bent_flat * (g.x_bent * y * g.bend_rate) / zt,
-                         g.z_bent_flat * g.dzb_dz / zt};
-  return sheet_current4(g, x, y, z, g.x_bent, v, rtc::ring_f, rtc::ring_beta, rtc::ring_terms);
-}
-
-Vec3x4 tail_mode2_4(const SheetGeometry4& g, Pack4 x, Pack4 y, Pack4 z) {
-  const SheetVariable4 v{g.zeta, g.dzeta_dx, g.dzeta_dy, g.dzeta_dz};
-  return sheet_current4(g, x, y, z, g.x_bent - 4.5, v, rtc::tail2_f, rtc::tail2_beta, rtc::tail2_terms);
-}
-
 void tail_mode3_4(const SheetGeometry4& g, Pack4 x, Pack4 z, Pack4& bx, Pack4& bz) {
-  const Mode3Frame<Pack4> f = mode3_frame(x, z, Pack4(g.mode3_shift), Pack4(g.warp_z));
+  const Mode3Frame<Pack4> f = mode3_frame(x, z, g.mode3_shift, g.warp_z);
   const auto sheet = [&f](Pack4 bq) {
     return mode3_sheet(bq, sqrt(bq), f.xnx, f.xnx2, f.xc1, f.xc12, f.xc2, f.xc22, f.xr2);
   };
@@ -311,11 +235,11 @@ struct RingTail4 {
 };
 
 RingTail4 ring_tail4(double sps, Pack4 x, Pack4 y, Pack4 z) {
-  const SheetGeometry4 g = sheet_geometry4(sps, x, y, z);
+  const SheetGeometry4 g = sheet_geometry_of(sps, x, y, z);
   const double cps = sqrt(Pack4(1.0 - sps * sps)).lane(0);
   RingTail4 r;
-  r.ring = box_sum4(cps, sps, x, y, z, ring_box_lanes) + ring_current4(g, x, y, z);
-  r.tail2 = box_sum4(cps, sps, x, y, z, tail2_box_lanes) + tail_mode2_4(g, x, y, z);
+  r.ring = box_sum4(cps, sps, x, y, z, ring_box_lanes) + ring_current_of(g, x, y, z);
+  r.tail2 = box_sum4(cps, sps, x, y, z, tail2_box_lanes) + tail_mode2_of(g, x, y, z);
   const Vec3x4 w3 = box_sum4(cps, sps, x, y, z, tail3_box_lanes);
   Pack4 hx, hz;
   tail_mode3_4(g, x, z, hx, hz);
@@ -345,13 +269,11 @@ Vec3x4 interconnection4(Pack4 x, Pack4 y, Pack4 z) {
     for (int k = 0; k < 3; ++k) {
       const Pack4 sq = sqrt(Pack4(rp[i] * rp[i] + rr[k] * rr[k]));
       const Pack4 e = vm::exp(x * sq);
-      const Pack4 hx = -sq * e * cy[i] * sz[k];
-      const Pack4 hy = rp[i] * e * sy[i] * sz[k];
-      const Pack4 hz = -rr[k] * e * cy[i] * cz[k];
+      const Vec3x4 h = interconnection_term(sq, rp[i], rr[k], e, cy[i], sy[i], cz[k], sz[k]);
       const double al = A[l++];
-      b.x = b.x + al * hx;
-      b.y = b.y + al * hy;
-      b.z = b.z + al * hz;
+      b.x = b.x + al * h.x;
+      b.y = b.y + al * h.y;
+      b.z = b.z + al * h.z;
     }
   }
   return b;
@@ -394,11 +316,11 @@ Vec3x4 high_latitude4(Pack4 x, Pack4 y, Pack4 z, double sps) {
   }
   {
     const Turn<Pack4> h = hinge_turn(sps, Pack4(kCrossedXc + kCrossedA), Pack4(fs.crossed_f), fs.qn);
-    L[24] = hinge_back(crossed_loops4(x * h.c - z * h.s, y, x * h.s + z * h.c, fs.crossed), h.c, h.s);
+    L[24] = hinge_back(crossed_loops_field(x * h.c - z * h.s, y, x * h.s + z * h.c, fs.crossed), h.c, h.s);
   }
   {
     const Turn<Pack4> h = hinge_turn(sps, Pack4(kLoopA - kLoopXc), Pack4(fs.loop_f), fs.qn);
-    L[25] = hinge_back(loop_field4(x * h.c - z * h.s - kLoopXc, y, x * h.s + z * h.c, Pack4(kLoopA)), h.c, h.s);
+    L[25] = hinge_back(loop_field(x * h.c - z * h.s - kLoopXc, y, x * h.s + z * h.c, Pack4(kLoopA)), h.c, h.s);
   }
   return expand4(tables::region1_c1, L, 26);
 }
@@ -418,7 +340,7 @@ Vec3x4 plasma_sheet4(Pack4 x, Pack4 y, Pack4 z, const Tilt& tilt) {
   const Pack4 zs = z * cps + x * sps;
   Vec3x4 K[79];
   Vec3x4 h[5];
-  conical_harmonics4(xs + kConeShift, y, zs, h);
+  conical_harmonics(xs + kConeShift, y, zs, 5, h);
   for (int m = 0; m < 5; ++m) K[m] = R(h[m]);
   for (int g = 0; g < 9; ++g) {
     const double xd = kGroupX[g] * kGroupScale[g], yd = kGroupY[g] * kGroupScale[g], zd = kGroupZ[g];
@@ -448,86 +370,11 @@ Vec3x4 plasma_sheet4(Pack4 x, Pack4 y, Pack4 z, const Tilt& tilt) {
   return expand4(tables::region1_c2, K, 79);
 }
 
-// Where each point lies relative to the oval (region1.cpp, place).
-struct Placement4 {
-  Mask4 high, sheet, north, south;  // the four regions
-  Pack4 r, r3, phia, hs, hc, theta_n, theta_s;
-};
-
-Placement4 place4(const Tilt& tilt, Pack4 x, Pack4 y, Pack4 z) {
-  using namespace r1c;
-  Placement4 p;
-  const Pack4 r2 = x * x + y * y + z * z;
-  p.r = sqrt(r2);
-  p.r3 = p.r * r2;
-  const Turn<Pack4> h = hinge_turn(tilt.sps, p.r, hinge_profile(p.r), region1_loop_sites().qn);
-  p.hs = h.s;
-  p.hc = h.c;
-  const Pack4 xa = x * h.c - z * h.s;
-  const Pack4 za = x * h.s + z * h.c;
-  const Pack4 phi = vm::atan2(y, xa);
-  const Pack4 thetaa = vm::atan2(sqrt(xa * xa + y * y), za);
-  p.phia = select(xa == Pack4(0.0) && y == Pack4(0.0), 0.0, phi);
-  const Pack4 st = vm::sin(thetaa);
-  const Pack4 sp = vm::sin(p.phia / 2.0);
-  const Pack4 f = st / vm::pow(p.r3 + pow6(st) * (1.0 - p.r3), Pack4(kMapExponent));
-  Pack4 theta0 = vm::asin(f);
-  theta0 = select(thetaa > kHalfPi, kPi - theta0, theta0);
-  const double tn = (90.0 - kNoonLat) * kDegree;
-  const double ts = kPi - tn;
-  const double dt = (kNoonLat - kMidnightLat) * kDegree;
-  const Pack4 shift = dt * (sp * sp);
-  p.theta_n = tn + shift;
-  p.theta_s = ts - shift;
-  p.high = theta0 < p.theta_n - kDelta || theta0 > p.theta_s + kDelta;
-  p.sheet = !p.high && (p.theta_n + kDelta < theta0 && theta0 < p.theta_s - kDelta);
-  p.north = !p.high && !p.sheet && (p.theta_n - kDelta <= theta0 && theta0 <= p.theta_n + kDelta);
-  p.south = !p.high && !p.sheet && !p.north;
-  return p;
-}
-
-Vec3x4 edge_point4(const Placement4& p, Pack4 t, Mask4 north) {
-  using namespace r1c;
-  const Pack4 se = sqrt(p.r) / vm::pow(p.r3 + 1.0 / pow6(vm::sin(t)) - 1.0, Pack4(kMapExponent));
-  const Pack4 root = sqrt(1.0 - se * se);
-  const Pack4 ce = select(north, root, -root);
-  Pack4 sp, cp;
-  vm::sin_cos(p.phia, &sp, &cp);
-  const Pack4 xa = p.r * se * cp;
-  const Pack4 ya = p.r * se * sp;
-  const Pack4 za = p.r * ce;
-  return {xa * p.hc + za * p.hs, ya, -xa * p.hs + za * p.hc};
-}
-
-Pack4 distance4(const Vec3x4& a, const Vec3x4& b) {
-  const Pack4 dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-  return sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-// region1_field: each expansion evaluated once for the lanes that need it,
-// at the point itself or, in the zones, at the zone's edge point on its side.
+// region1_field: the source of region1_terms.hpp and the shield.
 Vec3x4 region1_4(const Tilt& tilt, Pack4 x, Pack4 y, Pack4 z) {
-  using namespace r1c;
-  const Placement4 p = place4(tilt, x, y, z);
-  const Mask4 zone = p.north || p.south;
-  const Vec3x4 pt{x, y, z};
-  Vec3x4 at_high = pt, at_sheet = pt, p1 = pt, p2 = pt;
-  if (any(zone)) {
-    const Pack4 theta_o = select(p.north, p.theta_n, p.theta_s);
-    p1 = edge_point4(p, theta_o - kDelta, p.north);
-    p2 = edge_point4(p, theta_o + kDelta, p.north);
-    at_high = select(p.north, p1, select(p.south, p2, pt));
-    at_sheet = select(p.north, p2, select(p.south, p1, pt));
-  }
-  Vec3x4 bh = zero3x4(), bs = zero3x4();
-  if (any(p.high || zone)) bh = high_latitude4(at_high.x, at_high.y, at_high.z, tilt.sps);
-  if (any(p.sheet || zone)) bs = plasma_sheet4(at_sheet.x, at_sheet.y, at_sheet.z, tilt);
-  Vec3x4 b = select(p.high, bh, bs);
-  if (any(zone)) {
-    const Vec3x4 b1 = select(p.north, bh, bs), b2 = select(p.north, bs, bh);
-    const Pack4 frac = distance4(pt, p1) / distance4(p2, p1);
-    b = select(zone, (1.0 - frac) * b1 + frac * b2, b);
-  }
+  const Vec3x4 b = region1_source_of<Vec3x4>(
+      tilt, x, y, z, [&](const Vec3x4& q) { return high_latitude4(q.x, q.y, q.z, tilt.sps); },
+      [&](const Vec3x4& q) { return plasma_sheet4(q.x, q.y, q.z, tilt); });
   return b + box_sum4(tilt.cps, tilt.sps, x, y, z, region1_box_lanes);
 }
 
@@ -536,37 +383,8 @@ Vec3x4 region1_4(const Tilt& tilt, Pack4 x, Pack4 y, Pack4 z) {
 // ---------------------------------------------------------------------------
 
 namespace r2c = region2_constants;
-// blend_step's constant, 2 d^3, fixed by a thread's first call; the model
-// always passes d = 0.015.
-constexpr double kBlendK = 2.0 * (r2c::kDb * r2c::kDb * r2c::kDb);
 
-Vec3x4 region2_inner4(Pack4 x, Pack4 y, Pack4 z) {
-  Vec3x4 h[5];
-  conical_harmonics4(x, y, z, h);
-  const Vec3x4 l = four_loops4(x, y, z, region2_fixed().inner_loops);
-  const Vec3x4 d0 = dipole_line4(x - 0.0774, y, z, 0);
-  const Vec3x4 d1 = dipole_line4(x - (-0.038), y, z, 1);
-  auto component = [&](Pack4 Vec3x4::*c) {
-    return 154.185 * (h[0].*c) - 2.12446 * (h[1].*c) + 0.0601735 * (h[2].*c) - 0.00153954 * (h[3].*c) +
-           3.55077e-05 * (h[4].*c) + 29.9996 * (d0.*c) + 262.886 * (d1.*c) + 99.9132 * (l.*c);
-  };
-  return {component(&Vec3x4::x), component(&Vec3x4::y), component(&Vec3x4::z)};
-}
-
-Vec3x4 region2_outer4(Pack4 x, Pack4 y, Pack4 z) {
-  const Region2Fixed& fs = region2_fixed();
-  const Vec3x4 o1 = crossed_loops4(x, y, z, fs.outer_crossed[0]);
-  const Vec3x4 o2 = crossed_loops4(x, y, z, fs.outer_crossed[1]);
-  const Vec3x4 o3 = crossed_loops4(x, y, z, fs.outer_crossed[2]);
-  const Vec3x4 o4 = loop_field4(x - (-2.994), y, z, Pack4(2.925));
-  const Vec3x4 o5 = four_loops4(x, y, z, fs.outer_loops);
-  auto component = [&](Pack4 Vec3x4::*c) {
-    return -34.105 * (o1.*c) - 2.00019 * (o2.*c) + 628.639 * (o3.*c) + 73.4847 * (o4.*c) + 12.5162 * (o5.*c);
-  };
-  return {component(&Vec3x4::x), component(&Vec3x4::y), component(&Vec3x4::z)};
-}
-
-Vec3x4 region2_sheet4(Pack4 x, Pack4 y, Pack4 z, Pack4 xi) {
+Vec3x4 region2_sheet(Pack4 x, Pack4 y, Pack4 z, Pack4 xi) {
   using namespace tables;
   const double* nx = region2_sheet_nonlinear_x;
   const double* ny = region2_sheet_nonlinear_y;
@@ -593,38 +411,11 @@ Vec3x4 region2_sheet4(Pack4 x, Pack4 y, Pack4 z, Pack4 xi) {
   return {bx, by, bz};
 }
 
-// region2_field: the representations each evaluated once for the lanes
-// whose band uses it, each lane weighted as its band weights them.
+// region2_field: the source of region2_terms.hpp (each representation
+// evaluated once for the lanes whose band uses it) and the shield.
 Vec3x4 region2_4(const Tilt& tilt, Pack4 x, Pack4 y, Pack4 z) {
-  using namespace r2c;
   const double cps = tilt.cps, sps = tilt.sps;
-  const Pack4 xs = x * cps - z * sps;
-  const Pack4 zs = z * cps + x * sps;
-  const Pack4 xi = region2_xi_of(xs, y, zs);
-  const Mask4 outer = xi < -(kDa + kDb);
-  const Mask4 outer_blend = !outer && xi < -kDa + kDb;
-  const Mask4 sheet = !outer && !outer_blend && xi < kDa - kDb;
-  const Mask4 inner_blend = !outer && !outer_blend && !sheet && xi < kDa + kDb;
-  const Mask4 inner = !outer && !outer_blend && !sheet && !inner_blend;
-
-  Vec3x4 o = zero3x4(), s = zero3x4(), in = zero3x4();
-  if (any(outer || outer_blend)) o = region2_outer4(xs, y, zs);
-  if (any(outer_blend || sheet || inner_blend)) s = region2_sheet4(xs, y, zs, xi);
-  if (any(inner_blend || inner)) in = region2_inner4(xs, y, zs);
-
-  Vec3x4 b = kNorm * in;                       // inner
-  b = select(outer, kNorm * o, b);
-  b = select(sheet, kNorm * s, b);
-  if (any(outer_blend)) {
-    const Pack4 ws = kNorm * blend_step_of(xi, -kDa, kDb, kBlendK);
-    b = select(outer_blend, (kNorm - ws) * o + ws * s, b);
-  }
-  if (any(inner_blend)) {
-    const Pack4 wi = kNorm * blend_step_of(xi, kDa, kDb, kBlendK);
-    b = select(inner_blend, wi * in + (kNorm - wi) * s, b);
-  }
-  const Vec3x4 source{b.x * cps + b.z * sps, b.y, b.z * cps - b.x * sps};
-  return box_sum4(cps, sps, x, y, z, region2_box_lanes) + source;
+  return box_sum4(cps, sps, x, y, z, region2_box_lanes) + region2_source_of(x, y, z, cps, sps);
 }
 
 // ---------------------------------------------------------------------------
@@ -683,11 +474,11 @@ void t96_points_x4(const DriverSetup& s, const float xf[4], const float yf[4], c
   }
 }
 
-}  // namespace qeb2g::t96
+}  // namespace qeb2g::t96::avx
 
 #else
 
-namespace qeb2g::t96 {
+namespace qeb2g::t96::avx {
 
 // Never called (x4_available() is false in such a build); the scalar code.
 void t96_points_x4(const DriverSetup& s, const float x[4], const float y[4], const float z[4],
@@ -695,6 +486,6 @@ void t96_points_x4(const DriverSetup& s, const float x[4], const float y[4], con
   for (int i = 0; i < 4; ++i) t96_point_checked(s, x[i], y[i], z[i], bx[i], by[i], bz[i]);
 }
 
-}  // namespace qeb2g::t96
+}  // namespace qeb2g::t96::avx
 
 #endif

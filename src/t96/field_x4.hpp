@@ -19,15 +19,20 @@ bool x4_available();
 // restores it): for tests of the scalar path on a machine with AVX.
 void allow_x4(bool allowed);
 
+// The four-lane code, in the namespace of its instruction set (AVX,
+// field_x4.cpp): t96_points_x4 is its one entry.
+namespace avx {
+
 // t96_points_x4: t96_point at the four points (x[i], y[i], z[i]), GSM, RE,
 //   into (bx[i], by[i], bz[i]), nT; s from driver_setup.  A point that is not
-//   finite gives NaN, as t96_field.  Uses this thread's model caches as four
-//   calls of t96_point in turn do (the dipole field's through dipole_field).
+//   finite gives NaN, as t96_field.  A pure function, as t96_point.
 // Notes: lanes on different sides of a branch are evaluated on both sides
 //   and blended; the few rare branches taken lane by lane with the scalar
 //   code are listed in field_x4.cpp.
 void t96_points_x4(const DriverSetup& s, const float x[4], const float y[4], const float z[4],
                    float bx[4], float by[4], float bz[4]);
+
+}  // namespace avx
 
 // t96_points: t96_point_checked at the n points pos[i] (x, y, z GSM, RE)
 //   into b[i] (nT), in groups of four by t96_points_x4 where x4_available(),

@@ -52,7 +52,7 @@ void t96_points(const DriverSetup& s, const float (*pos)[3], float (*b)[3], std:
         y[l] = pos[i + l][1];
         z[l] = pos[i + l][2];
       }
-      t96_points_x4(s, x, y, z, bx, by, bz);
+      avx::t96_points_x4(s, x, y, z, bx, by, bz);
       for (int l = 0; l < 4; ++l) {
         b[i + l][0] = bx[l];
         b[i + l][1] = by[l];

@@ -60,13 +60,12 @@ Vec3 interconnection_field(double x, double y, double z) {
   for (int i = 1; i <= 3; ++i) {
     for (int k = 1; k <= 3; ++k) {
       const int ik = 3 * (i - 1) + (k - 1);
-      const double hx = -sq[ik] * e[ik] * cy[i - 1] * sz[k - 1];
-      const double hy = rp(i) * e[ik] * sy[i - 1] * sz[k - 1];
-      const double hz = -rr(k) * e[ik] * cy[i - 1] * cz[k - 1];
+      const Components<double> h =
+          interconnection_term(sq[ik], rp(i), rr(k), e[ik], cy[i - 1], sy[i - 1], cz[k - 1], sz[k - 1]);
       ++l;
-      b.x = b.x + A(l) * hx;
-      b.y = b.y + A(l) * hy;
-      b.z = b.z + A(l) * hz;
+      b.x = b.x + A(l) * h.x;
+      b.y = b.y + A(l) * h.y;
+      b.z = b.z + A(l) * h.z;
     }
   }
   return b;

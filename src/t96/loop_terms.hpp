@@ -97,4 +97,24 @@ Components<T> tilted_loop(T dx, T dy, T zs, T a, T ct, T st, T cp, T sp, const L
   return {gxr * cp - g.y * sp, gxr * sp + g.y * cp, g.z * ct - g.x * st};
 }
 
+// Crossed loops (crossed_loops_field, elementary.hpp; the crossed loop
+// pairs of Tsyganenko and Stern 1996's Region-1 and Region-2 sources): the
+// two loops' frames, each turned about the x axis by +-alpha (cosine ca,
+// sine sa) ...
+template <class T>
+struct CrossedFrames {
+  T y1, z1, y2, z2;
+};
+
+template <class T>
+CrossedFrames<T> crossed_frames(T y, T z, double ca, double sa) {
+  return {y * ca - z * sa, y * sa + z * ca, y * ca + z * sa, -y * sa + z * ca};
+}
+
+// ... and the pair's field from the loops' fields u and v in their frames.
+template <class V>
+V crossed_sum(const V& u, const V& v, double ca, double sa) {
+  return V{u.x + v.x, (u.y + v.y) * ca + (u.z - v.z) * sa, -(u.y - v.y) * sa + (u.z + v.z) * ca};
+}
+
 }  // namespace qeb2g::t96

@@ -12,8 +12,9 @@
 //
 // AVX only: this header is included by the files built with -mavx alone
 // (field_x4*.cpp), whose code runs only where the CPU has AVX.  Pack4 lives
-// in an unnamed namespace, so every function and template instance that
-// takes it has internal linkage: nothing compiled for AVX can stand in, at
+// in the instruction set's own namespace qeb2g::t96::avx, unnamed within
+// it, so every function and template instance that takes it has internal
+// linkage: nothing compiled for AVX can stand in, at
 // link time, for an inline function of the baseline build.  For the same
 // reason those files call no inline function of double arguments from the
 // shared headers (tests/t96_avx_linkage.sh checks their symbols).
@@ -29,7 +30,7 @@
 #include "t96/pack2.hpp"
 #include "t96/vmath.hpp"
 
-namespace qeb2g::t96 {
+namespace qeb2g::t96::avx {
 namespace {
 
 struct Pack4 {
@@ -106,8 +107,13 @@ inline Vec3x4 select(Mask4 m, const Vec3x4& a, const Vec3x4& b) {
 inline Vec3x4 zero3x4() { return {Pack4(0.0), Pack4(0.0), Pack4(0.0)}; }
 
 }  // namespace
+}  // namespace qeb2g::t96::avx
 
-namespace vm {
+// The elementary functions of the lane type beside the scalar ones, where
+// the formula headers call them by qualified name (vm::exp, ...); internal
+// linkage through their argument type.
+namespace qeb2g::t96::vm {
+using avx::Pack4;
 
 inline Pack4 exp(Pack4 a) { return {Sleef_expd4_u10avx(a.v)}; }
 inline Pack4 log(Pack4 a) { return {Sleef_logd4_u10avx(a.v)}; }
@@ -153,5 +159,4 @@ inline void sin_cos(Pack4 a, Pack4* s, Pack4* c) {
   *c = {r.y};
 }
 
-}  // namespace vm
-}  // namespace qeb2g::t96
+}  // namespace qeb2g::t96::vm

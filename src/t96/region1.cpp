@@ -18,97 +18,6 @@ using namespace region1_constants;
 
 using Hinge = Turn<double>;
 
-// The hinged frame at distance d.
-Hinge hinge(double sps, double d) { return hinge_turn(sps, d, hinge_profile(d), hinge_norm()); }
-
-// A point placed relative to the oval.
-struct Placement {
-  Region1Region region;
-  double r, r3;     // distance and its cube
-  double phia;      // hinged longitude
-  Hinge h;          // hinged frame at the point's distance
-  double theta_n;   // northern oval colatitude at this longitude
-  double theta_s;   // southern oval colatitude
-};
-
-Placement place(const Tilt& tilt, double x, double y, double z) {
-  Placement p;
-  const double r2 = x * x + y * y + z * z;
-  p.r = std::sqrt(r2);
-  p.r3 = p.r * r2;
-  p.h = hinge(tilt.sps, p.r);
-  const double xa = x * p.h.c - z * p.h.s;
-  const double za = x * p.h.s + z * p.h.c;
-  // The hinged longitude (lane 0) and colatitude (lane 1) together.
-  const Pack2 angles = vm::atan2(Pack2::of(y, std::sqrt(xa * xa + y * y)), Pack2::of(xa, za));
-  p.phia = (xa == 0.0 && y == 0.0) ? 0.0 : angles.lane0();
-  const double thetaa = angles.lane1();
-
-  // sin(thetaa) in lane 0, sin(phia / 2) in lane 1.
-  const Pack2 sines = vm::sin(Pack2::of(thetaa, p.phia / 2.0));
-
-  // Colatitude mapped along dipole-like field lines.
-  const double st = sines.lane0();
-  const double f = st / vm::pow(p.r3 + pow6(st) * (1.0 - p.r3), kMapExponent);
-  double theta0 = vm::asin(f);
-  if (thetaa > kHalfPi) theta0 = kPi - theta0;
-
-  const double tn = (90.0 - kNoonLat) * kDegree;
-  const double ts = kPi - tn;
-  const double dt = (kNoonLat - kMidnightLat) * kDegree;
-  const double sp = sines.lane1();
-  const double shift = dt * (sp * sp);
-  p.theta_n = tn + shift;
-  p.theta_s = ts - shift;
-
-  if (theta0 < p.theta_n - kDelta || theta0 > p.theta_s + kDelta) {
-    p.region = Region1Region::high_latitude;
-  } else if (p.theta_n + kDelta < theta0 && theta0 < p.theta_s - kDelta) {
-    p.region = Region1Region::plasma_sheet;
-  } else if (p.theta_n - kDelta <= theta0 && theta0 <= p.theta_n + kDelta) {
-    p.region = Region1Region::northern_zone;
-  } else {
-    p.region = Region1Region::southern_zone;
-  }
-  return p;
-}
-
-// The point of the same distance and hinged longitude whose mapped
-// colatitude is t, on the northern (ce > 0) or southern side, in GSM.
-Vec3 edge_point(const Placement& p, double t, bool north) {
-  const double se = std::sqrt(p.r) / vm::pow(p.r3 + 1.0 / pow6(vm::sin(t)) - 1.0, kMapExponent);
-  const double root = std::sqrt(1.0 - se * se);
-  const double ce = north ? root : -root;
-  double sp, cp;
-  vm::sin_cos(p.phia, &sp, &cp);
-  const double xa = p.r * se * cp;
-  const double ya = p.r * se * sp;
-  const double za = p.r * ce;
-  return {xa * p.h.c + za * p.h.s, ya, -xa * p.h.s + za * p.h.c};
-}
-
-double distance(const Vec3& a, const Vec3& b) {
-  const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-Vec3 high_latitude(double x, double y, double z, const Tilt& tilt);
-Vec3 plasma_sheet(double x, double y, double z, const Tilt& tilt);
-
-// Interpolation across a zone between the expansion of one edge and that of
-// the other, along the line between the edge points (frac not clamped).
-Vec3 zone_field(const Placement& p, double x, double y, double z, const Tilt& tilt) {
-  const bool north = p.region == Region1Region::northern_zone;
-  const double theta_o = north ? p.theta_n : p.theta_s;
-  const Vec3 p1 = edge_point(p, theta_o - kDelta, north);
-  const Vec3 p2 = edge_point(p, theta_o + kDelta, north);
-  const Vec3 b1 = north ? high_latitude(p1.x, p1.y, p1.z, tilt) : plasma_sheet(p1.x, p1.y, p1.z, tilt);
-  const Vec3 b2 = north ? plasma_sheet(p2.x, p2.y, p2.z, tilt) : high_latitude(p2.x, p2.y, p2.z, tilt);
-  const Vec3 pt{x, y, z};
-  const double frac = distance(pt, p1) / distance(p2, p1);
-  return (1.0 - frac) * b1 + frac * b2;
-}
-
 // The sites of the high-latitude expansion with the distance parts of their
 // hinged frames, and its crossed loops, evaluated once at load time.
 Region1LoopSites loop_sites() {
@@ -352,7 +261,10 @@ Vec3 plasma_sheet(double x, double y, double z, const Tilt& tilt) {
 }  // namespace
 
 Region1Region region1_region(double psi, double x, double y, double z) {
-  return place(tilt_of(psi), x, y, z).region;
+  const auto p = place_of(tilt_of(psi), x, y, z);
+  if (p.high) return Region1Region::high_latitude;
+  if (p.sheet) return Region1Region::plasma_sheet;
+  return p.north ? Region1Region::northern_zone : Region1Region::southern_zone;
 }
 
 Vec3 region1_field(double psi, double x, double y, double z) {
@@ -360,20 +272,9 @@ Vec3 region1_field(double psi, double x, double y, double z) {
 }
 
 Vec3 region1_field(const Tilt& tilt, double x, double y, double z) {
-  const Placement p = place(tilt, x, y, z);
-  Vec3 b;
-  switch (p.region) {
-    case Region1Region::high_latitude:
-      b = high_latitude(x, y, z, tilt);
-      break;
-    case Region1Region::plasma_sheet:
-      b = plasma_sheet(x, y, z, tilt);
-      break;
-    case Region1Region::northern_zone:
-    case Region1Region::southern_zone:
-      b = zone_field(p, x, y, z, tilt);
-      break;
-  }
+  const Vec3 b = region1_source_of<Vec3>(
+      tilt, x, y, z, [&](const Vec3& q) { return high_latitude(q.x, q.y, q.z, tilt); },
+      [&](const Vec3& q) { return plasma_sheet(q.x, q.y, q.z, tilt); });
   return b + region1_shield(tilt, x, y, z);
 }
 

@@ -6,6 +6,11 @@
 
 #include <cmath>
 
+#include "t96/pack2.hpp"
+#include "t96/region1.hpp"
+#include "t96/tilt.hpp"
+#include "t96/vmath.hpp"
+
 namespace qeb2g::t96 {
 
 // The stored constants of the Region-1 expansion.
@@ -75,6 +80,133 @@ template <class T>
 T pow6(T s) {
   const T s2 = s * s;
   return s2 * s2 * s2;
+}
+
+// Two elementary functions of one point at once: for a double in the lanes
+// of one Pack2 call, for a lane type one call each (the same bits).
+inline void atan2_pair(double y0, double x0, double y1, double x1, double& r0, double& r1) {
+  const Pack2 a = vm::atan2(Pack2::of(y0, y1), Pack2::of(x0, x1));
+  r0 = a.lane0();
+  r1 = a.lane1();
+}
+template <class T>
+void atan2_pair(T y0, T x0, T y1, T x1, T& r0, T& r1) {
+  r0 = vm::atan2(y0, x0);
+  r1 = vm::atan2(y1, x1);
+}
+inline void sin_pair(double a0, double a1, double& s0, double& s1) {
+  const Pack2 s = vm::sin(Pack2::of(a0, a1));
+  s0 = s.lane0();
+  s1 = s.lane1();
+}
+template <class T>
+void sin_pair(T a0, T a1, T& s0, T& s1) {
+  s0 = vm::sin(a0);
+  s1 = vm::sin(a1);
+}
+
+// Where a point lies relative to the Region-1 oval (BIRK_1N2's placement,
+// Tsyganenko and Stern 1996, section 3): its region as masks (bools for a
+// double), its distance, hinged longitude and frame, and the oval's
+// northern and southern colatitudes at that longitude.
+template <class T, class M>
+struct PlacementOf {
+  M high, sheet, north, south;
+  T r, r3, phia, hs, hc, theta_n, theta_s;
+};
+
+template <class T>
+auto place_of(const Tilt& tilt, T x, T y, T z) {
+  using namespace region1_constants;
+  using std::sqrt;
+  using M = decltype(x < 0.0);
+  PlacementOf<T, M> p;
+  const T r2 = x * x + y * y + z * z;
+  p.r = sqrt(r2);
+  p.r3 = p.r * r2;
+  const Turn<T> h = hinge_turn(tilt.sps, p.r, hinge_profile(p.r), region1_loop_sites().qn);
+  p.hs = h.s;
+  p.hc = h.c;
+  const T xa = x * h.c - z * h.s;
+  const T za = x * h.s + z * h.c;
+  // The hinged longitude and colatitude.
+  T phi, thetaa;
+  atan2_pair(y, xa, sqrt(xa * xa + y * y), za, phi, thetaa);
+  p.phia = select(xa == T(0.0) && y == T(0.0), T(0.0), phi);
+  T st, sp;
+  sin_pair(thetaa, p.phia / 2.0, st, sp);
+
+  // Colatitude mapped along dipole-like field lines.
+  const T f = st / vm::pow(p.r3 + pow6(st) * (1.0 - p.r3), T(kMapExponent));
+  T theta0 = vm::asin(f);
+  theta0 = select(thetaa > kHalfPi, kPi - theta0, theta0);
+
+  const double tn = (90.0 - kNoonLat) * kDegree;
+  const double ts = kPi - tn;
+  const double dt = (kNoonLat - kMidnightLat) * kDegree;
+  const T shift = dt * (sp * sp);
+  p.theta_n = tn + shift;
+  p.theta_s = ts - shift;
+  p.high = theta0 < p.theta_n - kDelta || theta0 > p.theta_s + kDelta;
+  p.sheet = !p.high && (p.theta_n + kDelta < theta0 && theta0 < p.theta_s - kDelta);
+  p.north = !p.high && !p.sheet && (p.theta_n - kDelta <= theta0 && theta0 <= p.theta_n + kDelta);
+  p.south = !p.high && !p.sheet && !p.north;
+  return p;
+}
+
+// The point of the same distance and hinged longitude whose mapped
+// colatitude is t, on the northern (ce > 0) or southern side, in GSM.
+template <class V, class T, class M>
+V edge_point_of(const PlacementOf<T, M>& p, T t, M north) {
+  using namespace region1_constants;
+  using std::sqrt;
+  const T se = sqrt(p.r) / vm::pow(p.r3 + 1.0 / pow6(vm::sin(t)) - 1.0, T(kMapExponent));
+  const T root = sqrt(1.0 - se * se);
+  const T ce = select(north, root, -root);
+  T sp, cp;
+  vm::sin_cos(p.phia, &sp, &cp);
+  const T xa = p.r * se * cp;
+  const T ya = p.r * se * sp;
+  const T za = p.r * ce;
+  return V{xa * p.hc + za * p.hs, ya, -xa * p.hs + za * p.hc};
+}
+
+template <class V>
+auto distance_of(const V& a, const V& b) {
+  using std::sqrt;
+  const auto dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+  return sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// region1_field's source (BIRK_1N2): the high-latitude expansion `high` and
+// the plasma-sheet one `sheet` (functions of a point V), each evaluated once
+// where some point needs it, at the point itself or, in the zones, at the
+// zone's edge point on its side; across a zone the two edges' fields are
+// interpolated along the line between the edge points (frac not clamped).
+template <class V, class T, class High, class Sheet>
+V region1_source_of(const Tilt& tilt, T x, T y, T z, const High& high, const Sheet& sheet) {
+  using namespace region1_constants;
+  const auto p = place_of(tilt, x, y, z);
+  const auto zone = p.north || p.south;
+  const V pt{x, y, z};
+  V at_high = pt, at_sheet = pt, p1 = pt, p2 = pt;
+  if (any(zone)) {
+    const T theta_o = select(p.north, p.theta_n, p.theta_s);
+    p1 = edge_point_of<V>(p, theta_o - kDelta, p.north);
+    p2 = edge_point_of<V>(p, theta_o + kDelta, p.north);
+    at_high = select(p.north, p1, select(p.south, p2, pt));
+    at_sheet = select(p.north, p2, select(p.south, p1, pt));
+  }
+  V bh{}, bs{};
+  if (any(p.high || zone)) bh = high(at_high);
+  if (any(p.sheet || zone)) bs = sheet(at_sheet);
+  V b = select(p.high, bh, bs);
+  if (any(zone)) {
+    const V b1 = select(p.north, bh, bs), b2 = select(p.north, bs, bh);
+    const T frac = distance_of(pt, p1) / distance_of(p2, p1);
+    b = select(zone, (1.0 - frac) * b1 + frac * b2, b);
+  }
+  return b;
 }
 
 }  // namespace qeb2g::t96

@@ -1,9 +1,7 @@
 // Region-2 field-aligned current field of the T96 model.
-#include "t96/caches.hpp"
 #include "t96/region2.hpp"
 
 #include <cmath>
-#include <limits>
 
 #include "t96/box_shields.hpp"
 #include "t96/elementary.hpp"
@@ -16,31 +14,7 @@
 namespace qeb2g::t96 {
 namespace {
 
-// The tilt whose cosine and sine region2_source last used.  The load-time
-// tilt is +infinity, more than the tolerance away from every tilt that gets
-// here (non-finite ones are refused first), so the first call always fills
-// the cache.  (A finite start value such as 10 rad would give a first call
-// at that very tilt the start cosine and sine of 0.)
-struct Region2TiltCache {
-  double tilt = std::numeric_limits<double>::infinity();
-  double cps = 0.0;
-  double sps = 0.0;
-};
-thread_local Region2TiltCache region2_tilt_cache;
-
-// The constant of blend_step, fixed by the first call.
-struct BlendStepInit {
-  int flag = 0;
-  double k = 0.0;
-};
-thread_local BlendStepInit blend_step_init;
-
-constexpr double kTiltTolerance = 1e-10;
 using namespace region2_constants;
-
-Vec3 turn_back(const Vec3& b, double cps, double sps) {
-  return {b.x * cps + b.z * sps, b.y, b.z * cps - b.x * sps};
-}
 
 // The x and y linear tables interleaved for the two lanes: entry i - 1 holds
 // (lx(i), ly(i)).
@@ -81,10 +55,6 @@ const OddFactors kOddFactors = odd_factors();
 
 }  // namespace
 
-Vec3 region2_field(double psi, double x, double y, double z) {
-  return region2_field(tilt_of(psi), x, y, z);
-}
-
 Vec3 region2_field(const Tilt& tilt, double x, double y, double z) {
   return region2_shield(x, y, z, tilt) + region2_source(x, y, z, tilt);
 }
@@ -98,56 +68,27 @@ Vec3 region2_shield(double x, double y, double z, const Tilt& tilt) {
 }
 
 Region2Weights region2_weights(double xi) {
-  if (xi < -(kDa + kDb)) return {Region2Band::outer, kNorm, 0.0, 0.0};
-  if (xi < -kDa + kDb) {
-    const double ws = kNorm * blend_step(xi, -kDa, kDb);
+  const Region2Bands<bool> b = region2_bands(xi);
+  if (b.outer) return {Region2Band::outer, kNorm, 0.0, 0.0};
+  if (b.outer_blend) {
+    const double ws = kNorm * blend_step_of(xi, -kDa, kDb, kBlendK);
     return {Region2Band::outer_blend, kNorm - ws, ws, 0.0};
   }
-  if (xi < kDa - kDb) return {Region2Band::sheet, 0.0, kNorm, 0.0};
-  if (xi < kDa + kDb) {
-    const double wi = kNorm * blend_step(xi, kDa, kDb);
+  if (b.sheet) return {Region2Band::sheet, 0.0, kNorm, 0.0};
+  if (b.inner_blend) {
+    const double wi = kNorm * blend_step_of(xi, kDa, kDb, kBlendK);
     return {Region2Band::inner_blend, 0.0, kNorm - wi, wi};
   }
   return {Region2Band::inner, 0.0, 0.0, kNorm};
 }
 
-Vec3 region2_source(double x, double y, double z, double psi) {
-  if (!std::isfinite(psi)) return {NAN, NAN, NAN};
-  return region2_source(x, y, z, tilt_of(psi));
-}
-
 Vec3 region2_source(double x, double y, double z, const Tilt& tilt) {
   if (!std::isfinite(tilt.psi)) return {NAN, NAN, NAN};
-  Region2TiltCache& c = region2_tilt_cache;
-  if (std::fabs(c.tilt - tilt.psi) > kTiltTolerance) {
-    c.tilt = tilt.psi;
-    c.cps = tilt.cps;
-    c.sps = tilt.sps;
-  }
-  const double cps = c.cps, sps = c.sps;
-  const double xs = x * cps - z * sps;
-  const double zs = z * cps + x * sps;
-  const double xi = region2_xi(xs, y, zs);
-  const Region2Weights w = region2_weights(xi);
-  Vec3 b;
-  switch (w.band) {
-    case Region2Band::outer:
-      b = w.outer * region2_outer(xs, y, zs);
-      break;
-    case Region2Band::outer_blend:
-      b = w.outer * region2_outer(xs, y, zs) + w.sheet * region2_sheet(xs, y, zs, xi);
-      break;
-    case Region2Band::sheet:
-      b = w.sheet * region2_sheet(xs, y, zs, xi);
-      break;
-    case Region2Band::inner_blend:
-      b = w.inner * region2_inner(xs, y, zs) + w.sheet * region2_sheet(xs, y, zs, xi);
-      break;
-    case Region2Band::inner:
-      b = w.inner * region2_inner(xs, y, zs);
-      break;
-  }
-  return turn_back(b, cps, sps);
+  return region2_source_turned(x, y, z, tilt.cps, tilt.sps);
+}
+
+Vec3 region2_source_turned(double x, double y, double z, double cps, double sps) {
+  return region2_source_of(x, y, z, cps, sps);
 }
 
 double region2_xi(double x, double y, double z) { return region2_xi_of(x, y, z); }
@@ -174,32 +115,9 @@ const Region2Fixed fixed = fixed_parts();
 
 }  // namespace
 
-Vec3 region2_inner(double x, double y, double z) {
-  Vec3 h[5];
-  conical_harmonics(x, y, z, 5, h);
-  const Vec3 l = four_loops_field(x, y, z, inner_loops);
-  const Vec3 d0 = dipole_line_field(x - 0.0774, y, z, 0);
-  const Vec3 d1 = dipole_line_field(x - (-0.038), y, z, 1);
-  auto component = [&](double Vec3::*c) {
-    return 154.185 * (h[0].*c) - 2.12446 * (h[1].*c) + 0.0601735 * (h[2].*c) -
-           0.00153954 * (h[3].*c) + 3.55077e-05 * (h[4].*c) + 29.9996 * (d0.*c) +
-           262.886 * (d1.*c) + 99.9132 * (l.*c);
-  };
-  return {component(&Vec3::x), component(&Vec3::y), component(&Vec3::z)};
-}
+Vec3 region2_inner(double x, double y, double z) { return region2_inner_of(x, y, z); }
 
-Vec3 region2_outer(double x, double y, double z) {
-  const Vec3 o1 = crossed_loops_field(x, y, z, outer_crossed1);
-  const Vec3 o2 = crossed_loops_field(x, y, z, outer_crossed2);
-  const Vec3 o3 = crossed_loops_field(x, y, z, outer_crossed3);
-  const Vec3 o4 = loop_field(x - (-2.994), y, z, 2.925);
-  const Vec3 o5 = four_loops_field(x, y, z, outer_loops);
-  auto component = [&](double Vec3::*c) {
-    return -34.105 * (o1.*c) - 2.00019 * (o2.*c) + 628.639 * (o3.*c) + 73.4847 * (o4.*c) +
-           12.5162 * (o5.*c);
-  };
-  return {component(&Vec3::x), component(&Vec3::y), component(&Vec3::z)};
-}
+Vec3 region2_outer(double x, double y, double z) { return region2_outer_of(x, y, z); }
 
 Vec3 region2_sheet(double x, double y, double z) {
   return region2_sheet(x, y, z, region2_xi(x, y, z));
@@ -246,20 +164,8 @@ double profile_odd(double s, double a) { return odd_profile(s, a, odd_factor(a))
 
 double profile_even(double s, double a) { return vm::exp(even_exponent(s, a)); }
 
-double blend_step(double xi, double xi0, double d) {
-  BlendStepInit& init = blend_step_init;
-  if (init.flag == 0) {
-    init.k = 2.0 * (d * d * d);
-    init.flag = 1;
-  }
-  return blend_step_of(xi, xi0, d, init.k);
-}
+
 
 const Region2Fixed& region2_fixed() { return fixed; }
-
-void reset_region2_state() {
-  region2_tilt_cache = Region2TiltCache{};
-  blend_step_init = BlendStepInit{};
-}
 
 }  // namespace qeb2g::t96

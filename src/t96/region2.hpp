@@ -22,9 +22,11 @@ namespace qeb2g::t96 {
 //   x, y, z  GSM position times the pressure scale factor, Earth radii
 // Returns the field, GSM components, unit amplitude (the driver multiplies by
 //   20 times the Region-1 amplitude).
-// Notes: region2_shield + region2_source at the same point.
+// Notes: region2_shield + region2_source at the same point; the source
+//   through this thread's Region-2 tilt cache (region2_source).
 Vec3 region2_field(double psi, double x, double y, double z);
-// The same for a tilt given with its sine and cosine.
+// The same for a tilt given with its sine and cosine, without the cache: a
+// pure function.
 Vec3 region2_field(const Tilt& tilt, double x, double y, double z);
 
 // region2_shield: box-harmonic shielding field, n = 2, of the Region-2
@@ -33,17 +35,24 @@ Vec3 region2_field(const Tilt& tilt, double x, double y, double z);
 Vec3 region2_shield(double x, double y, double z, double psi);
 Vec3 region2_shield(double x, double y, double z, const Tilt& tilt);
 
-// region2_source: the unshielded Region-2 field, GSM components.
+// region2_source: the unshielded Region-2 field, GSM components, as the
+// host's single-point form keeps it.
 //   x, y, z  GSM position (scaled), Earth radii;  psi  tilt, radians
-// Notes: keeps this thread's region2_tilt_cache (tilt +infinity at load, so
-//   the first call fills it; refilled when the tilt moves by more than
-//   1e-10).  The field in the turned frame is the band's mix of the
-//   representations times the normalisation -0.02.  A non-finite tilt gives
-//   NaN and leaves the cache alone.
+// Notes: keeps this thread's Region-2 tilt cache, the one t96_field uses
+//   (tilt +infinity at load, so the first call fills it; refilled when the
+//   tilt moves by more than 1e-10): region2_source_turned with the cached
+//   cosine and sine.  A non-finite tilt gives NaN and leaves the cache
+//   alone.  Defined with the host's entry points (host.cpp).
 Vec3 region2_source(double x, double y, double z, double psi);
-// The same with the sine and cosine of psi at hand (used when the cache is
-// refilled).
+// The same with the sine and cosine of psi at hand, without the cache: a
+// pure function.
 Vec3 region2_source(double x, double y, double z, const Tilt& tilt);
+
+// region2_source_turned: the unshielded Region-2 field worked out in the
+// frame turned about y by the angle of cosine cps and sine sps (the tilt's,
+// or the host's cached pair, t96_field): the band's mix of the
+// representations times the normalisation -0.02, turned back to GSM.
+Vec3 region2_source_turned(double x, double y, double z, double cps, double sps);
 
 // The five bands of xi and the weights of the representations in each.
 enum class Region2Band { outer, outer_blend, sheet, inner_blend, inner };
@@ -100,9 +109,10 @@ double profile_even(double s, double a);
 // xi0 + d, built of two rational cubic pieces.
 //   xi  the coordinate;  xi0  centre;  d  half-width
 // Returns the step, in [0, 1].
-// Notes: its constant k = 2 d^3 is fixed by this thread's first call
-//   (blend_step_init) and kept whatever d later calls pass; the model always
-//   passes d = 0.015 (k = 6.75e-6).
+// Notes: its constant k = 2 d^3 is fixed by this thread's first call and
+//   kept whatever d later calls pass (the single-point form, host.cpp).  The
+//   model always passes d = 0.015: its evaluation uses k = kBlendK
+//   (region2_terms.hpp), what that first call fixes.
 double blend_step(double xi, double xi0, double d);
 
 // The fixed parts of the Region-2 representations, evaluated once at load

@@ -6,7 +6,9 @@
 
 #include <cmath>
 
+#include "t96/elementary.hpp"
 #include "t96/pack2.hpp"
+#include "t96/region2.hpp"
 #include "t96/vmath.hpp"
 
 namespace qeb2g::t96 {
@@ -16,6 +18,8 @@ namespace region2_constants {
 inline constexpr double kNorm = -0.02;  // normalisation of the source field
 inline constexpr double kDa = 0.03;     // centres of the blend bands at -da and +da
 inline constexpr double kDb = 0.015;    // half-width of the blend bands
+// The blend step's constant 2 db^3 (db the only half-width the model uses).
+inline constexpr double kBlendK = 2.0 * (kDb * kDb * kDb);
 
 // Shell coordinate.
 inline constexpr double kFc = 0.305662;
@@ -157,6 +161,99 @@ SheetAngles<T> sheet_angles(T x, T y, T z) {
   a.cp3 = a.cp2 * a.cp1 - a.sp2 * a.sp1;
   a.sp4 = a.sp3 * a.cp1 + a.cp3 * a.sp1;
   return a;
+}
+
+// The Region-2 representations and their bands (R2_BIRK's inner, outer and
+// sheet parts, Tsyganenko and Stern 1996, section 4), for a double (V = Vec3)
+// or a lane type (V its vector type).  The elementary fields and
+// region2_sheet of the point type are found by argument lookup (the scalar
+// ones in elementary.hpp and region2.hpp, the four-lane ones where the lane
+// type lives).
+
+// region2_inner (R2_INNER): five conical harmonics, two dipole lines and a
+// four-loop system inside the shell, with their fitted amplitudes.
+template <class T>
+auto region2_inner_of(T x, T y, T z) {
+  using V = decltype(dipole_line_field(x, y, z, 0));
+  V h[5];
+  conical_harmonics(x, y, z, 5, h);
+  const V l = four_loops_field(x, y, z, region2_fixed().inner_loops);
+  const V d0 = dipole_line_field(x - 0.0774, y, z, 0);
+  const V d1 = dipole_line_field(x - (-0.038), y, z, 1);
+  auto component = [&](T V::*c) {
+    return 154.185 * (h[0].*c) - 2.12446 * (h[1].*c) + 0.0601735 * (h[2].*c) - 0.00153954 * (h[3].*c) +
+           3.55077e-05 * (h[4].*c) + 29.9996 * (d0.*c) + 262.886 * (d1.*c) + 99.9132 * (l.*c);
+  };
+  return V{component(&V::x), component(&V::y), component(&V::z)};
+}
+
+// region2_outer (R2_OUTER): three crossed-loop pairs, a loop and a four-loop
+// system outside the shell, with their fitted amplitudes.
+template <class T>
+auto region2_outer_of(T x, T y, T z) {
+  const Region2Fixed& fs = region2_fixed();
+  using V = decltype(crossed_loops_field(x, y, z, fs.outer_crossed[0]));
+  const V o1 = crossed_loops_field(x, y, z, fs.outer_crossed[0]);
+  const V o2 = crossed_loops_field(x, y, z, fs.outer_crossed[1]);
+  const V o3 = crossed_loops_field(x, y, z, fs.outer_crossed[2]);
+  const V o4 = loop_field(x - (-2.994), y, z, T(2.925));
+  const V o5 = four_loops_field(x, y, z, fs.outer_loops);
+  auto component = [&](T V::*c) {
+    return -34.105 * (o1.*c) - 2.00019 * (o2.*c) + 628.639 * (o3.*c) + 73.4847 * (o4.*c) + 12.5162 * (o5.*c);
+  };
+  return V{component(&V::x), component(&V::y), component(&V::z)};
+}
+
+// The five bands of xi (region2_weights, region2.hpp) as masks (bools for a
+// double): a NaN xi falls in the inner band.
+template <class M>
+struct Region2Bands {
+  M outer, outer_blend, sheet, inner_blend, inner;
+};
+
+template <class T>
+auto region2_bands(T xi) {
+  using namespace region2_constants;
+  using M = decltype(xi < 0.0);
+  Region2Bands<M> b;
+  b.outer = xi < -(kDa + kDb);
+  b.outer_blend = !b.outer && xi < -kDa + kDb;
+  b.sheet = !b.outer && !b.outer_blend && xi < kDa - kDb;
+  b.inner_blend = !b.outer && !b.outer_blend && !b.sheet && xi < kDa + kDb;
+  b.inner = !b.outer && !b.outer_blend && !b.sheet && !b.inner_blend;
+  return b;
+}
+
+// region2_source_turned (region2.hpp; R2_BIRK's source): in the frame turned
+// by the angle of cosine cps and sine sps, each representation evaluated
+// where some point's band uses it, mixed with the band's weights
+// (normalisation -0.02, the blend steps), turned back to GSM.
+template <class T>
+auto region2_source_of(T x, T y, T z, double cps, double sps) {
+  using namespace region2_constants;
+  using V = decltype(region2_inner_of(x, y, z));
+  const T xs = x * cps - z * sps;
+  const T zs = z * cps + x * sps;
+  const T xi = region2_xi_of(xs, y, zs);
+  const auto band = region2_bands(xi);
+
+  V o{}, s{}, in{};
+  if (any(band.outer || band.outer_blend)) o = region2_outer_of(xs, y, zs);
+  if (any(band.outer_blend || band.sheet || band.inner_blend)) s = region2_sheet(xs, y, zs, xi);
+  if (any(band.inner_blend || band.inner)) in = region2_inner_of(xs, y, zs);
+
+  V b = kNorm * in;
+  b = select(band.outer, kNorm * o, b);
+  b = select(band.sheet, kNorm * s, b);
+  if (any(band.outer_blend)) {
+    const T ws = kNorm * blend_step_of(xi, -kDa, kDb, kBlendK);
+    b = select(band.outer_blend, (kNorm - ws) * o + ws * s, b);
+  }
+  if (any(band.inner_blend)) {
+    const T wi = kNorm * blend_step_of(xi, kDa, kDb, kBlendK);
+    b = select(band.inner_blend, wi * in + (kNorm - wi) * s, b);
+  }
+  return V{b.x * cps + b.z * sps, b.y, b.z * cps - b.x * sps};
 }
 
 }  // namespace qeb2g::t96

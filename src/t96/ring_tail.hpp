@@ -17,28 +17,31 @@
 
 namespace qeb2g::t96 {
 
-// The bent and warped current sheet at one point (nineteen values).
-struct SheetGeometry {
-  double cos_bend = 0.0;     // cosine of the effective sheet tilt at the point
-  double sin_bend = 0.0;     // sine of the effective sheet tilt
-  double bend_rate = 0.0;    // derivative factor of the effective tilt
-  double mode3_shift = 0.0;  // z shift of the tail mode 3 sheet, RE
-  double warp_z = 0.0;       // y-z warping displacement of the sheet, RE
-  double sheet_half = 0.0;   // half-thickness of the tail mode 2 sheet, RE
-  double x_bent = 0.0;       // x in the bent frame, RE
-  double z_bent = 0.0;       // z in the bent frame, warp included, RE
-  double dxb_dx = 0.0;       // derivatives of x_bent
-  double dxb_dy = 0.0;
-  double dxb_dz = 0.0;
-  double dzb_dx = 0.0;       // derivatives of z_bent (dzb_dy includes the warp)
-  double dzb_dy = 0.0;
-  double dzb_dz = 0.0;
-  double zeta = 0.0;         // sqrt(z_bent^2 + sheet_half^2), RE
-  double dzeta_dx = 0.0;     // derivatives of zeta
-  double dzeta_dy = 0.0;
-  double dzeta_dz = 0.0;
-  double z_bent_flat = 0.0;  // z in the bent frame without the warp, RE
+// The bent and warped current sheet at one point (nineteen values), for a
+// double or a lane type (one point per lane; sheet_terms.hpp computes it).
+template <class T>
+struct SheetGeometryOf {
+  T cos_bend{};     // cosine of the effective sheet tilt at the point
+  T sin_bend{};     // sine of the effective sheet tilt
+  T bend_rate{};    // derivative factor of the effective tilt
+  T mode3_shift{};  // z shift of the tail mode 3 sheet, RE
+  T warp_z{};       // y-z warping displacement of the sheet, RE
+  T sheet_half{};   // half-thickness of the tail mode 2 sheet, RE
+  T x_bent{};       // x in the bent frame, RE
+  T z_bent{};       // z in the bent frame, warp included, RE
+  T dxb_dx{};       // derivatives of x_bent
+  T dxb_dy{};
+  T dxb_dz{};
+  T dzb_dx{};       // derivatives of z_bent (dzb_dy includes the warp)
+  T dzb_dy{};
+  T dzb_dz{};
+  T zeta{};         // sqrt(z_bent^2 + sheet_half^2), RE
+  T dzeta_dx{};     // derivatives of zeta
+  T dzeta_dy{};
+  T dzeta_dz{};
+  T z_bent_flat{};  // z in the bent frame without the warp, RE
 };
+using SheetGeometry = SheetGeometryOf<double>;
 
 // sheet_geometry_at: the sheet geometry at a point.
 //   sps       sine of the dipole tilt
@@ -69,6 +72,14 @@ RingTailField ring_tail_field(double sps, double x, double y, double z);
 //   g         sheet geometry at the same point
 //   x, y, z   scaled GSM position, RE
 Vec3 ring_current_field(const SheetGeometry& g, double x, double y, double z);
+
+// sheet_current_sum: the field of a sheet current system of n terms
+//   (amplitudes f, scales beta) with shifted x `xr` and sheet variable v,
+//   the terms two at a time and added in order.
+template <class T>
+struct SheetVariableOf;
+Vec3 sheet_current_sum(const SheetGeometry& g, double x, double y, double z, double xr,
+                       const SheetVariableOf<double>& v, const double* f, const double* beta, int n);
 
 // tail_mode2_field: tail mode 2's own field (four terms on the warped sheet,
 //   x shifted by 4.5 RE).  Arguments as ring_current_field.

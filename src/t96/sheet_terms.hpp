@@ -7,16 +7,117 @@
 #include <cmath>
 
 #include "t96/pack2.hpp"
+#include "t96/ring_tail.hpp"
 #include "t96/ring_tail_coefficients.hpp"
 #include "t96/vmath.hpp"
 
 namespace qeb2g::t96 {
 
+// sheet_geometry_at (ring_tail.hpp) for a double or a lane type: the bent
+// and warped sheet of TAILRC96's geometry part (Tsyganenko 1995, section 3,
+// the sheet's bend with distance and its y-z warp; the thickening towards
+// the flanks of the 1996 model).
+template <class T>
+SheetGeometryOf<T> sheet_geometry_of(double sps, T x, T y, T z) {
+  using std::sqrt;
+  constexpr double rh = 9.0;       // hinging distance, RE
+  constexpr double dr = 4.0;       // transition scale of the bend, RE
+  constexpr double g = 10.0;       // warping amplitude
+  constexpr double d0 = 2.0;       // base half-thickness, RE
+  constexpr double dthick = 10.0;  // flank thickening, RE
+
+  // The bend's normalisation: c1 = sqrt(116) - sqrt(80).
+  const T c11 = sqrt(T((1.0 + rh) * (1.0 + rh) + dr * dr));
+  const T c12 = sqrt(T((1.0 - rh) * (1.0 - rh) + dr * dr));
+  const T c1 = c11 - c12;
+
+  SheetGeometryOf<T> s;
+  s.mode3_shift = 0.5 * (c11 + c12) * sps;
+
+  const T r = sqrt(x * x + y * y + z * z);
+  const T rp = r + rh, rm = r - rh;
+  const T sq1 = sqrt(rp * rp + dr * dr), sq2 = sqrt(rm * rm + dr * dr);
+  const T cr = sq1 - sq2;
+  const T cs = rp / sq1 - rm / sq2;
+  s.sin_bend = T(sps) / c1 / r * cr;
+  s.cos_bend = sqrt(1.0 - s.sin_bend * s.sin_bend);
+  s.bend_rate = sps / (r * r) * (cs * r - cr) / sqrt((r * c1) * (r * c1) - (cr * sps) * (cr * sps));
+
+  // Warping in the y-z plane.
+  const T y2 = y * y;
+  const T wf = y / (y2 * y2 + 10000.0);
+  const T w = wf * (y2 * y);
+  const T ws = 40000.0 * y * (wf * wf);
+  const double gs = g * sps;
+  s.warp_z = gs * w;
+
+  s.x_bent = x * s.cos_bend - z * s.sin_bend;
+  s.z_bent_flat = z * s.cos_bend + x * s.sin_bend;
+  s.z_bent = s.z_bent_flat + s.warp_z;
+
+  s.dxb_dx = s.cos_bend - x * s.z_bent_flat * s.bend_rate;
+  s.dxb_dy = -y * s.z_bent_flat * s.bend_rate;
+  s.dxb_dz = -s.sin_bend - z * s.z_bent_flat * s.bend_rate;
+  s.dzb_dx = s.sin_bend + x * s.x_bent * s.bend_rate;
+  s.dzb_dy = s.x_bent * y * s.bend_rate + gs * ws;
+  s.dzb_dz = s.cos_bend + s.x_bent * z * s.bend_rate;
+
+  // The sheet thickens towards the flanks; it does not vary along x.
+  s.sheet_half = d0 + dthick * ((y / 20.0) * (y / 20.0));
+  const T dhy = dthick * y * 0.005;
+
+  s.zeta = sqrt(s.z_bent * s.z_bent + s.sheet_half * s.sheet_half);
+  s.dzeta_dx = s.z_bent * s.dzb_dx / s.zeta;
+  s.dzeta_dy = (s.z_bent * s.dzb_dy + s.sheet_half * dhy) / s.zeta;
+  s.dzeta_dz = s.z_bent * s.dzb_dz / s.zeta;
+  return s;
+}
+
 // The sheet variable of one system and its gradient.
-struct SheetVariable {
-  double zt;
-  double dx, dy, dz;
+template <class T>
+struct SheetVariableOf {
+  T zt;
+  T dx, dy, dz;
 };
+using SheetVariable = SheetVariableOf<double>;
+
+// The ring current's sheet variable (RINGCURR96): a constant half-thickness
+// of 2.0 RE, the warp ignored.
+template <class T>
+SheetVariableOf<T> ring_sheet_variable(const SheetGeometryOf<T>& g, T y) {
+  using std::sqrt;
+  const T zt = sqrt(g.z_bent_flat * g.z_bent_flat + 2.0 * 2.0);
+  return {zt, g.z_bent_flat * g.dzb_dx / zt, g.z_bent_flat * (g.x_bent * y * g.bend_rate) / zt,
+          g.z_bent_flat * g.dzb_dz / zt};
+}
+
+// Tail mode 2's sheet variable (TAILDISK96): zeta of the warped sheet.
+template <class T>
+SheetVariableOf<T> tail2_sheet_variable(const SheetGeometryOf<T>& g) {
+  return {g.zeta, g.dzeta_dx, g.dzeta_dy, g.dzeta_dz};
+}
+
+// The x shift of tail mode 2's sheet, RE.
+inline constexpr double kTail2Shift = 4.5;
+
+// rho = sqrt(xr^2 + y^2) of a sheet current system with shifted x `xr` and
+// its gradient drho (RINGCURR96, TAILDISK96): below rho = 1e-5,
+// drho = (0, +-1, 0) with the sign of y (negative zero counts as positive).
+template <class T>
+T sheet_rho(const SheetGeometryOf<T>& g, T xr, T y, T drho[3]) {
+  using std::sqrt;
+  const T rho = sqrt(xr * xr + y * y);
+  drho[0] = xr * g.dxb_dx / rho;
+  drho[1] = (xr * g.dxb_dy + y) / rho;
+  drho[2] = xr * g.dxb_dz / rho;
+  const auto near = rho < 1e-5;
+  if (any(near)) {
+    drho[0] = select(near, T(0.0), drho[0]);
+    drho[1] = select(near, select(y >= 0.0, T(1.0), T(-1.0)), drho[1]);
+    drho[2] = select(near, T(0.0), drho[2]);
+  }
+  return rho;
+}
 
 // The contribution of one term (scale bt, amplitude f) of a sheet current
 // system with shifted x `xr`, sheet variable `v`, rho = sqrt(xr^2 + y^2) and
@@ -138,6 +239,24 @@ void mode3_field(const Mode3Frame<T>& f, const Mode3Sheet<T>& o, const Mode3Shee
        c::tail3_amp2 * (f.zs * o.s2 - 0.5 * (f.zp * p.s2 + f.zm * m.s2));
   bz = c::tail3_amp0 * aln + c::tail3_amp1 * (o.g1 - 0.5 * (p.g1 + m.g1)) +
        c::tail3_amp2 * (o.g2 - 0.5 * (p.g2 + m.g2));
+}
+
+// The ring current's own field (RINGCURR96) and tail mode 2's (TAILDISK96)
+// for a double or a lane type: their terms summed by sheet_current_sum, the
+// scalar path's (ring_tail.cpp, two terms per Pack2) or the four-lane path's
+// (one term at four points), found for the point type by argument lookup.
+template <class T>
+auto ring_current_of(const SheetGeometryOf<T>& g, T x, T y, T z) {
+  namespace c = ring_tail_coefficients;
+  return sheet_current_sum(g, x, y, z, g.x_bent, ring_sheet_variable(g, y), c::ring_f, c::ring_beta,
+                           c::ring_terms);
+}
+
+template <class T>
+auto tail_mode2_of(const SheetGeometryOf<T>& g, T x, T y, T z) {
+  namespace c = ring_tail_coefficients;
+  return sheet_current_sum(g, x, y, z, g.x_bent - kTail2Shift, tail2_sheet_variable(g), c::tail2_f,
+                           c::tail2_beta, c::tail2_terms);
 }
 
 }  // namespace qeb2g::t96

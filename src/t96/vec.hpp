@@ -21,5 +21,7 @@ constexpr Vec3& operator+=(Vec3& a, const Vec3& b) {
   return a;
 }
 constexpr Vec3 operator*(double s, const Vec3& v) { return {s * v.x, s * v.y, s * v.z}; }
+// a where m, else b: the double form of the lane types' per-lane select.
+constexpr Vec3 select(bool m, const Vec3& a, const Vec3& b) { return m ? a : b; }
 
 }  // namespace qeb2g::t96

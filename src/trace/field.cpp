@@ -3,11 +3,10 @@
 
 #include <cmath>
 
-#include "mag/caches.hpp"
+#include "mag/levels.hpp"
 #include "qeb2g/geodesy.hpp"
 #include "qeb2g/t87.hpp"
 #include "qeb2g/t89.hpp"
-#include "t96/caches.hpp"
 #include "t96/driver.hpp"
 #include "qeb2g/constants.hpp"
 
@@ -28,17 +27,13 @@ void evaluate(const void* self, const double x[3], double b[3]) {
   b[0] = f[0], b[1] = f[1], b[2] = f[2];
 }
 
-// Load-time state of every external model's per-thread caches.
-void reset_caches() {
-  mag::t87_reset_caches();
-  mag::t89_reset_caches();
-  t96::t96_reset_caches();
-}
-
 }  // namespace
 
-struct Field::T96Part {
-  t96::DriverSetup setup;
+struct Field::ExternalPart {
+  mag::T87Level t87;
+  mag::T89Level t89;
+  bool t96_valid = false;  // the 1996 model's inputs in its domain
+  t96::DriverSetup t96{};
 };
 
 Field::Field(const Model& model, const double jt[2])
@@ -51,8 +46,17 @@ Field::Field(const Model& model, const double jt[2])
   if (model_.internal == Internal::igrf)
     trace_truncation_ = igrf_.truncation(model_.igrf_trace_bound_nT);
   const float tilt = static_cast<float>(frames_.tilt().angle);
-  if (model_.external == External::t96 && t96::t96_inputs_valid(model_.t96, tilt))
-    t96_ = std::make_shared<const T96Part>(T96Part{t96::driver_setup(model_.t96, tilt)});
+  auto part = std::make_shared<ExternalPart>();
+  switch (model_.external) {
+    case External::none: return;
+    case External::t87: part->t87 = mag::t87_level(model_.level); break;
+    case External::t89: part->t89 = mag::t89_level(model_.level); break;
+    case External::t96:
+      part->t96_valid = t96::t96_inputs_valid(model_.t96, tilt);
+      if (part->t96_valid) part->t96 = t96::driver_setup(model_.t96, tilt);
+      break;
+  }
+  external_ = std::move(part);
 }
 
 Field Field::at_mjd(const Model& model, double mjd) {
@@ -95,18 +99,18 @@ Vec3 Field::external_gsm(const Vec3& x) const {
   Vec3 b{0, 0, 0};
   switch (model_.external) {
     case External::none: break;
-    case External::t87: mag::t87_field(x.data(), model_.level, t.sin, t.cos, b.data()); break;
-    case External::t89: mag::t89_field(x.data(), model_.level, t.sin, t.cos, b.data()); break;
+    case External::t87: mag::t87_field(external_->t87, x.data(), t.sin, t.cos, b.data()); break;
+    case External::t89: mag::t89_field(external_->t89, x.data(), t.sin, t.cos, b.data()); break;
     case External::t96: {
       // The model's interface is single precision.  t96_field at the point:
       // NaN outside its domain, else its point part with the shared part of
       // the parameters and tilt computed once.
-      if (!t96_) {
+      if (!external_->t96_valid) {
         b = {NAN, NAN, NAN};
         break;
       }
       float e[3];
-      t96::t96_point_checked(t96_->setup, static_cast<float>(x[0]), static_cast<float>(x[1]),
+      t96::t96_point_checked(external_->t96, static_cast<float>(x[0]), static_cast<float>(x[1]),
                              static_cast<float>(x[2]), e[0], e[1], e[2]);
       b = {e[0], e[1], e[2]};
       break;
@@ -127,7 +131,7 @@ trace::FieldFn Field::fn() const {
   // precision: its part of |B| is rounded to 2^-24 of itself and moves with
   // the position's rounding to 2^-24 of the distance; near the equatorial
   // crossing |B| scatters by about 1e-7 of itself.
-  return {this, evaluate, reset_caches, model_.external == External::t96 ? 1e-7 : 0.0};
+  return {this, evaluate, model_.external == External::t96 ? 1e-7 : 0.0};
 }
 
 Footprint footprint(const Field& field, const trace::TraceEnd& end) {

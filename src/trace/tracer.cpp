@@ -436,7 +436,6 @@ bool escaped(EndReason r) { return r == EndReason::outer_limit || r == EndReason
 
 TraceEnd trace(const FieldFn& field, const Vec3& start, Direction dir, const TraceOptions& opt,
                std::vector<Vec3>* points, long* evaluations) {
-  if (field.prepare) field.prepare();
   long n = 0;
   StartField at_start;
   const HalfResult h = trace_half(field, start, dir, opt, points, n, at_start);
@@ -446,7 +445,6 @@ TraceEnd trace(const FieldFn& field, const Vec3& start, Direction dir, const Tra
 
 FieldLine trace_line(const FieldFn& field, const Vec3& start, const TraceOptions& opt,
                      std::vector<Vec3>* points) {
-  if (field.prepare) field.prepare();
   FieldLine line;
   long n = 0;
   std::vector<Vec3>* south_points = points;
