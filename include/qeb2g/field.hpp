@@ -25,6 +25,10 @@
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "qeb2g/frames.hpp"
 #include "qeb2g/igrf.hpp"
@@ -35,20 +39,141 @@ namespace qeb2g::field {
 
 using Vec3 = std::array<double, 3>;
 
-enum class Internal { igrf, dipole };
-enum class External { none, t87, t89, t96 };
+enum class Internal { igrf, dipole, none };
+enum class External { none, t87, t89, t96, t01, ts05 };
+// Where a trace of the field stops besides the inner sphere and the outer
+// limit: nowhere, the external model's own magnetopause (t96's; t01 and ts05
+// have none to stop on here), or that of Shue et al. (1998), sized by the
+// model's pdyn and bz_imf (qeb2g/magnetopause.hpp).
+enum class Stop { none, model, shue98 };
 
-// The choice of field, a value type.
+// The driving parameters of the 2001 and 2005 storm-time models, in double
+// precision (their interface).  Not yet in agreement with the author's
+// reference values inside the magnetopause (docs/storm_models.md).
+struct StormParams {
+  double pdyn = 0, dst = 0, by_imf = 0, bz_imf = 0;  // nPa, nT, nT, nT
+  double g1 = 0, g2 = 0;                             // t01's solar-wind indices
+  std::array<double, 6> w{};                         // ts05's W1..W6
+};
+
+// The choice of field, a value type.  Build it with make_model, which checks
+// every input; a Model assembled by hand is used as it is.
 struct Model {
   Internal internal = Internal::igrf;
   External external = External::none;
   double level = 0;        // activity level 0..5 of t87 and t89
   t96::T96Params t96{};    // pdyn (nPa), dst (nT), by_imf, bz_imf (nT) of t96
+  StormParams storm{};     // the parameters of t01 and ts05
+  bool tilt_given = false; // the external model's tilt is `tilt`, not the time's
+  double tilt = 0;         // radians, |tilt| <= pi/2, when tilt_given
+  Stop stop = Stop::none;  // where make_trace_options stops a trace
+
+  // The solar wind that sizes the model's magnetopause: pdyn and bz_imf of
+  // t96, t01, ts05 (NaN for a model without them).
+  double pdyn() const;
+  double bz_imf() const;
 };
+
+bool operator==(const Model& a, const Model& b);
+
+// The parameters a model may take, by their one name across the C++ API,
+// the tool (--NAME and a column NAME) and Python (NAME=).
+enum class Parameter { level, pdyn, dst, by_imf, bz_imf, g1, g2, w1, w2, w3, w4, w5, w6, tilt };
+inline constexpr int parameter_count = 14;
+
+struct ParameterInfo {
+  Parameter id;
+  const char* name;       // canonical name
+  const char* aliases[2]; // older spellings still read (nullptr: none)
+  const char* unit;       // "" for a dimensionless one
+  double default_value;   // taken when it is not given (NaN: none, as for tilt)
+};
+
+// parameters: the table of every parameter, in the order of Parameter.
+const ParameterInfo* parameters();
+const ParameterInfo& info(Parameter p);
+// find_parameter: the parameter of a name or an alias, or nullptr.
+const ParameterInfo* find_parameter(std::string_view name);
+// takes: the external model takes the parameter (tilt: every model does).
+bool takes(External external, Parameter p);
+
+// The names of the choices: "igrf", "dipole", "none"; "none", "t87", "t89",
+// "t96", "t01", "ts05"; "none", "model", "shue98".
+const char* name(Internal internal);
+const char* name(External external);
+const char* name(Stop stop);
+
+// Why a model (or a time for it) was refused.
+class ModelError : public std::invalid_argument {
+ public:
+  enum class Kind {
+    unknown_name,  // no such internal, external model or stop
+    not_taken,     // a parameter the model does not take
+    not_finite,    // a parameter that is NaN or infinite
+    out_of_range,  // level outside [0, 5], pdyn <= 0, |tilt| > 90 deg, beyond a float
+    time,          // a time outside the IGRF's span
+  };
+  ModelError(Kind kind, std::string parameter, const std::string& message)
+      : std::invalid_argument(message), kind_(kind), parameter_(std::move(parameter)) {}
+  Kind kind() const { return kind_; }
+  // The parameter (its canonical name, "internal", "external", "stop" or
+  // "time") the error is about.
+  const std::string& parameter() const { return parameter_; }
+
+ private:
+  Kind kind_;
+  std::string parameter_;
+};
+
+// The inputs of a model as a front end reads them: names, and the values
+// of the parameters that were given (absent ones take their default).
+struct ModelInputs {
+  std::string_view internal = "igrf";
+  std::string_view external = "none";
+  std::string_view stop = "none";  // also "t96": the 1996 model's surface (the model's own)
+  std::array<std::optional<double>, parameter_count> values{};
+
+  std::optional<double>& operator[](Parameter p) { return values[static_cast<int>(p)]; }
+  const std::optional<double>& operator[](Parameter p) const {
+    return values[static_cast<int>(p)];
+  }
+};
+
+// make_model: the model of the inputs, every input checked.  Throws
+// ModelError: an unknown name; a given parameter the external model does not
+// take; a parameter not finite; level outside [0, 5], pdyn <= 0, |tilt| > 90
+// deg; a t96 parameter beyond single precision; stop "model" for a model
+// without a magnetopause of its own, or "shue98" without the solar wind that
+// sizes it (external none, t87, t89 take pdyn and bz_imf for it then).
+// External "dipole" is read as "none" (the older name for it).
+Model make_model(const ModelInputs& in);
+
+// check_time: ModelError (Kind::time) unless the time (days since
+// 1950-01-01 00:00 UT) lies in the IGRF's span (1900.0 to 2030.0).
+void check_time(double days1950);
+
+// make_trace_options: `base` with the model's stop surface sized by its
+// solar wind.
+trace::TraceOptions make_trace_options(const Model& model, const trace::TraceOptions& base);
+
+// Flags of a point of the 2001 and 2005 models (Field::gsm's flags): its
+// value is computed, but the point lies where the model is not valid.
+enum Flag : int {
+  flag_tailward = 1,       // x < -15 RE, tailward of the models' stated domain
+  flag_not_converged = 2,  // the model's magnetopause frame did not converge
+};
+
+// check_start: ModelError (Kind::out_of_range, parameter "start") when a
+// trace's start lies below its inner sphere r0 (RE), where the line ends:
+// from there no end is reached.  The slack of 1e-9 RE takes a footprint's
+// own rounding (it lies on r0 to that).
+void check_start(const Vec3& start, double r0);
 
 class Field {
  public:
   // The field of `model` at jtime jt (Julian day at 0h UT, fraction of the day).
+  // With model.tilt_given the external model gets that tilt; the internal
+  // field and the frames stay those of the time.
   Field(const Model& model, const double jt[2]);
   // The same at an mjd (days since 1950-01-01 00:00 UT).
   static Field at_mjd(const Model& model, double mjd);
@@ -64,10 +189,16 @@ class Field {
   // gsm: the total field at a GSM position.
   //   x  position, GSM, RE
   //   returns B, nT, GSM (internal + external)
+  //   flags  (the overload) written: 0 or an OR of the Flag values the
+  //          external model gives the point (t01 and ts05 only)
   Vec3 gsm(const Vec3& x) const;
+  Vec3 gsm(const Vec3& x, int& flags) const;
   // internal_gsm, external_gsm: the two parts.
   Vec3 internal_gsm(const Vec3& x) const;
   Vec3 external_gsm(const Vec3& x) const;
+  Vec3 external_gsm(const Vec3& x, int& flags) const;
+  // The tilt the external model gets, radians (the given one, or the time's).
+  double model_tilt() const { return tilt_; }
 
   // fn: this field for the tracer (the object must outlive the traces).
   trace::FieldFn fn() const;
@@ -78,6 +209,7 @@ class Field {
   igrf::Igrf igrf_;
   frames::Matrix gsm_to_geo_{}, geo_to_gsm_{};
   double b0_ = 0;  // dipole strength, nT
+  double tilt_ = 0, sin_tilt_ = 0, cos_tilt_ = 1;  // the external model's tilt
   // The 1996 model's part shared by every point of the parameters and tilt
   // (null when it is not the external model, or its inputs are not valid),
   // defined where it is used.

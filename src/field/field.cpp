@@ -9,6 +9,8 @@
 #include "qeb2g/t89.hpp"
 #include "t96/caches.hpp"
 #include "t96/driver.hpp"
+#include "t01/t01.hpp"
+#include "ts05/ts05.hpp"
 #include "qeb2g/constants.hpp"
 
 namespace qeb2g::field {
@@ -26,6 +28,14 @@ Vec3 apply(const frames::Matrix& m, const Vec3& v) {
 void evaluate(const void* self, const double x[3], double b[3]) {
   const Vec3 f = static_cast<const Field*>(self)->gsm({x[0], x[1], x[2]});
   b[0] = f[0], b[1] = f[1], b[2] = f[2];
+}
+
+// The storm models' point flags as Field's: the two it documents (their
+// status_invalid gives NaN, which every caller sees).
+int storm_flags(int status) {
+  if (status < 0) return 0;
+  return (status & t01::flag_tailward ? flag_tailward : 0) |
+         (status & t01::flag_not_converged ? flag_not_converged : 0);
 }
 
 // Load-time state of every external model's per-thread caches.
@@ -48,7 +58,11 @@ Field::Field(const Model& model, const double jt[2])
   gsm_to_geo_ = frames_.rotation(frames::Frame::gsm, frames::Frame::geo);
   geo_to_gsm_ = frames_.rotation(frames::Frame::geo, frames::Frame::gsm);
   b0_ = igrf_.dipole_strength();
-  const float tilt = static_cast<float>(frames_.tilt().angle);
+  const frames::Tilt& of_time = frames_.tilt();
+  tilt_ = model_.tilt_given ? model_.tilt : of_time.angle;
+  sin_tilt_ = model_.tilt_given ? std::sin(model_.tilt) : of_time.sin;
+  cos_tilt_ = model_.tilt_given ? std::cos(model_.tilt) : of_time.cos;
+  const float tilt = static_cast<float>(tilt_);
   if (model_.external == External::t96 && t96::t96_inputs_valid(model_.t96, tilt))
     t96_ = std::make_shared<const T96Part>(T96Part{t96::driver_setup(model_.t96, tilt)});
 }
@@ -60,6 +74,7 @@ Field Field::at_mjd(const Model& model, double mjd) {
 }
 
 Vec3 Field::internal_gsm(const Vec3& x) const {
+  if (model_.internal == Internal::none) return {0, 0, 0};
   if (model_.internal == Internal::dipole) {
     // B = B0 (r^2 m - 3 (m.x) x) / r^5, m the northern dipole pole, which in
     // GSM is (sin tilt, 0, cos tilt); x in units of the reference radius.
@@ -77,12 +92,29 @@ Vec3 Field::internal_gsm(const Vec3& x) const {
 }
 
 Vec3 Field::external_gsm(const Vec3& x) const {
-  const frames::Tilt& t = frames_.tilt();
+  int flags = 0;
+  return external_gsm(x, flags);
+}
+
+Vec3 Field::external_gsm(const Vec3& x, int& flags) const {
   Vec3 b{0, 0, 0};
+  flags = 0;
   switch (model_.external) {
     case External::none: break;
-    case External::t87: mag::t87_field(x.data(), model_.level, t.sin, t.cos, b.data()); break;
-    case External::t89: mag::t89_field(x.data(), model_.level, t.sin, t.cos, b.data()); break;
+    case External::t87: mag::t87_field(x.data(), model_.level, sin_tilt_, cos_tilt_, b.data()); break;
+    case External::t89: mag::t89_field(x.data(), model_.level, sin_tilt_, cos_tilt_, b.data()); break;
+    case External::t01: {
+      const StormParams& p = model_.storm;
+      const t01::Params q{p.pdyn, p.dst, p.by_imf, p.bz_imf, p.g1, p.g2};
+      flags = storm_flags(t01::t01_field(q, tilt_, x.data(), b.data()));
+      break;
+    }
+    case External::ts05: {
+      const StormParams& p = model_.storm;
+      const ts05::Params q{p.pdyn, p.dst, p.by_imf, p.bz_imf, p.w};
+      flags = storm_flags(ts05::ts05_field(q, tilt_, x.data(), b.data()));
+      break;
+    }
     case External::t96: {
       // The model's interface is single precision.  t96_field at the point:
       // NaN outside its domain, else its point part with the shared part of
@@ -102,9 +134,15 @@ Vec3 Field::external_gsm(const Vec3& x) const {
 }
 
 Vec3 Field::gsm(const Vec3& x) const {
+  int flags = 0;
+  return gsm(x, flags);
+}
+
+Vec3 Field::gsm(const Vec3& x, int& flags) const {
+  flags = 0;
   const Vec3 i = internal_gsm(x);
   if (model_.external == External::none) return i;
-  const Vec3 e = external_gsm(x);
+  const Vec3 e = external_gsm(x, flags);
   return {i[0] + e[0], i[1] + e[1], i[2] + e[2]};
 }
 
