@@ -42,7 +42,7 @@ const char* const footprint_help =
     "Rows with an error (the exit status is then 1), rows below the inner sphere and\n"
     "rows more than --max-age days (30) from their set's epoch get one warning line per\n"
     "kind on standard error, as checksum warnings do; --quiet drops them.\n"
-    "With --external t96 or --stop shue98, a last column inside_magnetopause: 1 if the\n"
+    "With --external t96, t01, ts05 or --stop shue98, a last column inside_magnetopause: 1 if the\n"
     "satellite lies inside the magnetopause of Shue et al. (1998) of the pdyn and bz,\n"
     "else 0 (nan without a position).\n";
 
@@ -64,7 +64,7 @@ int run_footprint(Words words) {
   if (args.help()) return print_help(footprint_help, trace_options_help);
   const std::string file(args.only("element file"));
   const field::Model model = parse_field_model(args);
-  const trace::TraceOptions opt = parse_trace_options(args, model);
+  const trace::TraceOptions opt = field::make_trace_options(model, parse_trace_options(args));
   const int threads = parse_threads(args.get("threads").value_or("1"));
   const TimePoints times(args, {});
 
@@ -76,8 +76,9 @@ int run_footprint(Words words) {
 
   Output out(args.get("out"));
   const bool inside_column = model.external == field::External::t96 ||
-                             (opt.stop_at_magnetopause &&
-                              opt.magnetopause == trace::Magnetopause::shue98);
+                             model.external == field::External::t01 ||
+                             model.external == field::External::ts05 ||
+                             model.stop == field::Stop::shue98;
   out.write(times.header() + ",x,y,z,error" + line_header() + ",set_epoch,age_days" +
             (inside_column ? ",inside_magnetopause\n" : "\n"));
   std::vector<std::pair<int, Tally>> errors;  // one tally per error code met
@@ -125,7 +126,7 @@ int run_footprint(Words words) {
         text += ",nan";
       }
       if (inside_column)
-        append_inside_magnetopause(text, opt.magnetopause_pdyn, opt.magnetopause_bz, r.gsm.data());
+        append_inside_magnetopause(text, model.pdyn(), model.bz_imf(), r.gsm.data());
       text += '\n';
       out.write(text);
       if (r.error != 0) {

@@ -73,7 +73,6 @@ int run_lstar(Words words) {
   const Args args(words, lstar_options);
   if (args.help()) return print_help(lstar_help, triple_rows_help);
   const field::Model model = parse_field_model(args);
-  check_field_model(model, "options");
   const int threads = parse_count(args.get("threads").value_or("1"), "--threads", 1, 256);
   const std::vector<double> alphas = parse_alphas(args.get("alpha").value_or("90"));
   lstar::Options opt;

@@ -58,7 +58,7 @@ TEST(FieldModel, RefusesEveryBadInputWithItsMessage) {
       {inputs("t96", {{P::level, 2}}), Kind::not_taken, "level",
        "t96 takes no level (t87 and t89 do)"},
       {inputs("t89", {{P::pdyn, 2}}), Kind::not_taken, "pdyn",
-       "t89 takes no pdyn (t96, t01 and ts05 do; so does a shue98 stop)"},
+       "t89 takes no pdyn (t96, t01 and ts05 do, and so does a shue98 stop)"},
       {inputs("none", {{P::dst, -20}}, "shue98"), Kind::not_taken, "dst",
        "none takes no dst (t96, t01 and ts05 do)"},
       {inputs("t96", {{P::g1, 1}}), Kind::not_taken, "g1", "t96 takes no g1 (t01 does)"},

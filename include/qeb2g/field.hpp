@@ -26,6 +26,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -84,7 +85,10 @@ inline constexpr int parameter_count = 14;
 struct ParameterInfo {
   Parameter id;
   const char* name;       // canonical name
-  const char* aliases[2]; // older spellings still read (nullptr: none)
+  // Older spellings still read (nullptr: none): [0] a column and Python
+  // alias (imf_by), [1] the tool's option alias (--by; as a column, by is a
+  // field's own component, never the IMF).
+  const char* aliases[2];
   const char* unit;       // "" for a dimensionless one
   double default_value;   // taken when it is not given (NaN: none, as for tilt)
 };
@@ -216,6 +220,29 @@ class Field {
   struct T96Part;
   std::shared_ptr<const T96Part> t96_;
 };
+
+// external_field: the external model of `model` alone at GSM points (RE), at
+// the dipole tilt `tilt` (radians), nT, GSM; no time, no internal field.  The
+// bits are those of the models' own batch functions: t87 and t89 get the
+// tilt's sine and cosine, t96 the points, the tilt and its parameters in
+// single precision (the Java host's interface) and gives floats, widened;
+// t01 and ts05 are double.  flags[i] (when flags is not empty) gets the
+// point's Flag values.  On the worker pool; returns 0, or -1 with nothing
+// written when the sizes differ (or no worker could be started: then the
+// caller may run it with threads = 1).
+int external_field(const Model& model, double tilt, std::span<const Vec3> pos, std::span<Vec3> b,
+                   std::span<int> flags, int threads);
+
+// external_point: external_field at one point, on the calling thread (t96
+// through t96::t96_call, the Java host's entry point, with its caches).
+Vec3 external_point(const Model& model, double tilt, const Vec3& pos, int* flags = nullptr);
+
+// external_field (rows): the same with a model and a tilt per point (one of
+// each for all when models or tilts hold one); runs of points with the same
+// model and tilt go through one batch.
+int external_field(std::span<const Model> models, std::span<const double> tilts,
+                   std::span<const Vec3> pos, std::span<Vec3> b, std::span<int> flags,
+                   int threads);
 
 // Where a traced line meets the Earth (or wherever it ended), in the frames
 // users map with.

@@ -9,8 +9,6 @@
 #include "qeb2g/t89.hpp"
 #include "t96/caches.hpp"
 #include "t96/driver.hpp"
-#include "t01/t01.hpp"
-#include "ts05/ts05.hpp"
 #include "qeb2g/constants.hpp"
 
 namespace qeb2g::field {
@@ -28,14 +26,6 @@ Vec3 apply(const frames::Matrix& m, const Vec3& v) {
 void evaluate(const void* self, const double x[3], double b[3]) {
   const Vec3 f = static_cast<const Field*>(self)->gsm({x[0], x[1], x[2]});
   b[0] = f[0], b[1] = f[1], b[2] = f[2];
-}
-
-// The storm models' point flags as Field's: the two it documents (their
-// status_invalid gives NaN, which every caller sees).
-int storm_flags(int status) {
-  if (status < 0) return 0;
-  return (status & t01::flag_tailward ? flag_tailward : 0) |
-         (status & t01::flag_not_converged ? flag_not_converged : 0);
 }
 
 // Load-time state of every external model's per-thread caches.
@@ -103,18 +93,8 @@ Vec3 Field::external_gsm(const Vec3& x, int& flags) const {
     case External::none: break;
     case External::t87: mag::t87_field(x.data(), model_.level, sin_tilt_, cos_tilt_, b.data()); break;
     case External::t89: mag::t89_field(x.data(), model_.level, sin_tilt_, cos_tilt_, b.data()); break;
-    case External::t01: {
-      const StormParams& p = model_.storm;
-      const t01::Params q{p.pdyn, p.dst, p.by_imf, p.bz_imf, p.g1, p.g2};
-      flags = storm_flags(t01::t01_field(q, tilt_, x.data(), b.data()));
-      break;
-    }
-    case External::ts05: {
-      const StormParams& p = model_.storm;
-      const ts05::Params q{p.pdyn, p.dst, p.by_imf, p.bz_imf, p.w};
-      flags = storm_flags(ts05::ts05_field(q, tilt_, x.data(), b.data()));
-      break;
-    }
+    case External::t01:
+    case External::ts05: b = external_point(model_, tilt_, x, &flags); break;
     case External::t96: {
       // The model's interface is single precision.  t96_field at the point:
       // NaN outside its domain, else its point part with the shared part of

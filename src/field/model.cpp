@@ -172,7 +172,7 @@ Model make_model(const ModelInputs& in) {
           p.id == Parameter::by_imf)
         text += " (t96, t01 and ts05 do" +
                 std::string(p.id == Parameter::pdyn || p.id == Parameter::bz_imf
-                                ? "; so does a shue98 stop"
+                                ? ", and so does a shue98 stop"
                                 : "") +
                 ")";
       else if (p.id == Parameter::level)

@@ -34,7 +34,7 @@ check $? "trace t96: each row's pdyn, dst, imf_by, imf_bz as the options; by, bz
 printf 'x,y,z,pdyn\n-5,0,1,2\n' |
   "$qeb2g" trace --time 2020-01-01 --external t89 --level 2 > "$tmp/out" 2> "$tmp/err"
 [ $? -eq 0 ] && [ "$(grep -c '' "$tmp/err")" -eq 1 ] &&
-  grep -q "warning: column pdyn ignored: not a parameter of --external t89" "$tmp/err"
+  grep -q "warning: column pdyn ignored: not a parameter of t89" "$tmp/err"
 check $? "trace t89: a pdyn column is ignored with a warning"
 
 # Rows are traced a block at a time as they arrive: with standard input still
