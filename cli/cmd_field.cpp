@@ -140,7 +140,7 @@ int run_field(Words words) {
       }
       append_field(text, setups[i], fields[i].data());
       if (rows.has_time()) append_values(text, {tilts[i] * (180.0 / std::numbers::pi)});
-      const int status = model_status(geodesy::point_status(geodesy::below_surface_re(chunk[i]), fields[i]), model_flags[i]);
+      const int status = field::point_status(chunk[i], fields[i], model_flags[i]);
       flags.add(status, rows.has_time() ? format_utc(times[i]) : "row " + std::to_string(done + i + 1));
       text += ',';
       text += std::to_string(status);

@@ -47,7 +47,8 @@ const char* const trace_help =
     "bz_imf are read for it with any model.  Another parameter column with\n"
     "--external none is refused; one the model does not take is ignored, with a\n"
     "warning.  Without a time column, --time TIME gives the time of every row.\n"
-    "A start point below the inner sphere is refused (a line ends there).\n"
+    "A start point inside the Earth (more than 20 km below its surface) is refused;\n"
+    "one between the surface and the inner sphere has status below_inner.\n"
     "Output CSV: x,y,z,utc,mjd (days1950 with --days1950),status, then for the north\n"
     "(n_) and south (s_) ends: _end (inner, outer, magnetopause, steps, length,\n"
     "not_finite, below_inner), _x,_y,_z (GSM, RE) and _geo_x,_geo_y,_geo_z (GEO, RE)\n"
@@ -135,7 +136,7 @@ int run_trace(Words words) {
                              : "give --time TIME for start points on the command line");
       }
       // A line starts on or above the inner sphere, where it ends.
-      check_start(p, trace_opt, input.from_csv() ? where : "");
+      check_start(p, input.from_csv() ? where : "");
       Row r{p, *t, base, trace_opt};
       if (!columns.empty()) r.model = build_model(columns.row(input, base_inputs), where);
       r.opt = field::make_trace_options(r.model, trace_opt);

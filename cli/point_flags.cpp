@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "qeb2g/field.hpp"
 #include "qeb2g/geodesy.hpp"
 #include "qeb2g/magnetopause.hpp"
 
@@ -10,13 +11,9 @@ namespace qeb2g::cli {
 void PointFlags::add(int status, const std::string& where) {
   if (status == geodesy::point_below_surface) below.add(where);
   if (status == geodesy::point_not_finite) not_finite.add(where);
-  if (status == point_outside_domain) outside_domain.add(where);
+  if (status == field::point_outside_domain) outside_domain.add(where);
 }
 
-int model_status(int point_status, int model_flags) {
-  return point_status == geodesy::point_computed && model_flags != 0 ? point_outside_domain
-                                                                      : point_status;
-}
 
 void PointFlags::warn(const char* command, bool quiet) const {
   below.warn(command, "more than 20 km below the Earth's surface (status 1)", quiet);

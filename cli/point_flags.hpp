@@ -19,15 +19,6 @@ struct PointFlags {
   bool failed() const { return not_finite.count > 0; }
 };
 
-// The status of a point beyond its model's stated domain (the 2001 and 2005
-// models tailward of x = -15 RE, or where their magnetopause frame did not
-// converge): its value is computed.
-inline constexpr int point_outside_domain = 2;
-
-// model_status: the point status with the model's flags (field::Flag): a
-// finite value above the surface with a flag is point_outside_domain.
-int model_status(int point_status, int model_flags);
-
 // append_inside_magnetopause: ",1" when the GSM point x (RE) lies inside the
 // magnetopause of Shue et al. (1998) for pdyn (nPa) and bz (nT), ",0" when not,
 // ",nan" for a point that is not finite.

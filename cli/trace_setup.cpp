@@ -63,9 +63,9 @@ trace::TraceOptions parse_trace_options(const Args& args) {
   return opt;
 }
 
-void check_start(const trace::Vec3& start, const trace::TraceOptions& opt, std::string_view where) {
+void check_start(const trace::Vec3& start, std::string_view where) {
   try {
-    field::check_start(start, opt.r0);
+    field::check_start(start);
   } catch (const field::ModelError& e) {
     throw InputError(where.empty() ? std::string(e.what()) : std::string(where) + ": " + e.what());
   }

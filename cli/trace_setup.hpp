@@ -37,7 +37,7 @@ trace::TraceOptions parse_trace_options(const Args& args);
 
 // check_start: InputError with the core's message (after `where`, when not
 // empty) when a start lies below the inner sphere.
-void check_start(const trace::Vec3& start, const trace::TraceOptions& opt, std::string_view where);
+void check_start(const trace::Vec3& start, std::string_view where);
 
 // check_time: InputError "time UTC: <the core's message>" unless the time
 // lies in the IGRF's span.

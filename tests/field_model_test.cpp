@@ -96,15 +96,25 @@ TEST(FieldModel, TimeOutsideTheIgrfIsRefused) {
   }
 }
 
-TEST(FieldModel, StartBelowTheInnerSphereIsRefused) {
-  EXPECT_NO_THROW(check_start({trace::default_r0, 0, 0}, trace::default_r0));
+// Inside the Earth the models describe nothing; between the surface and the
+// inner sphere a line is traced (below_inner going down).
+TEST(FieldModel, StartInsideTheEarthIsRefused) {
+  for (const double r : {1.01, 0.995, trace::default_r0})
+    EXPECT_NO_THROW(check_start({0, 0, r})) << r;
+  for (const double r : {0.5, 0.99, 0.0}) {
+    try {
+      check_start({r, 0, 0});
+      ADD_FAILURE() << r;
+    } catch (const ModelError& e) {
+      EXPECT_EQ(e.parameter(), "start");
+    }
+  }
   try {
-    check_start({0.5, 0, 0}, trace::default_r0);
-    ADD_FAILURE();
+    check_start({0.5, 0, 0});
   } catch (const ModelError& e) {
     EXPECT_STREQ(e.what(),
-                 "start point at 0.500000 RE lies below the inner sphere (1.015696 RE): start on "
-                 "or above it");
+                 "start point at 0.500000 RE lies inside the Earth (more than 20 km below its "
+                 "surface, r < 0.994593 RE): no field line starts there");
   }
 }
 

@@ -167,11 +167,19 @@ enum Flag : int {
   flag_not_converged = 2,  // the model's magnetopause frame did not converge
 };
 
+// The status of a field value at a point: geodesy::point_status (0 computed,
+// 1 more than 20 km below the surface, -1 not finite), or 2 for a finite
+// value above the surface at a point the model flags (Flag: beyond its
+// stated domain).  The tool's status column and Python's status= arrays.
+inline constexpr int point_outside_domain = 2;
+int point_status(const Vec3& x, const Vec3& b, int flags);
+
 // check_start: ModelError (Kind::out_of_range, parameter "start") when a
-// trace's start lies below its inner sphere r0 (RE), where the line ends:
-// from there no end is reached.  The slack of 1e-9 RE takes a footprint's
-// own rounding (it lies on r0 to that).
-void check_start(const Vec3& start, double r0);
+// trace's start lies inside the Earth, more than 20 km below its surface
+// (geodesy::below_surface_re, the status 1 of every point function): the
+// models describe no field there.  A start between the surface and the inner
+// sphere is traced (trace::EndReason::below_inner going down).
+void check_start(const Vec3& start);
 
 class Field {
  public:

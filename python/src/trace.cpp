@@ -7,6 +7,8 @@
 
 #include "common.hpp"
 #include "lines.hpp"
+#include "model_rows.hpp"
+#include "qeb2g/field.hpp"
 #include "mag/caches.hpp"
 #include "qeb2g/t87.hpp"
 #include "qeb2g/t89.hpp"
@@ -19,41 +21,19 @@ namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-enum class External { none = 0, t87 = 1, t89 = 2, t96 = 3 };
-
 // The field of one line: the 1996 model's centred dipole (moment 30574 nT
-// RE^3, single precision, tilted by `tilt` in GSM) plus the external model
-// of the inputs, at GSM positions in RE.
+// RE^3, single precision, tilted by the model's tilt in GSM) plus the
+// external model, at GSM positions in RE.
 struct Setup {
-  External model;
-  double tilt, sps, cps, level;
-  float pdyn, dst, by_imf, bz_imf;
+  field::Model model;
 
   static void field(const void* self, const double x[3], double b[3]) {
-    const Setup& s = *static_cast<const Setup*>(self);
+    const field::Model& m = static_cast<const Setup*>(self)->model;
     float d[3];
-    t96::dipole_field(static_cast<float>(s.tilt), static_cast<float>(x[0]),
+    t96::dipole_field(static_cast<float>(m.tilt), static_cast<float>(x[0]),
                       static_cast<float>(x[1]), static_cast<float>(x[2]), d[0], d[1], d[2]);
-    switch (s.model) {
-      case External::none:
-        b[0] = b[1] = b[2] = 0;
-        break;
-      case External::t87:
-        mag::t87_field(x, s.level, s.sps, s.cps, b);
-        break;
-      case External::t89:
-        mag::t89_field(x, s.level, s.sps, s.cps, b);
-        break;
-      case External::t96: {
-        const float xf[3] = {static_cast<float>(x[0]), static_cast<float>(x[1]),
-                             static_cast<float>(x[2])};
-        float e[3];
-        t96::t96_call(xf, static_cast<float>(s.tilt), s.pdyn, s.dst, s.by_imf, s.bz_imf, e);
-        for (int k = 0; k < 3; ++k) b[k] = e[k];
-        break;
-      }
-    }
-    for (int k = 0; k < 3; ++k) b[k] += d[k];
+    const field::Vec3 e = field::external_point(m, m.tilt, {x[0], x[1], x[2]});
+    for (int k = 0; k < 3; ++k) b[k] = e[k] + d[k];
   }
 
   // Every model's per-thread caches back to their load-time values.
@@ -64,44 +44,33 @@ struct Setup {
   }
 };
 
-py::dict trace_lines(const py::object& start, int model, const py::object& tilt,
-                     const py::object& level, const py::object& pdyn, const py::object& dst,
-                     const py::object& by_imf, const py::object& bz_imf, const py::dict& options,
+py::dict trace_lines(const py::object& start, const std::string& external,
+                     const std::string& stop, const py::dict& params, const py::dict& options,
                      int threads) {
   const char* f = "trace_field_lines";
-  if (model < 0 || model > 3) throw py::value_error("trace_field_lines: unknown model");
   const Points p = points(start, f, "start");
-  const Column t = column(tilt, f, "tilt"), l = column(level, f, "level"),
-               pd = column(pdyn, f, "pdyn"), ds = column(dst, f, "dst"),
-               by = column(by_imf, f, "by_imf"), bz = column(bz_imf, f, "bz_imf");
+  const ModelRows model(f, "none", external, stop, params);
   const std::size_t n =
-      common_rows(f, {p.rows, t.rows, l.rows, pd.rows, ds.rows, by.rows, bz.rows},
-                  {"start", "tilt", "level", "pdyn", "dst", "by_imf", "bz_imf"});
-  const bool per_row = t.rows > 1 || l.rows > 1 || pd.rows > 1 || ds.rows > 1 || by.rows > 1 ||
-                       bz.rows > 1;
-  std::vector<Setup> setups(per_row ? n : 1);
-  for (std::size_t i = 0; i < setups.size(); ++i) {
-    setups[i] = {static_cast<External>(model), t[i], std::sin(t[i]), std::cos(t[i]), l[i],
-                 static_cast<float>(pd[i]), static_cast<float>(ds[i]),
-                 static_cast<float>(by[i]), static_cast<float>(bz[i])};
-  }
+      common_rows(f, {p.rows, model.rows()}, {"start", model.rows_name()});
+  std::vector<Setup> setups;
+  for (const field::Model& m : model.models(n)) setups.push_back({m});
   const trace::TraceOptions opt = trace_options(options);
-  check_rows(f, opt, pd, bz, n);
+  check_starts(f, p, n);
 
   std::vector<trace::FieldLine> lines(n);
   std::vector<std::vector<trace::Vec3>> shapes(opt.output_spacing > 0 ? n : 0);
   for_rows(n, thread_count(threads), nullptr, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
-      const Setup& s = setups[per_row ? i : 0];
+      const Setup& s = setups[setups.size() == 1 ? 0 : i];
       // The dipole (and the 1996 model) in single precision: |B| to about 1e-7.
       const trace::FieldFn fn{&s, Setup::field, Setup::prepare, 1e-7};
       const double* x = p[i];
-      lines[i] = trace::trace_line(fn, {x[0], x[1], x[2]}, row_options(opt, pd[i], bz[i]),
+      lines[i] = trace::trace_line(fn, {x[0], x[1], x[2]}, field::make_trace_options(s.model, opt),
                                    shapes.empty() ? nullptr : &shapes[i]);
     }
   });
 
-  py::dict out = lines_dict(lines, p.single && !per_row);
+  py::dict out = lines_dict(lines, p.single && !model.per_row());
   if (!shapes.empty()) {
     py::list pts;
     for (const auto& s : shapes) {
@@ -122,22 +91,13 @@ py::list names_of(auto name, int count) {
 
 }  // namespace
 
-trace::TraceOptions row_options(const trace::TraceOptions& opt, double pdyn, double bz) {
-  trace::TraceOptions row = opt;
-  if (row.stop_at_magnetopause) {
-    row.magnetopause_pdyn = pdyn;
-    row.magnetopause_bz = bz;
-  }
-  return row;
-}
-
-void check_rows(const char* f, const trace::TraceOptions& opt, const Column& pdyn,
-                const Column& bz, std::size_t rows) {
+void check_starts(const char* f, const Points& p, std::size_t rows) {
   for (std::size_t i = 0; i < rows; ++i) {
-    if (const char* why = trace::check_magnetopause(row_options(opt, pdyn[i], bz[i]))) {
-      std::string text = std::string(f) + ": " + why;
-      if (pdyn.rows > 1 || bz.rows > 1) text += " (row " + std::to_string(i) + ")";
-      throw py::value_error(text);
+    const double* x = p[i];
+    try {
+      field::check_start({x[0], x[1], x[2]});
+    } catch (const field::ModelError& e) {
+      refuse(f, e, p.rows > 1 ? " (row " + std::to_string(i) + ")" : "");
     }
   }
 }
@@ -147,9 +107,6 @@ trace::TraceOptions trace_options(const py::dict& options) {
   opt.tolerance = options["tolerance"].cast<double>();
   opt.r0 = options["r0"].cast<double>();
   opt.r_outer = options["r_outer"].cast<double>();
-  opt.stop_at_magnetopause = options["stop_at_magnetopause"].cast<bool>();
-  opt.magnetopause = options["magnetopause"].cast<int>() == 1 ? trace::Magnetopause::shue98
-                                                              : trace::Magnetopause::t96;
   opt.max_steps = options["max_steps"].cast<int>();
   opt.max_length = options["max_length"].cast<double>();
   opt.max_step = options["max_step"].cast<double>();
@@ -197,8 +154,8 @@ py::dict lines_dict(const std::vector<trace::FieldLine>& lines, bool single) {
 
 void init_trace(py::module_& m) {
   using namespace pybind11::literals;
-  m.def("trace_lines", &trace_lines, "start"_a, "model"_a, "tilt"_a, "level"_a, "pdyn"_a,
-        "dst"_a, "by_imf"_a, "bz_imf"_a, "options"_a, "threads"_a = 1,
+  m.def("trace_lines", &trace_lines, "start"_a, "external"_a, "stop"_a, "params"_a, "options"_a,
+        "threads"_a = 1,
         "Field lines through GSM start points (RE) of the dipole plus an external model.");
   m.attr("LINE_STATUS") = names_of(
       [](int k) { return trace::name(static_cast<trace::LineStatus>(k)); },

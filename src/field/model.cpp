@@ -8,6 +8,7 @@
 
 #include "qeb2g/constants.hpp"
 #include "qeb2g/field.hpp"
+#include "qeb2g/geodesy.hpp"
 #include "qeb2g/igrf.hpp"
 
 namespace qeb2g::field {
@@ -245,14 +246,19 @@ void check_time(double days1950) {
                      "the time lies outside the IGRF's span (1900-01-01 to 2030-01-01)");
 }
 
-void check_start(const Vec3& start, double r0) {
-  const double r = std::sqrt(start[0] * start[0] + start[1] * start[1] + start[2] * start[2]);
-  if (r < r0 - 1e-9) {
+int point_status(const Vec3& x, const Vec3& b, int flags) {
+  const int s = geodesy::point_status(geodesy::below_surface_re(x), b);
+  return s == geodesy::point_computed && flags != 0 ? point_outside_domain : s;
+}
+
+void check_start(const Vec3& start) {
+  if (geodesy::below_surface_re(start)) {
+    const double r = std::sqrt(start[0] * start[0] + start[1] * start[1] + start[2] * start[2]);
     char text[160];
     std::snprintf(text, sizeof text,
-                  "start point at %.6f RE lies below the inner sphere (%.6f RE): start on or "
-                  "above it",
-                  r, r0);
+                  "start point at %.6f RE lies inside the Earth (more than 20 km below its "
+                  "surface, r < %.6f RE): no field line starts there",
+                  r, geodesy::deep_radius_km / igrf::reference_radius_km);
     throw ModelError(ModelError::Kind::out_of_range, "start", text);
   }
 }
