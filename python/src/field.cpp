@@ -126,6 +126,15 @@ py::dict trace_at(const py::object& start, const py::object& days1950, const cha
                        params, "start");
   const trace::TraceOptions opt = trace_options(options);
   check_starts(f, p, in.rows);
+  // A line is traced in the IGRF of its time: a time outside its span is
+  // refused, as by the tool (a field alone is NaN there).
+  for (std::size_t i = 0; i < (in.t.rows == 1 ? 1 : in.rows); ++i) {
+    try {
+      field::check_time(in.t[i]);
+    } catch (const field::ModelError& e) {
+      refuse(f, e, in.t.rows > 1 ? " (row " + std::to_string(i) + ")" : "");
+    }
+  }
   std::vector<trace::FieldLine> lines(in.rows);
   std::vector<field::Footprint> north(in.rows), south(in.rows);
   by_field(in, threads, [&](const field::Field& fl, std::size_t i) {
