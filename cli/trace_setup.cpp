@@ -20,6 +20,7 @@ const char* const trace_options_help =
     "  --tolerance T    local error per step relative to the distance (3e-6: footprints\n"
     "                   to about 0.004 degree in IGRF + t96)\n"
     "  --height KM      the inner sphere the lines end on, km above 6371.2 km (100)\n"
+    "  --r0 RE          the same as its radius, Earth radii (1.015696), as C++ and Python\n"
     "  --rmax RE        the outer limit, Earth radii (60)\n"
     "  --stop none|model|t96|shue98  where the line leaves a magnetopause, stop (none):\n"
     "                   model: the external model's own (t96's; t01 and ts05 have none\n"
@@ -48,6 +49,13 @@ trace::TraceOptions parse_trace_options(const Args& args) {
     if (!(opt.tolerance >= 1e-13 && opt.tolerance <= 1e-2)) {
       throw InputError("--tolerance must lie in [1e-13, 1e-2]");
     }
+  }
+  if (args.has("height") && args.has("r0")) throw InputError("give one of --height, --r0");
+  if (const auto r0 = args.get("r0")) {
+    const double r = parse_number(*r0, "--r0");
+    if (!(r >= 1 && r <= 1 + 10000 / trace::earth_radius_km))
+      throw InputError("--r0 must lie in [1, 2.569569] RE (--height 0 to 10000 km)");
+    opt.r0 = r;
   }
   if (const auto h = args.get("height")) {
     const double km = parse_number(*h, "--height");

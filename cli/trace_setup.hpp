@@ -17,7 +17,8 @@ namespace qeb2g::cli {
 #define TRACE_OPTIONS                                                                       \
   ::qeb2g::cli::OptionSpec{"internal"}, ::qeb2g::cli::OptionSpec{"external"},               \
       MODEL_PARAMETER_OPTIONS, ::qeb2g::cli::OptionSpec{"tolerance"},                        \
-      ::qeb2g::cli::OptionSpec{"height"}, ::qeb2g::cli::OptionSpec{"rmax"},                 \
+      ::qeb2g::cli::OptionSpec{"height"}, ::qeb2g::cli::OptionSpec{"r0"},                   \
+      ::qeb2g::cli::OptionSpec{"rmax"},                                                      \
       ::qeb2g::cli::OptionSpec{"magnetopause", false}, ::qeb2g::cli::OptionSpec{"stop"},      \
       ::qeb2g::cli::OptionSpec{"threads"}
 
@@ -31,7 +32,8 @@ field::ModelInputs trace_model_inputs(const Args& args);
 field::Model parse_field_model(const Args& args);
 
 // parse_trace_options: --tolerance (3e-6), --height KM of the inner sphere
-// above the 6371.2 km sphere (100), --rmax RE (60); the stop surface comes
+// above the 6371.2 km sphere (100) or --r0 RE its radius (C++'s and
+// Python's r0), --rmax RE (60); the stop surface comes
 // from each row's model (field::make_trace_options).
 trace::TraceOptions parse_trace_options(const Args& args);
 
