@@ -82,7 +82,7 @@ field::Model build_model(const field::ModelInputs& in, std::string_view where) {
   }
 }
 
-ModelColumns::ModelColumns(const TripleRows& rows, const field::ModelInputs& base,
+ModelColumns::ModelColumns(const Lookup& column, const field::ModelInputs& base,
                            std::string_view command) {
   // What the model takes, from the core: the model of the options.
   const field::Model model = build_model(base);
@@ -90,8 +90,8 @@ ModelColumns::ModelColumns(const TripleRows& rows, const field::ModelInputs& bas
   for (int k = 0; k < field::parameter_count; ++k) {
     const field::ParameterInfo& p = field::parameters()[k];
     if (p.id == field::Parameter::tilt) continue;  // the time's, or --tilt
-    auto c = rows.column(p.name);
-    if (!c && p.aliases[0]) c = rows.column(p.aliases[0]);
+    auto c = column(p.name);
+    if (!c && p.aliases[0]) c = column(p.aliases[0]);
     if (!c) continue;
     const bool for_stop =
         stop && (p.id == field::Parameter::pdyn || p.id == field::Parameter::bz_imf);
@@ -106,16 +106,16 @@ ModelColumns::ModelColumns(const TripleRows& rows, const field::ModelInputs& bas
                        " column, but the external model is none: name the model it belongs "
                        "to, or drop the column");
     }
+    // qeb2g drivers writes the solar wind with the 2001 and the 2005 models'
+    // indices together: a model of the solar wind reads what it takes and
+    // leaves the other indices without a word.
+    const bool solar_wind = field::takes(model.external, field::Parameter::pdyn);
+    if (solar_wind && (field::takes(field::External::t01, p.id) ||
+                  field::takes(field::External::ts05, p.id)))
+      continue;
     std::fprintf(stderr, "qeb2g %s: warning: column %s ignored: not a parameter of %s\n",
                  std::string(command).c_str(), p.name, field::name(model.external));
   }
-}
-
-field::ModelInputs ModelColumns::row(const TripleRows& rows,
-                                     const field::ModelInputs& base) const {
-  field::ModelInputs in = base;
-  for (const auto& [p, column] : columns_) in[p] = rows.number(column);
-  return in;
 }
 
 void dipole_field(double tilt, const Triple& pos, double b[3]) {

@@ -3,6 +3,8 @@
 // checked) by field::make_model, whose message the tool reports.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -45,13 +47,25 @@ field::Model build_model(const field::ModelInputs& in, std::string_view where = 
 // imf_by, ...): a row's value replaces the option's (the row wins).
 class ModelColumns {
  public:
+  using Lookup = std::function<std::optional<std::size_t>(std::string_view)>;
   // Columns of parameters the model does not take are ignored with a
   // warning of `command`; with external none, such a column (other than
   // the pdyn and bz_imf of a stop) is refused: the model was forgotten.
-  ModelColumns(const TripleRows& rows, const field::ModelInputs& base, std::string_view command);
+  // `column` finds a column by name.
+  ModelColumns(const Lookup& column, const field::ModelInputs& base, std::string_view command);
+  ModelColumns(const TripleRows& rows, const field::ModelInputs& base, std::string_view command)
+      : ModelColumns([&](std::string_view n) { return rows.column(n); }, base, command) {}
   bool empty() const { return columns_.empty(); }
-  // The row's inputs: base with the row's values.
-  field::ModelInputs row(const TripleRows& rows, const field::ModelInputs& base) const;
+  // The row's inputs: base with the row's values, number(column) each.
+  template <class Number>
+  field::ModelInputs row(const Number& number, const field::ModelInputs& base) const {
+    field::ModelInputs in = base;
+    for (const auto& [p, column] : columns_) in[p] = number(column);
+    return in;
+  }
+  field::ModelInputs row(const TripleRows& rows, const field::ModelInputs& base) const {
+    return row([&](std::size_t c) { return rows.number(c); }, base);
+  }
 
  private:
   std::vector<std::pair<field::Parameter, std::size_t>> columns_;
