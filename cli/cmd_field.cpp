@@ -24,8 +24,9 @@ namespace qeb2g::cli {
 namespace {
 
 const char* const field_help =
-    "usage: qeb2g field t87|t89|t96|t01|ts05 [model options] [X,Y,Z...] [--at X,Y,Z]\n"
-    "                   [--in FILE|-] [--time TIME] [--threads N]\n"
+    "usage: qeb2g field --external t87|t89|t96|t01|ts05 [model options] [X,Y,Z...]\n"
+    "                   [--at X,Y,Z] [--in FILE|-] [--time TIME] [--threads N]\n"
+    "       (qeb2g field MODEL ..., the model as the first word, is the same)\n"
     "External (magnetospheric) field of the Tsyganenko 1987, 1989, 1996, 2001 or\n"
     "Tsyganenko-Sitnov 2005 model at\n"
     "GSM points in Earth radii (RE, 6371.2 km), in nT, GSM; without the Earth's\n"
@@ -54,7 +55,7 @@ const char* const field_help =
     "else 0 (nan for a point that is not finite).\n";
 
 constexpr OptionSpec field_options[] = {
-    MODEL_PARAMETER_OPTIONS, {"at", true, true}, {"in"},          {"time"},
+    MODEL_PARAMETER_OPTIONS, {"external"}, {"at", true, true}, {"in"},          {"time"},
     {"mjd", false},          {"days1950", false}, {"threads"}};
 
 // The 1996 model takes single precision: every coordinate must fit a float;
@@ -70,10 +71,12 @@ void check_points(const std::vector<Triple>& points, std::string_view source, st
 int run_field(Words words) {
   const Args args(words, field_options);
   if (args.help()) return print_help(field_help, model_options_help);
-  const std::string_view model_name = args.first("model (t87, t89, t96, t01 or ts05)");
+  bool named_first = false;
+  const std::string_view model_name = external_model(args, &named_first);
   const int threads = parse_threads(args.get("threads").value_or("1"));
   const std::vector<std::string_view>& positional = args.positional();
-  std::vector<std::string_view> point_words(positional.begin() + 1, positional.end());
+  std::vector<std::string_view> point_words(positional.begin() + (named_first ? 1 : 0),
+                                            positional.end());
   for (const std::string_view at : args.all("at")) point_words.push_back(at);
   TripleRows rows(args, point_words, {"x", "y", "z"});
   require_earth_radii(rows, "field");

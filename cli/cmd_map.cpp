@@ -30,7 +30,7 @@ namespace qeb2g::cli {
 namespace {
 
 const char* const map_help =
-    "usage: qeb2g map t87|t89|t96 [model options] --out FILE.svg|FILE.png|- [--plane xz|xy]\n"
+    "usage: qeb2g map t87|t89|t96|t01|ts05 [model options] --out FILE.svg|FILE.png|- [--plane xz|xy]\n"
     "                 [--range X0:X1,V0:V1] [--grid N] [--external] [--scale LO:HI]\n"
     "                 [--lines LAT,...] [--threads N]\n"
     "A standalone SVG picture of the field strength |B| of a model, on a log colour\n"

@@ -46,6 +46,13 @@ void append_value(std::string& out, std::string_view label, double value, std::s
 
 }  // namespace
 
+std::string_view external_model(const Args& args, bool* first) {
+  if (first) *first = false;
+  if (const auto e = args.get("external")) return *e;
+  if (first) *first = true;
+  return args.first("model (--external none, t87, t89, t96, t01 or ts05)");
+}
+
 field::ModelInputs option_inputs(const Args& args, std::string_view external,
                                  std::string_view internal, std::string_view stop) {
   field::ModelInputs in;

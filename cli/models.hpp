@@ -33,6 +33,11 @@ namespace qeb2g::cli {
 // Help text of the model options, for the subcommands' help.
 extern const char* const model_options_help;
 
+// external_model: the external model of --external NAME, or (the older
+// spelling of field and map) of the first positional word, which `first`
+// then says; "" when neither is given: InputError "missing model".
+std::string_view external_model(const Args& args, bool* first = nullptr);
+
 // option_inputs: the ModelInputs of the options (external, internal and stop
 // as given; every parameter option read, --tilt an angle with its unit).
 field::ModelInputs option_inputs(const Args& args, std::string_view external,

@@ -60,6 +60,10 @@ check $? "field t96: a column replaces the option of its name (the row wins)"
   "$("$qeb2g" field t96 --tilt 0rad --pdyn 2 --dst 0 --by-imf 0 --bz 0 -5,1,2)" ] &&
   [ "$("$qeb2g" field t89 -5,1,2)" = "$("$qeb2g" field t89 --level 2 -5,1,2)" ]
 check $? "field: parameters not given take their defaults"
+# --external NAME, as trace and footprint take the model, is the first word.
+[ "$("$qeb2g" field --external t96 --pdyn 3 --tilt 0.1rad -5,1,2 -8,0,1)" = \
+  "$("$qeb2g" field t96 --pdyn 3 --tilt 0.1rad -5,1,2 -8,0,1)" ]
+check $? "field --external t96 is field t96"
 
 # Words, then the rows of --in FILE, in that order.
 printf 'x,y,z\n-6,0,0\n' > "$tmp/one.csv"
