@@ -66,6 +66,7 @@ class Times {
  public:
   Times(const Args& args, const field::ModelInputs& base)
       : base_(base), model_(build_model(base)) {
+    base_.igrf_model = model_.igrf_model;  // read once, for every row
     if (const auto in = args.get("in")) {
       if (args.has("at") || args.has("from") || args.has("to") || args.has("step"))
         throw InputError("give the times with --in or with --at, --from/--to/--step, not both");

@@ -84,6 +84,9 @@ int run_lstar(Words words) {
                          : 0;
   const std::optional<std::string_view> year_arg = args.get("igrf-year");
   const bool own_igrf = degree > 0 || year_arg.has_value();
+  if (own_igrf && model.igrf_model) {
+    throw InputError("--igrf-degree and --igrf-year take the built-in IGRF-14, not --igrf-file");
+  }
   if (own_igrf && model.internal != field::Internal::igrf) {
     throw InputError("--igrf-degree and --igrf-year take --internal igrf");
   }

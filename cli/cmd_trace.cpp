@@ -82,8 +82,9 @@ int run_trace(Words words) {
   const Args args(words, trace_options);
   if (args.help()) return print_help(trace_help, trace_options_help);
   const TimeScale scale = time_scale(args);
-  const field::ModelInputs base_inputs = trace_model_inputs(args);
+  field::ModelInputs base_inputs = trace_model_inputs(args);
   const field::Model base = build_model(base_inputs);
+  base_inputs.igrf_model = base.igrf_model;  // read once, for every row
   const trace::TraceOptions trace_opt = parse_trace_options(args);
   const int threads = parse_threads(args.get("threads").value_or("1"));
 
@@ -143,7 +144,7 @@ int run_trace(Words words) {
       const std::size_t i = rows.size();
       if (i == 0 || !same_field(r, rows.back())) {
         fields.emplace_back(r.model, r.t.jt);
-        if (!fields.back().valid()) check_time(r.t);
+        if (!fields.back().valid()) check_time(r.t, r.model);
       }
       field_of[i] = fields.size() - 1;
       starts[i] = r.x;

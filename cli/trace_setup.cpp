@@ -13,6 +13,7 @@ namespace qeb2g::cli {
 const char* const trace_options_help =
     "Field (GSM, at the time of each trace, with the dipole tilt of that time):\n"
     "  --internal igrf|dipole|none  the IGRF-14 main field, its centred dipole, or none (igrf)\n"
+    "  --igrf-file SHC  the internal field (and the dipole of GSM) from an SHC file instead\n"
     "  --external none|t87|t89|t96|t01|ts05  the external model (none)\n"
     "  the external model's parameters as below; per row, CSV columns of the same names\n"
     "  replace them (the row wins)\n"
@@ -35,9 +36,11 @@ field::ModelInputs trace_model_inputs(const Args& args) {
   if (stop && args.has("magnetopause")) {
     throw InputError("--magnetopause is --stop t96: give one of them");
   }
-  return option_inputs(args, args.get("external").value_or("none"),
-                       args.get("internal").value_or("igrf"),
-                       stop ? *stop : args.has("magnetopause") ? "t96" : "none");
+  field::ModelInputs in = option_inputs(args, args.get("external").value_or("none"),
+                                        args.get("internal").value_or("igrf"),
+                                        stop ? *stop : args.has("magnetopause") ? "t96" : "none");
+  in.igrf_file = args.get("igrf-file").value_or("");
+  return in;
 }
 
 field::Model parse_field_model(const Args& args) { return build_model(trace_model_inputs(args)); }
@@ -79,9 +82,9 @@ void check_start(const trace::Vec3& start, std::string_view where) {
   }
 }
 
-void check_time(const Instant& t) {
+void check_time(const Instant& t, const field::Model& model) {
   try {
-    field::check_time(t.days1950);
+    field::check_time(t.days1950, model);
   } catch (const field::ModelError& e) {
     throw InputError("time " + format_utc(t) + ": " + e.what());
   }

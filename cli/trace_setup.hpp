@@ -16,6 +16,7 @@ namespace qeb2g::cli {
 // The options read by trace_model_inputs and parse_trace_options.
 #define TRACE_OPTIONS                                                                       \
   ::qeb2g::cli::OptionSpec{"internal"}, ::qeb2g::cli::OptionSpec{"external"},               \
+      ::qeb2g::cli::OptionSpec{"igrf-file"},                                                 \
       MODEL_PARAMETER_OPTIONS, ::qeb2g::cli::OptionSpec{"tolerance"},                        \
       ::qeb2g::cli::OptionSpec{"height"}, ::qeb2g::cli::OptionSpec{"r0"},                   \
       ::qeb2g::cli::OptionSpec{"rmax"},                                                      \
@@ -24,8 +25,9 @@ namespace qeb2g::cli {
 
 extern const char* const trace_options_help;
 
-// trace_model_inputs: the model of --internal (igrf), --external (none),
-// --stop (none; --magnetopause is --stop t96) and the parameter options.
+// trace_model_inputs: the model of --internal (igrf), --igrf-file (an SHC
+// file of the internal field), --external (none), --stop (none;
+// --magnetopause is --stop t96) and the parameter options.
 field::ModelInputs trace_model_inputs(const Args& args);
 
 // parse_field_model: build_model(trace_model_inputs(args)).
@@ -43,7 +45,7 @@ void check_start(const trace::Vec3& start, std::string_view where);
 
 // check_time: InputError "time UTC: <the core's message>" unless the time
 // lies in the IGRF's span.
-void check_time(const Instant& t);
+void check_time(const Instant& t, const field::Model& model);
 
 // The header of the line columns, and the columns of one line, each with a
 // leading comma.

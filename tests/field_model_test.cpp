@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
 #include <limits>
 #include <string>
@@ -181,6 +182,55 @@ TEST(FieldModel, StormModelsThroughTheField) {
   const Field f(given, jt);
   EXPECT_EQ(f.model_tilt(), 0.3);
   EXPECT_NE(f.tilt().angle, 0.3);
+}
+
+// The internal field from an SHC file: the published IGRF-14 file gives the
+// built-in model's bits; a file of another span bounds the times; a file
+// that cannot be read is refused.
+TEST(FieldModel, InternalFieldFromAnShcFile) {
+  ModelInputs in = inputs("t89", {{P::level, 2}});
+  const Model builtin = make_model(in);
+  const std::string published = std::string(QEB2G_SHARED_DIR) + "/igrf14.shc";
+  in.igrf_file = published;
+  const Model file = make_model(in);
+  ASSERT_TRUE(file.igrf_model);
+  const double jt[2] = {2458849.5, 0.3};
+  const Vec3 x{-4, 1, 2};
+  const Vec3 a = Field(builtin, jt).gsm(x), b = Field(file, jt).gsm(x);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(a[k], b[k]);
+
+  const std::string dipole_only = ::testing::TempDir() + "field_model_dipole.shc";
+  {
+    std::FILE* f = std::fopen(dipole_only.c_str(), "w");
+    ASSERT_TRUE(f);
+    std::fputs("# a dipole of 2000 to 2005\n1 1 2 2 1\n2000.0 2005.0\n1 0 -29600 -29500\n"
+               "1 1 -1700 -1600\n1 -1 5200 5100\n", f);
+    std::fclose(f);
+  }
+  in.igrf_file = dipole_only;
+  const Model small = make_model(in);
+  EXPECT_NO_THROW(check_time(365.25 * 52, small));  // 2002
+  try {
+    check_time(365.25 * 60, small);  // 2010
+    ADD_FAILURE();
+  } catch (const ModelError& e) {
+    EXPECT_EQ(e.kind(), Kind::time);
+    EXPECT_STREQ(e.what(), "the time lies outside the span of the SHC file's model (2000 to 2005)");
+  }
+  EXPECT_NO_THROW(check_time(365.25 * 60));  // the IGRF-14's span
+  std::remove(dipole_only.c_str());
+
+  in.igrf_file = "/nonexistent/igrf.shc";
+  try {
+    make_model(in);
+    ADD_FAILURE();
+  } catch (const ModelError& e) {
+    EXPECT_EQ(e.kind(), Kind::file);
+    EXPECT_EQ(e.parameter(), "igrf_file");
+  }
+  in.internal = "none";
+  in.igrf_file = published;
+  EXPECT_THROW(make_model(in), ModelError);
 }
 
 }  // namespace

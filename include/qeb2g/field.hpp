@@ -68,6 +68,9 @@ struct Model {
   bool tilt_given = false; // the external model's tilt is `tilt`, not the time's
   double tilt = 0;         // radians, |tilt| <= pi/2, when tilt_given
   Stop stop = Stop::none;  // where make_trace_options stops a trace
+  // The internal field's coefficients (igrf, dipole): null for the
+  // built-in IGRF-14, else a model read from an SHC file.
+  std::shared_ptr<const igrf::Model> igrf_model{};
 
   // The solar wind that sizes the model's magnetopause: pdyn and bz_imf of
   // t96, t01, ts05 (NaN for a model without them).
@@ -116,6 +119,7 @@ class ModelError : public std::invalid_argument {
     not_finite,    // a parameter that is NaN or infinite
     out_of_range,  // level outside [0, 5], pdyn <= 0, |tilt| > 90 deg, beyond a float
     time,          // a time outside the IGRF's span
+    file,          // an SHC file that cannot be read or is malformed
   };
   ModelError(Kind kind, std::string parameter, const std::string& message)
       : std::invalid_argument(message), kind_(kind), parameter_(std::move(parameter)) {}
@@ -135,6 +139,10 @@ struct ModelInputs {
   std::string_view internal = "igrf";
   std::string_view external = "none";
   std::string_view stop = "none";  // also "t96": the 1996 model's surface (the model's own)
+  std::string_view igrf_file;      // an SHC file of the internal field ("": the IGRF-14)
+  // The internal field's model already read (a row's inputs reuse the
+  // options'); when set, igrf_file is not read again.
+  std::shared_ptr<const igrf::Model> igrf_model{};
   std::array<std::optional<double>, parameter_count> values{};
 
   std::optional<double>& operator[](Parameter p) { return values[static_cast<int>(p)]; }
@@ -153,8 +161,9 @@ struct ModelInputs {
 Model make_model(const ModelInputs& in);
 
 // check_time: ModelError (Kind::time) unless the time (days since
-// 1950-01-01 00:00 UT) lies in the IGRF's span (1900.0 to 2030.0).
-void check_time(double days1950);
+// 1950-01-01 00:00 UT) lies in the span of the model's internal field (the
+// IGRF-14's 1900.0 to 2030.0, or its SHC file's epochs).
+void check_time(double days1950, const Model& model = {});
 
 // make_trace_options: `base` with the model's stop surface sized by its
 // solar wind.
@@ -185,13 +194,14 @@ class Field {
  public:
   // The field of `model` at jtime jt (Julian day at 0h UT, fraction of the day).
   // With model.tilt_given the external model gets that tilt; the internal
-  // field and the frames stay those of the time.
+  // field and the frames stay those of the time.  With model.igrf_model the
+  // internal field and the dipole that defines GSM are that model's.
   Field(const Model& model, const double jt[2]);
   // The same at an mjd (days since 1950-01-01 00:00 UT).
   static Field at_mjd(const Model& model, double mjd);
 
-  // True when the time lies in the IGRF's span (1900.0 to 2030.0); otherwise
-  // every field is NaN.
+  // True when the time lies in the IGRF's span (1900.0 to 2030.0, or the
+  // SHC model's epochs); otherwise every field is NaN.
   bool valid() const { return frames_.valid() && igrf_.valid(); }
   const Model& model() const { return model_; }
   const frames::Frames& frames() const { return frames_; }

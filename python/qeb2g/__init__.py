@@ -417,6 +417,11 @@ def _given(**params):
     return {k: v for k, v in params.items() if v is not None}
 
 
+def _path(igrf_file):
+    """The SHC file's path as text ("" for the built-in IGRF-14)."""
+    return "" if igrf_file is None else os.fspath(igrf_file)
+
+
 def _time_name(time, days1950, mjd):
     """The name of the time argument the caller gave, for messages."""
     return "time" if time is not None else "days1950" if days1950 is not None else "mjd"
@@ -496,7 +501,7 @@ def _trace_options(tolerance, r0, r_outer, max_steps, max_length, max_step, outp
 def trace_field_lines(start, time=None, *, days1950=None, mjd=None, model="t96", internal=None,
                       tilt=None, level=None, pdyn=None, dst=None, by_imf=None, bz_imf=None,
                       g1=None, g2=None, w1=None, w2=None, w3=None, w4=None, w5=None, w6=None,
-                      tolerance=None, r0=None, r_outer=60.0, stop_at_magnetopause=None,
+                      igrf_file=None, tolerance=None, r0=None, r_outer=60.0, stop_at_magnetopause=None,
                       max_steps=10000, max_length=1000.0, max_step=5.0, output_spacing=0.0,
                       threads=1) -> FieldLines:
     """Field lines through start points, traced both ways (Dormand-Prince 5(4)
@@ -515,6 +520,8 @@ def trace_field_lines(start, time=None, *, days1950=None, mjd=None, model="t96",
       internal "igrf" (default: the IGRF-14 of the time), "dipole" (its
       centred dipole) or "none", plus the external model at the dipole tilt of
       the time; the result has footprints in GEO (north_foot, south_foot).
+      igrf_file= a path of an SHC file: its model for the internal field and
+      the dipole of GSM, in place of the built-in IGRF-14.
     * without a time: the 1996 model's own centred dipole (30574 nT RE^3)
       tilted by `tilt` (radians, default 0) plus the external model.
     Model inputs are scalars or N values; each row's model is checked by the
@@ -549,10 +556,11 @@ def trace_field_lines(start, time=None, *, days1950=None, mjd=None, model="t96",
                                  max_steps, max_length, max_step, 0.0)
         out = _core.trace_at(start, _days(time, days1950, mjd), _time_name(time, days1950, mjd),
                              str(internal), str(model), _stop(stop_at_magnetopause), params,
-                             options, _threads(threads))
+                             options, _threads(threads), _path(igrf_file))
     else:
-        if internal is not None:
-            raise TypeError("internal= needs a time; without one the 1996 model's dipole is used")
+        if internal is not None or igrf_file is not None:
+            given = "internal" if internal is not None else "igrf_file"
+            raise TypeError(f"{given}= needs a time; without one the 1996 model's dipole is used")
         options = _trace_options(1e-5 if tolerance is None else tolerance, r0, r_outer,
                                  max_steps, max_length, max_step, output_spacing)
         params["tilt"] = 0.0 if tilt is None else tilt
@@ -572,14 +580,14 @@ _PARTS = {"total": 0, "internal": 1, "external": 2}
 
 def magnetic_field(pos, time=None, *, days1950=None, mjd=None, internal="igrf", model="t96",
                    level=None, pdyn=None, dst=None, by_imf=None, bz_imf=None, g1=None, g2=None,
-                   w1=None, w2=None, w3=None, w4=None, w5=None, w6=None, part="total",
-                   threads=1, status=False):
+                   w1=None, w2=None, w3=None, w4=None, w5=None, w6=None, igrf_file=None,
+                   part="total", threads=1, status=False):
     """The magnetic field of the magnetosphere at a time, nT, GSM.
 
     pos : (N, 3) or (3,) GSM positions, Earth radii (of 6371.2 km).
     time / days1950= / mjd= : one time or one per row.
     internal : "igrf" (the IGRF-14 of the time), "dipole" (its centred dipole)
-        or "none".
+        or "none"; igrf_file= an SHC file's model in place of the IGRF-14.
     model : external field "t96" (pdyn nPa, dst nT, by_imf, bz_imf nT), "t01"
         (and g1, g2), "ts05" (and w1..w6), "t89" or "t87" (level 0..5), or
         "none" ("dipole", its older name); at the dipole tilt of the time.
@@ -596,7 +604,7 @@ def magnetic_field(pos, time=None, *, days1950=None, mjd=None, internal="igrf", 
                     w1=w1, w2=w2, w3=w3, w4=w4, w5=w5, w6=w6)
     return _core.field_gsm(pos, _days(time, days1950, mjd), _time_name(time, days1950, mjd),
                            str(internal), str(model), params, _PARTS[part], _threads(threads),
-                           bool(status), "magnetic_field")
+                           bool(status), "magnetic_field", _path(igrf_file))
 
 
 # --- Frames -------------------------------------------------------------------
@@ -795,7 +803,8 @@ class SatelliteFootprints(NamedTuple):
 def satellite_footprints(source, time=None, *, days1950=None, mjd=None, satellite=None,
                          model="t96", internal="igrf", level=None, pdyn=None, dst=None,
                          by_imf=None, bz_imf=None, g1=None, g2=None, w1=None, w2=None, w3=None,
-                         w4=None, w5=None, w6=None, tolerance=3e-6, r0=None, r_outer=60.0,
+                         w4=None, w5=None, w6=None, igrf_file=None, tolerance=3e-6, r0=None,
+                         r_outer=60.0,
                          stop_at_magnetopause=None, max_steps=10000, max_length=1000.0,
                          max_step=5.0, threads=1) -> SatelliteFootprints:
     """A satellite's positions by the revised SGP4/SDP4 (the set nearest in
@@ -819,7 +828,7 @@ def satellite_footprints(source, time=None, *, days1950=None, mjd=None, satellit
                     w1=w1, w2=w2, w3=w3, w4=w4, w5=w5, w6=w6)
     out = _core.satellite_footprints(sets, days, _time_name(time, days1950, mjd), str(internal),
                                      str(model), _stop(stop_at_magnetopause), params, options,
-                                     _threads(threads))
+                                     _threads(threads), _path(igrf_file))
     _warn_rows("satellite_footprints", out["error"], days, "error")
     status_names = np.array(_core.LINE_STATUS)
     reason_names = np.array(_core.END_REASON)

@@ -34,8 +34,8 @@ struct FieldInputs {
   FieldInputs(const char* f, std::size_t point_rows, bool single_point,
               const py::object& days1950, const char* time_name, const std::string& internal,
               const std::string& external, const std::string& stop, const py::dict& params,
-              const char* points_name)
-      : t(column(days1950, f, time_name)), model(f, internal, external, stop, params) {
+              const std::string& igrf_file, const char* points_name)
+      : t(column(days1950, f, time_name)), model(f, internal, external, stop, params, igrf_file) {
     rows = common_rows(f, {point_rows, t.rows, model.rows()},
                        {points_name, time_name, model.rows_name()});
     scalar = single_point && t.scalar && model.scalar();
@@ -71,11 +71,11 @@ void by_field(const FieldInputs& in, int threads, const Each& each) {
 py::object field_gsm(const py::object& pos, const py::object& days1950, const char* time_name,
                      const std::string& internal, const std::string& external,
                      const py::dict& params, int part, int threads, bool with_status,
-                     const char* function) {
+                     const char* function, const std::string& igrf_file) {
   const char* f = function;
   const Points p = points(pos, f, "pos");
   const FieldInputs in(f, p.rows, p.single, days1950, time_name, internal, external, "none",
-                       params, "pos");
+                       params, igrf_file, "pos");
   py::array_t<double> out = vectors(in.rows, in.scalar);
   RowStatus status(in.rows, in.scalar);
   double* o = out.mutable_data();
@@ -119,18 +119,18 @@ py::dict footprints(const std::vector<field::Footprint>& feet, bool single) {
 py::dict trace_at(const py::object& start, const py::object& days1950, const char* time_name,
                   const std::string& internal, const std::string& external,
                   const std::string& stop, const py::dict& params, const py::dict& options,
-                  int threads) {
+                  int threads, const std::string& igrf_file) {
   const char* f = "trace_field_lines";
   const Points p = points(start, f, "start");
   const FieldInputs in(f, p.rows, p.single, days1950, time_name, internal, external, stop,
-                       params, "start");
+                       params, igrf_file, "start");
   const trace::TraceOptions opt = trace_options(options);
   check_starts(f, p, in.rows);
   // A line is traced in the IGRF of its time: a time outside its span is
   // refused, as by the tool (a field alone is NaN there).
   for (std::size_t i = 0; i < (in.t.rows == 1 ? 1 : in.rows); ++i) {
     try {
-      field::check_time(in.t[i]);
+      field::check_time(in.t[i], in.model_of(i));
     } catch (const field::ModelError& e) {
       refuse(f, e, in.t.rows > 1 ? " (row " + std::to_string(i) + ")" : "");
     }
@@ -155,10 +155,11 @@ py::dict satellite_footprints(const std::vector<tle::ElementSet>& sets,
                               const py::object& days1950, const char* time_name,
                               const std::string& internal, const std::string& external,
                               const std::string& stop, const py::dict& params,
-                              const py::dict& options, int threads) {
+                              const py::dict& options, int threads,
+                              const std::string& igrf_file) {
   const char* f = "satellite_footprints";
   const Column t = column(days1950, f, time_name);
-  const ModelRows model(f, internal, external, stop, params);
+  const ModelRows model(f, internal, external, stop, params, igrf_file);
   const std::size_t n = common_rows(f, {t.rows, model.rows()}, {time_name, model.rows_name()});
   const bool scalar = t.scalar && model.scalar();
   const std::vector<field::Model> models = model.models(n);
@@ -203,13 +204,14 @@ void init_field(py::module_& m) {
   using namespace pybind11::literals;
   m.def("field_gsm", &field_gsm, "pos"_a, "days1950"_a, "time_name"_a, "internal"_a,
         "external"_a, "params"_a, "part"_a = 0, "threads"_a = 1, "status"_a = false,
-        "function"_a = "magnetic_field",
+        "function"_a = "magnetic_field", "igrf_file"_a = "",
         "The field (nT, GSM) at GSM positions (RE) at a time: internal + external.");
   m.def("trace_at", &trace_at, "start"_a, "days1950"_a, "time_name"_a, "internal"_a,
-        "external"_a, "stop"_a, "params"_a, "options"_a, "threads"_a = 1,
+        "external"_a, "stop"_a, "params"_a, "options"_a, "threads"_a = 1, "igrf_file"_a = "",
         "Field lines of the field at a time through GSM start points (RE), with footprints.");
   m.def("satellite_footprints", &satellite_footprints, "sets"_a, "days1950"_a, "time_name"_a,
         "internal"_a, "external"_a, "stop"_a, "params"_a, "options"_a, "threads"_a = 1,
+        "igrf_file"_a = "",
         "A satellite's GSM positions (RE) and the footprints of the lines through them.");
   // The library's parameter table: name -> unit ("1" for none), and the
   // parameters an external model takes.

@@ -7,8 +7,10 @@ void refuse(const char* function, const std::exception& e, const std::string& wh
 }
 
 ModelRows::ModelRows(const char* function, const std::string& internal,
-                     const std::string& external, const std::string& stop, const py::dict& params)
-    : function_(function), internal_(internal), external_(external), stop_(stop) {
+                     const std::string& external, const std::string& stop, const py::dict& params,
+                     const std::string& igrf_file)
+    : function_(function), internal_(internal), external_(external), stop_(stop),
+      igrf_file_(igrf_file) {
   for (const auto& [key, value] : params) {
     const std::string name = py::str(key);
     const field::ParameterInfo* p = field::find_parameter(name);
@@ -42,6 +44,7 @@ std::vector<field::Model> ModelRows::models(std::size_t n) const {
   in.internal = internal_;
   in.external = external_;
   in.stop = stop_;
+  in.igrf_file = igrf_file_;
   const std::size_t count = per_row() ? n : 1;
   std::vector<field::Model> out;
   out.reserve(count);
@@ -49,6 +52,7 @@ std::vector<field::Model> ModelRows::models(std::size_t n) const {
     for (const auto& [p, c] : columns_) in[p] = c[i];
     try {
       out.push_back(field::make_model(in));
+      in.igrf_model = out.back().igrf_model;  // the SHC file read once
     } catch (const field::ModelError& e) {
       refuse(function_, e, per_row() ? " (row " + std::to_string(i) + ")" : "");
     }

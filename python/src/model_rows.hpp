@@ -19,7 +19,7 @@ class ModelRows {
   // names: internal, external, stop (see field::ModelInputs); params: the
   // parameters given, by their names (field::parameters()).
   ModelRows(const char* function, const std::string& internal, const std::string& external,
-            const std::string& stop, const py::dict& params);
+            const std::string& stop, const py::dict& params, const std::string& igrf_file = "");
 
   // The row count of the parameters (1 when all are scalars), with its name.
   std::size_t rows() const { return rows_; }
@@ -34,7 +34,7 @@ class ModelRows {
 
  private:
   const char* function_;
-  std::string internal_, external_, stop_;
+  std::string internal_, external_, stop_, igrf_file_;
   std::vector<std::pair<field::Parameter, Column>> columns_;
   std::size_t rows_ = 1;
   const char* rows_name_ = "";

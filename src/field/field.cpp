@@ -43,8 +43,11 @@ struct Field::T96Part {
 
 Field::Field(const Model& model, const double jt[2])
     : model_(model),
-      frames_(jt),
-      igrf_(igrf::decimal_year((jt[0] - kJdOf1950) + jt[1])) {
+      frames_(model.igrf_model ? frames::Frames(jt, frames::radial_wind_gse, *model.igrf_model)
+                               : frames::Frames(jt)),
+      igrf_(model.igrf_model
+                ? igrf::Igrf(*model.igrf_model, igrf::decimal_year((jt[0] - kJdOf1950) + jt[1]))
+                : igrf::Igrf(igrf::decimal_year((jt[0] - kJdOf1950) + jt[1]))) {
   gsm_to_geo_ = frames_.rotation(frames::Frame::gsm, frames::Frame::geo);
   geo_to_gsm_ = frames_.rotation(frames::Frame::geo, frames::Frame::gsm);
   b0_ = igrf_.dipole_strength();

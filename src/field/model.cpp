@@ -119,7 +119,7 @@ bool operator==(const Model& a, const Model& b) {
          a.storm.dst == b.storm.dst && a.storm.by_imf == b.storm.by_imf &&
          a.storm.bz_imf == b.storm.bz_imf && a.storm.g1 == b.storm.g1 &&
          a.storm.g2 == b.storm.g2 && a.storm.w == b.storm.w && a.tilt_given == b.tilt_given &&
-         a.tilt == b.tilt && a.stop == b.stop;
+         a.tilt == b.tilt && a.stop == b.stop && a.igrf_model == b.igrf_model;
 }
 
 Model make_model(const ModelInputs& in) {
@@ -142,6 +142,21 @@ Model make_model(const ModelInputs& in) {
     refuse(Kind::unknown_name, "external",
            "unknown external model '" + std::string(in.external) +
                "' (none, t87, t89, t96, t01 or ts05)");
+
+  if (in.igrf_model || !in.igrf_file.empty()) {
+    if (m.internal == Internal::none)
+      refuse(Kind::not_taken, "igrf_file", "an SHC file takes the internal field igrf or dipole");
+    if (in.igrf_model) {
+      m.igrf_model = in.igrf_model;
+    } else {
+      try {
+        m.igrf_model =
+            std::make_shared<const igrf::Model>(igrf::Model::read_shc(std::string(in.igrf_file)));
+      } catch (const igrf::ShcError& e) {
+        refuse(Kind::file, "igrf_file", e.what());
+      }
+    }
+  }
 
   if (in.stop == "none") m.stop = Stop::none;
   else if (in.stop == "model" || in.stop == "t96") m.stop = Stop::model;
@@ -239,11 +254,19 @@ Model make_model(const ModelInputs& in) {
   return m;
 }
 
-void check_time(double days1950) {
+void check_time(double days1950, const Model& model) {
   const double year = igrf::decimal_year(days1950);
-  if (!(year >= 1900.0 && year <= 2030.0))
+  if (!model.igrf_model) {
+    if (!(year >= 1900.0 && year <= 2030.0))
+      throw ModelError(ModelError::Kind::time, "time",
+                       "the time lies outside the IGRF's span (1900-01-01 to 2030-01-01)");
+    return;
+  }
+  const igrf::Model& m = *model.igrf_model;
+  if (!(year >= m.first_year() && year <= m.last_year()))
     throw ModelError(ModelError::Kind::time, "time",
-                     "the time lies outside the IGRF's span (1900-01-01 to 2030-01-01)");
+                     "the time lies outside the span of the SHC file's model (" +
+                         number(m.first_year()) + " to " + number(m.last_year()) + ")");
 }
 
 int point_status(const Vec3& x, const Vec3& b, int flags) {
