@@ -25,7 +25,7 @@ const char* const trace_options_help =
     "  --rmax RE        the outer limit, Earth radii (60)\n"
     "  --stop none|model|t96|shue98  where the line leaves a magnetopause, stop (none):\n"
     "                   model: the external model's own (t96's; t01 and ts05 have none\n"
-    "                   here), t96: the 1996 model's surface (with none, t87, t89 too),\n"
+    "                   here), t96: the 1996 model's surface (with any model),\n"
     "                   shue98: that of Shue et al. (1998); each sized by the row's pdyn\n"
     "                   (and bz_imf); the end is magnetopause\n"
     "  --magnetopause   the same as --stop t96\n"

@@ -43,9 +43,10 @@ using Vec3 = std::array<double, 3>;
 enum class Internal { igrf, dipole, none };
 enum class External { none, t87, t89, t96, t01, ts05 };
 // Where a trace of the field stops besides the inner sphere and the outer
-// limit: nowhere, the external model's own magnetopause (t96's; t01 and ts05
-// have none to stop on here), or that of Shue et al. (1998), sized by the
-// model's pdyn and bz_imf (qeb2g/magnetopause.hpp).
+// limit: nowhere, the 1996 model's magnetopause (the model's own for t96;
+// make_model's stop "t96" gives it any model, "model" t96 alone: t01 and
+// ts05 have none to stop on here), or that of Shue et al. (1998), sized by
+// the model's pdyn and bz_imf (qeb2g/magnetopause.hpp).
 enum class Stop { none, model, shue98 };
 
 // The driving parameters of the 2001 and 2005 storm-time models, in double

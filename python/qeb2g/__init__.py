@@ -533,8 +533,8 @@ def trace_field_lines(start, time=None, *, days1950=None, mjd=None, model="t96",
     r_outer : outer limit, RE.
     stop_at_magnetopause : stop where the line leaves a magnetopause sized by
         the row's pdyn (and bz_imf): "model" the external model's own (t96's),
-        True or "t96" the 1996 model's surface (with any of none, t87, t89,
-        t96), "shue98" that of Shue et al. (1998) (with any model), False or
+        True or "t96" the 1996 model's surface (with any model), "shue98"
+        that of Shue et al. (1998) (with any model), False or
         None (the default, as in the tool and C++) none.  The end reason is
         "magnetopause".
     max_steps, max_length (RE), max_step (RE) : limits per direction.

@@ -164,10 +164,6 @@ Model make_model(const ModelInputs& in) {
   else
     refuse(Kind::unknown_name, "stop",
            "unknown stop '" + std::string(in.stop) + "' (none, model, t96 or shue98)");
-  if (in.stop == "t96" && m.external != External::t96 && m.external != External::none &&
-      m.external != External::t87 && m.external != External::t89)
-    refuse(Kind::not_taken, "stop", "stop t96 is the 1996 model's magnetopause: " +
-                                        std::string(name(m.external)) + " has its own");
   if (m.stop == Stop::model && in.stop == "model" && m.external != External::t96)
     refuse(Kind::not_taken, "stop",
            std::string("stop model: ") + name(m.external) +
