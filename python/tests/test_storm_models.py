@@ -49,3 +49,21 @@ def test_storm_lines_and_the_tool_agree(tmp_path):
                           "1.5", "-5,1,1"], capture_output=True, text=True, check=True).stdout
     row = dict(zip(*[line.split(",") for line in out.splitlines()]))
     assert [float(row[k]) for k in ("bx", "by", "bz")] == b.tolist()
+
+
+def test_satellite_footprints_take_a_model_per_time():
+    data = os.environ.get("QEB2G_TEST_DATA_DIR", "tests/data")
+    tle = os.path.join(os.path.dirname(data), "cli", "data", "sgp4_ver_09880.tle")
+    days = DAYS + np.array([0.0, 0.1, 0.2])
+    storm = dict(pdyn=[2.0, 9.0, 4.0], dst=[-20.0, -180.0, -90.0], bz_imf=[-1.0, -15.0, 4.0],
+                 w1=[0.4, 3.0, 2.0], w3=[0.2, 2.5, 3.0])
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", qeb2g.LibraryMessage)
+        rows = qeb2g.satellite_footprints(tle, days1950=days, model="ts05",
+                                          stop_at_magnetopause="shue98", **storm)
+        for i, t in enumerate(days):
+            one = qeb2g.satellite_footprints(tle, days1950=t, model="ts05",
+                                             stop_at_magnetopause="shue98",
+                                             **{k: v[i] for k, v in storm.items()})
+            assert one.lines.north.tobytes() == rows.lines.north[i].tobytes()
+            assert one.lines.status == rows.lines.status[i]
