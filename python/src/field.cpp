@@ -27,7 +27,6 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 struct FieldInputs {
   Column t;
   ModelRows model;
-  std::vector<field::Model> models;  // one, or one per row
   std::size_t rows;                  // with the positions' rows
   bool scalar;                       // every input one value
 
@@ -39,9 +38,9 @@ struct FieldInputs {
     rows = common_rows(f, {point_rows, t.rows, model.rows()},
                        {points_name, time_name, model.rows_name()});
     scalar = single_point && t.scalar && model.scalar();
-    models = model.models(rows);
+    model.check(rows);
   }
-  const field::Model& model_of(std::size_t i) const { return models[models.size() == 1 ? 0 : i]; }
+  field::Model model_of(std::size_t i) const { return model.at(i); }
 };
 
 // Evaluates `each(field, i)` over the rows, a field built once per run of
@@ -53,14 +52,12 @@ void by_field(const FieldInputs& in, int threads, const Each& each) {
   for_rows(in.rows, thread_count(threads), nullptr, [&](std::size_t begin, std::size_t end) {
     std::optional<field::Field> f;
     double built_t = 0;
-    const field::Model* built = nullptr;
     for (std::size_t i = begin; i < end; ++i) {
-      const field::Model& m = in.model_of(i);
       const double t = in.t[i];
-      if (!f || !(t == built_t || (std::isnan(t) && std::isnan(built_t))) || !(m == *built)) {
+      const field::Model m = in.model_of(i);
+      if (!f || !(t == built_t || (std::isnan(t) && std::isnan(built_t))) || !(m == f->model())) {
         f.emplace(field::Field::at_mjd(m, t));
         built_t = t;
-        built = &m;
         f->fn().prepare();
       }
       each(*f, i);
@@ -159,10 +156,10 @@ py::dict satellite_footprints(const std::vector<tle::ElementSet>& sets,
                               const std::string& igrf_file) {
   const char* f = "satellite_footprints";
   const Column t = column(days1950, f, time_name);
-  const ModelRows model(f, internal, external, stop, params, igrf_file);
+  ModelRows model(f, internal, external, stop, params, igrf_file);
   const std::size_t n = common_rows(f, {t.rows, model.rows()}, {time_name, model.rows_name()});
   const bool scalar = t.scalar && model.scalar();
-  const std::vector<field::Model> models = model.models(n);
+  model.check(n);
   const trace::TraceOptions opt = trace_options(options);
   const tle::Timeline timeline(sets);
   std::vector<double> mjd(n);
@@ -174,7 +171,7 @@ py::dict satellite_footprints(const std::vector<tle::ElementSet>& sets,
   // calling thread.
   for_rows(n, thread_count(threads), nullptr, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
-      const field::Model& m = models[models.size() == 1 ? 0 : i];
+      const field::Model m = model.at(i);
       out[i] = field::satellite_footprint(timeline, mjd[i], m, field::make_trace_options(m, opt));
     }
   });

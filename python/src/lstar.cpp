@@ -39,11 +39,11 @@ class Setup {
 // The one model of a call (scalar parameters), checked by the library.
 field::Model model_of(const char* f, const std::string& internal, const std::string& external,
                       const py::dict& params) {
-  const ModelRows rows(f, internal, external, "none", params);
+  ModelRows rows(f, internal, external, "none", params);
   if (rows.per_row())
     throw py::value_error(std::string(f) + ": " + rows.rows_name() +
                           ": the model's parameters are one value for all rows here");
-  return rows.models(1)[0];
+  return rows.check(1);
 }
 
 py::dict lstar_coordinates(const py::object& pos, const py::object& days1950,

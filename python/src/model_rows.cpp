@@ -39,25 +39,36 @@ const Column* ModelRows::given(field::Parameter p) const {
   return nullptr;
 }
 
-std::vector<field::Model> ModelRows::models(std::size_t n) const {
+const field::Model& ModelRows::check(std::size_t n) {
   field::ModelInputs in;
   in.internal = internal_;
   in.external = external_;
   in.stop = stop_;
   in.igrf_file = igrf_file_;
-  const std::size_t count = per_row() ? n : 1;
-  std::vector<field::Model> out;
-  out.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = 0; i < (per_row() ? n : 1); ++i) {
     for (const auto& [p, c] : columns_) in[p] = c[i];
     try {
-      out.push_back(field::make_model(in));
-      in.igrf_model = out.back().igrf_model;  // the SHC file read once
+      const field::Model m = field::make_model(in);
+      if (i == 0) {
+        first_ = m;
+        in.igrf_model = m.igrf_model;  // the SHC file read once
+      }
     } catch (const field::ModelError& e) {
       refuse(function_, e, per_row() ? " (row " + std::to_string(i) + ")" : "");
     }
   }
-  return out;
+  return first_;
+}
+
+field::Model ModelRows::at(std::size_t i) const {
+  if (!per_row()) return first_;
+  field::ModelInputs in;
+  in.internal = internal_;
+  in.external = external_;
+  in.stop = stop_;
+  in.igrf_model = first_.igrf_model;
+  for (const auto& [p, c] : columns_) in[p] = c[i];
+  return field::make_model(in);  // check() built it once already
 }
 
 }  // namespace qeb2g::python

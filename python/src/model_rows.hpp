@@ -29,8 +29,13 @@ class ModelRows {
   // A parameter's column, when given.
   const Column* given(field::Parameter p) const;
 
-  // models: the model of every row (one when no parameter varies), checked.
-  std::vector<field::Model> models(std::size_t n) const;
+  // check: every row's model of n rows built once, ValueError at the first
+  // the library refuses; then the first row's model (the model of all rows
+  // when no parameter varies).  Must come before at().
+  const field::Model& check(std::size_t n);
+  // at: row i's model (checked; safe on any thread), without storing one
+  // model per row.
+  field::Model at(std::size_t i) const;
 
  private:
   const char* function_;
@@ -39,6 +44,7 @@ class ModelRows {
   std::size_t rows_ = 1;
   const char* rows_name_ = "";
   bool scalar_ = true;
+  field::Model first_;  // row 0's model; its SHC model serves every row
 };
 
 // ValueError "function: what" for the library's refusal of an input.

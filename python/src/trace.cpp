@@ -49,11 +49,10 @@ py::dict trace_lines(const py::object& start, const std::string& external,
                      int threads) {
   const char* f = "trace_field_lines";
   const Points p = points(start, f, "start");
-  const ModelRows model(f, "none", external, stop, params);
+  ModelRows model(f, "none", external, stop, params);
   const std::size_t n =
       common_rows(f, {p.rows, model.rows()}, {"start", model.rows_name()});
-  std::vector<Setup> setups;
-  for (const field::Model& m : model.models(n)) setups.push_back({m});
+  model.check(n);
   const trace::TraceOptions opt = trace_options(options);
   check_starts(f, p, n);
 
@@ -61,7 +60,7 @@ py::dict trace_lines(const py::object& start, const std::string& external,
   std::vector<std::vector<trace::Vec3>> shapes(opt.output_spacing > 0 ? n : 0);
   for_rows(n, thread_count(threads), nullptr, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
-      const Setup& s = setups[setups.size() == 1 ? 0 : i];
+      const Setup s{model.at(i)};
       // The dipole (and the 1996 model) in single precision: |B| to about 1e-7.
       const trace::FieldFn fn{&s, Setup::field, Setup::prepare, 1e-7};
       const double* x = p[i];
