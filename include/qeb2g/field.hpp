@@ -1,13 +1,23 @@
 // qeb2g: the magnetic field of the magnetosphere at a time, in GSM: an
 // internal field plus an external one, with the dipole tilt of that time.
 //
-//   internal  igrf    the IGRF (embedded IGRF-14) of the time, all degrees
+//   internal  igrf    the IGRF (embedded IGRF-14, or another generation read
+//                     from its SHC file) of the time, all degrees
 //             dipole  its centred dipole alone (g_1^0, g_1^1, h_1^1), of
 //                     equatorial surface strength B0 = sqrt(g10^2 + g11^2 + h11^2)
 //                     along the dipole axis of the time
+//             none    no internal field
 //   external  none, t87 or t89 at an activity level, t96 with its four
-//             parameters; each gets the tilt of the time (the frames' tilt:
-//             sine and cosine for t87 and t89, the angle for t96)
+//             parameters, t01 and ts05 (the storm-time models: inside the
+//             magnetopause their values do not yet agree with the author's
+//             reference, docs/storm_models.md) with theirs; each gets the
+//             tilt of the time (the frames' tilt: sine and cosine for t87 and
+//             t89, the angle for the others) or a given one
+//
+// A model is described by a Model value, built and checked by make_model
+// from names and numbers (ModelInputs): the one place where the tool, Python
+// and C++ callers have their models refused, with one message (ModelError);
+// docs/names.md maps its names across the front ends.
 //
 // Positions in GSM, Earth radii of 6371.2 km (the IGRF's reference radius and
 // the unit of the external models); fields in nT, GSM.  GSM is the frame of
