@@ -431,10 +431,10 @@ def _stop(stop_at_magnetopause):
     """The library's stop name of stop_at_magnetopause: None or False "none",
     True "t96" (the 1996 model's surface), or a name ("none", "model", "t96",
     "shue98")."""
-    if stop_at_magnetopause is None or stop_at_magnetopause is False:
+    if stop_at_magnetopause is None:
         return "none"
-    if stop_at_magnetopause is True:
-        return "t96"
+    if isinstance(stop_at_magnetopause, (bool, np.bool_)):
+        return "t96" if stop_at_magnetopause else "none"
     if isinstance(stop_at_magnetopause, str):
         return stop_at_magnetopause
     raise TypeError("stop_at_magnetopause must be True, False or a name ('none', 'model', 't96', "
