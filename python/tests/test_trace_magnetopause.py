@@ -31,6 +31,12 @@ def test_lines_end_on_the_shue_surface(kind):
     # True is the 1996 model's surface, which at 2 nPa lies beyond this line.
     t96 = qeb2g.trace_field_lines(STARTS[0], model="dipole", stop_at_magnetopause=True, **at)
     assert t96.status == "closed"
+    # A numpy boolean (a mask's element, say) chooses it as True does; at
+    # 100 nPa this line leaves the surface.
+    for stop in (True, np.True_):
+        hard = qeb2g.trace_field_lines(STARTS[0], model="dipole", stop_at_magnetopause=stop,
+                                       pdyn=100.0, **at)
+        assert "magnetopause" in (hard.north_reason, hard.south_reason)
 
 
 @pytest.mark.parametrize("inputs, message", [
