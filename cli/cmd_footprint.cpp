@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 #include <system_error>
@@ -18,7 +19,10 @@
 #include "qeb2g/footprint.hpp"
 #include "qeb2g/sgp4.hpp"
 #include "sat_sets.hpp"
+#include "csv.hpp"
+#include "models.hpp"
 #include "time_arg.hpp"
+#include "time_column.hpp"
 #include "trace_setup.hpp"
 
 namespace qeb2g::cli {
@@ -27,12 +31,18 @@ namespace {
 const char* const footprint_help =
     "usage: qeb2g footprint FILE [--sat NAME|NUMBER] [field options]\n"
     "                       [--max-age DAYS] [--quiet]\n"
-    "                       --from T0 --to T1 --step DT | --at TIME... [--out FILE]\n"
+    "                       --from T0 --to T1 --step DT | --at TIME... | --in CSV\n"
+    "                       [--out FILE]\n"
     "A satellite's position and its magnetic footprints along its orbit: at each\n"
     "time, the position from the element sets of FILE (two- or three-line sets; the\n"
     "set nearest in epoch, SGP4/SDP4), its TEME position taken as the equatorial frame\n"
     "of date and turned into GSM (Earth radii of 6371.2 km), and the field line\n"
     "through it traced to both ends.  --sat picks one satellite of a file of several.\n"
+    "--in CSV (\"-\": standard input) gives the times by its time column (utc, time,\n"
+    "mjd or days1950) and each time's model parameters by columns of their names\n"
+    "(pdyn, dst, imf_by, imf_bz, g1, g2, w1..w6, level; the row wins over the option),\n"
+    "so qeb2g drivers ... | qeb2g footprint FILE --external ts05 --in - traces a\n"
+    "satellite through a storm.\n"
     "Output CSV: utc,mjd,x,y,z (the satellite, GSM RE),error (0; -1 no set, -2 time\n"
     "outside the IGRF, otherwise the propagator's code, as qeb2g sat's), then the\n"
     "columns of qeb2g trace from status on, then set_epoch (UTC) and age_days of the\n"
@@ -42,12 +52,69 @@ const char* const footprint_help =
     "Rows with an error (the exit status is then 1), rows below the inner sphere and\n"
     "rows more than --max-age days (30) from their set's epoch get one warning line per\n"
     "kind on standard error, as checksum warnings do; --quiet drops them.\n"
-    "With --external t96 or --stop shue98, a last column inside_magnetopause: 1 if the\n"
+    "With --external t96, t01, ts05 or --stop shue98, a last column inside_magnetopause: 1 if the\n"
     "satellite lies inside the magnetopause of Shue et al. (1998) of the pdyn and bz,\n"
     "else 0 (nan without a position).\n";
 
-constexpr OptionSpec footprint_options[] = {TIME_OPTIONS,   TRACE_OPTIONS,    {"sat"},
-                                            {"max-age"},    {"quiet", false}, {"out"}};
+constexpr OptionSpec footprint_options[] = {TIME_OPTIONS, TRACE_OPTIONS,    {"sat"}, {"in"},
+                                            {"max-age"},  {"quiet", false}, {"out"}};
+
+// The times of the rows: from --at or --from/--to/--step, or from the time
+// column of --in's CSV, whose parameter columns give each time its model
+// (the output of qeb2g drivers, say).
+class Times {
+ public:
+  Times(const Args& args, const field::ModelInputs& base)
+      : base_(base), model_(build_model(base)) {
+    base_.igrf_model = model_.igrf_model;  // read once, for every row
+    if (const auto in = args.get("in")) {
+      if (args.has("at") || args.has("from") || args.has("to") || args.has("step"))
+        throw InputError("give the times with --in or with --at, --from/--to/--step, not both");
+      bool explicit_scale = false;
+      const TimeScale scale = time_scale(args, &explicit_scale);
+      scale_ = scale;
+      reader_.emplace(std::string(*in), std::vector<std::string_view>{});
+      column_.emplace(*reader_, scale, explicit_scale);
+      if (!column_->index())
+        throw InputError(reader_->where() + ": no time column (utc, time_utc, time, mjd or days1950)");
+      columns_.emplace([&](std::string_view n) { return reader_->column(n); }, base_, "footprint");
+    } else {
+      points_.emplace(args, std::vector<std::string_view>{});
+      scale_ = points_->scale();
+    }
+  }
+  std::string header() const { return time_header(scale_); }
+  std::string columns(const Instant& t) const { return time_columns(scale_, t); }
+  // The next row's time and model; false at the end.
+  bool next(Instant& t, field::Model& model) {
+    if (points_) {
+      if (done_ == points_->size()) return false;
+      t = (*points_)[done_++];
+      model = model_;
+      return true;
+    }
+    if (!reader_->next(fields_)) return false;
+    t = column_->at(*reader_, fields_);
+    model = columns_->empty()
+                ? model_
+                : build_model(columns_->row([&](std::size_t c) { return reader_->number(fields_, c); },
+                                            base_),
+                              reader_->where());
+    return true;
+  }
+  std::size_t size() const { return points_ ? points_->size() : 0; }
+
+ private:
+  field::ModelInputs base_;
+  field::Model model_;
+  TimeScale scale_ = TimeScale::mjd;
+  std::optional<TimePoints> points_;
+  std::size_t done_ = 0;
+  std::optional<RowReader> reader_;
+  std::optional<TimeColumn> column_;
+  std::optional<ModelColumns> columns_;
+  std::vector<std::string_view> fields_;
+};
 
 // The warning of the rows with an error code.
 std::string error_text(int error) {
@@ -63,10 +130,11 @@ int run_footprint(Words words) {
   const Args args(words, footprint_options);
   if (args.help()) return print_help(footprint_help, trace_options_help);
   const std::string file(args.only("element file"));
-  const field::Model model = parse_field_model(args);
-  const trace::TraceOptions opt = parse_trace_options(args, model);
+  const field::ModelInputs base = trace_model_inputs(args);
+  const field::Model model = build_model(base);
+  const trace::TraceOptions opt = parse_trace_options(args);
   const int threads = parse_threads(args.get("threads").value_or("1"));
-  const TimePoints times(args, {});
+  Times times(args, base);
 
   const double max_age = parse_max_age(args.get("max-age"));
   const bool quiet = args.has("quiet");
@@ -74,8 +142,9 @@ int run_footprint(Words words) {
 
   Output out(args.get("out"));
   const bool inside_column = model.external == field::External::t96 ||
-                             (opt.stop_at_magnetopause &&
-                              opt.magnetopause == trace::Magnetopause::shue98);
+                             model.external == field::External::t01 ||
+                             model.external == field::External::ts05 ||
+                             model.stop == field::Stop::shue98;
   out.write(times.header() + ",x,y,z,error" + line_header() + ",set_epoch,age_days" +
             (inside_column ? ",inside_magnetopause\n" : "\n"));
   std::vector<std::pair<int, Tally>> errors;  // one tally per error code met
@@ -84,21 +153,28 @@ int run_footprint(Words words) {
   constexpr std::size_t block = 256;
   std::vector<double> mjd;
   std::vector<Instant> instants;
+  std::vector<field::Model> models;
   std::vector<field::SatelliteFootprint> rows(block);
   std::string text;
   bool all_ok = true;
-  for (std::size_t b = 0; b < times.size(); b += block) {
-    const std::size_t n = std::min(block, times.size() - b);
+  for (bool more = true; more;) {
     mjd.clear();
     instants.clear();
-    for (std::size_t i = 0; i < n; ++i) {
-      instants.push_back(times[b + i]);
-      mjd.push_back(instants.back().days1950);
+    models.clear();
+    Instant t;
+    field::Model m;
+    while (mjd.size() < block && (more = times.next(t, m))) {
+      instants.push_back(t);
+      mjd.push_back(t.days1950);
+      models.push_back(m);
     }
+    const std::size_t n = mjd.size();
+    if (n == 0) break;
     const std::span<field::SatelliteFootprint> part(rows.data(), n);
-    if (field::satellite_footprints(timeline, mjd, model, opt, part, threads) != 0) {
+    if (field::satellite_footprints(timeline, mjd, models, opt, part, threads) != 0) {
       for (std::size_t i = 0; i < n; ++i)
-        rows[i] = field::satellite_footprint(timeline, mjd[i], model, opt);
+        rows[i] = field::satellite_footprint(timeline, mjd[i], models[i],
+                                             field::make_trace_options(models[i], opt));
     }
     for (std::size_t i = 0; i < n; ++i) {
       const field::SatelliteFootprint& r = rows[i];
@@ -123,7 +199,7 @@ int run_footprint(Words words) {
         text += ",nan";
       }
       if (inside_column)
-        append_inside_magnetopause(text, opt.magnetopause_pdyn, opt.magnetopause_bz, r.gsm.data());
+        append_inside_magnetopause(text, models[i].pdyn(), models[i].bz_imf(), r.gsm.data());
       text += '\n';
       out.write(text);
       if (r.error != 0) {

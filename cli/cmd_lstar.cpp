@@ -73,7 +73,6 @@ int run_lstar(Words words) {
   const Args args(words, lstar_options);
   if (args.help()) return print_help(lstar_help, triple_rows_help);
   const field::Model model = parse_field_model(args);
-  check_field_model(model, "options");
   const int threads = parse_count(args.get("threads").value_or("1"), "--threads", 1, 256);
   const std::vector<double> alphas = parse_alphas(args.get("alpha").value_or("90"));
   lstar::Options opt;
@@ -85,6 +84,9 @@ int run_lstar(Words words) {
                          : 0;
   const std::optional<std::string_view> year_arg = args.get("igrf-year");
   const bool own_igrf = degree > 0 || year_arg.has_value();
+  if (own_igrf && model.igrf_model) {
+    throw InputError("--igrf-degree and --igrf-year take the built-in IGRF-14, not --igrf-file");
+  }
   if (own_igrf && model.internal != field::Internal::igrf) {
     throw InputError("--igrf-degree and --igrf-year take --internal igrf");
   }

@@ -30,7 +30,7 @@ namespace qeb2g::cli {
 namespace {
 
 const char* const map_help =
-    "usage: qeb2g map t87|t89|t96 [model options] --out FILE.svg|FILE.png|- [--plane xz|xy]\n"
+    "usage: qeb2g map t87|t89|t96|t01|ts05 [model options] --out FILE.svg|FILE.png|- [--plane xz|xy]\n"
     "                 [--range X0:X1,V0:V1] [--grid N] [--external] [--scale LO:HI]\n"
     "                 [--lines LAT,...] [--threads N]\n"
     "A standalone SVG picture of the field strength |B| of a model, on a log colour\n"
@@ -52,8 +52,7 @@ const char* const map_help =
     "  --threads N          split the cells over N threads; the picture is the same\n";
 
 constexpr OptionSpec map_options[] = {
-    model_options[0], model_options[1], model_options[2], model_options[3],
-    model_options[4], model_options[5], {"out"},          {"plane"},
+    MODEL_PARAMETER_OPTIONS, {"out"},          {"plane"},
     {"range"},        {"grid"},         {"external", false}, {"scale"},
     {"threads"},      {"lines"}};
 
@@ -112,8 +111,9 @@ void total_field(const void* context, const double x[3], double b[3]) {
   const ModelSetup& setup = *static_cast<const ModelSetup*>(context);
   const Triple p{x[0], x[1], x[2]};
   double d[3];
-  external_field(setup, p, b);
-  dipole_field(setup, p, d);
+  const field::Vec3 e = field::external_point(setup, setup.tilt, p);
+  b[0] = e[0], b[1] = e[1], b[2] = e[2];
+  dipole_field(setup.tilt, p, d);
   for (int k = 0; k < 3; ++k) b[k] += d[k];
 }
 
@@ -124,11 +124,11 @@ std::vector<MapLine> traced_lines(std::string_view list, const ModelSetup& setup
   std::vector<MapLine> lines;
   trace::TraceOptions opt;
   opt.output_spacing = 0.05;
-  opt.stop_at_magnetopause = setup.model == Model::t96;
-  if (opt.stop_at_magnetopause) opt.magnetopause_pdyn = setup.pdyn;
+  opt.stop_at_magnetopause = setup.external == field::External::t96;
+  if (opt.stop_at_magnetopause) opt.magnetopause_pdyn = setup.t96.pdyn;
   // The 1996 model's values are single precision: the crossing's search (not
   // drawn) stops at their rounding, as for field::Field.
-  const trace::FieldFn field{&setup, total_field, setup.model == Model::t96 ? 1e-7 : 0.0};
+  const trace::FieldFn field{&setup, total_field, setup.external == field::External::t96 ? 1e-7 : 0.0};
   std::vector<trace::Vec3> points;
   while (!list.empty()) {
     const auto comma = list.find(',');
@@ -263,7 +263,8 @@ void write_picture(const std::string& path, PictureFormat format, const std::str
 int run_map(Words words) {
   const Args args(words, map_options);
   if (args.help()) return print_help(map_help, model_options_help);
-  const ModelSetup setup = parse_model(args.only("model (t87, t89 or t96)"), args);
+  const ModelSetup setup =
+      build_model(option_inputs(args, args.only("model (t87, t89, t96, t01 or ts05)")));
   const std::string out_path(args.require("out"));
   const PictureFormat format = picture_format(out_path);
   const std::string_view plane = args.get("plane").value_or("xz");
@@ -322,8 +323,10 @@ int run_map(Words words) {
     Progress progress("map", points.size(), out_path == "-");
     for (std::size_t start = 0; start < points.size(); start += block) {
       const std::size_t n = std::min(block, points.size() - start);
-      external_fields(setup, std::span<const Triple>(points).subspan(start, n),
-                      std::span<Triple>(fields).subspan(start, n), threads);
+      const auto in = std::span<const Triple>(points).subspan(start, n);
+      const auto b = std::span<Triple>(fields).subspan(start, n);
+      if (field::external_field(setup, setup.tilt, in, b, {}, threads) != 0)
+        for (std::size_t i = 0; i < n; ++i) b[i] = field::external_point(setup, setup.tilt, in[i]);
       progress.advance(n);
     }
   }
@@ -331,7 +334,7 @@ int run_map(Words words) {
     Triple& f = fields[j];
     if (total) {
       double d[3];
-      dipole_field(setup, points[j], d);
+      dipole_field(setup.tilt, points[j], d);
       for (int k = 0; k < 3; ++k) f[k] += d[k];
     }
     grid.values[cells[j]] = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
@@ -341,8 +344,8 @@ int run_map(Words words) {
   decor.subtitle = std::string(plane_name(xz)) + ", GSM";
   decor.h_label = "x GSM, RE";
   decor.v_label = xz ? "z GSM, RE" : "y GSM, RE";
-  if (setup.model == Model::t96) {
-    decor.curves.push_back(t96_magnetopause(setup.pdyn, h.lo));
+  if (setup.external == field::External::t96) {
+    decor.curves.push_back(t96_magnetopause(setup.t96.pdyn, h.lo));
     decor.subtitle += "; red: the model magnetopause (σ = 1.08)";
   }
   if (const auto list = args.get("lines")) {

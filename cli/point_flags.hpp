@@ -10,7 +10,7 @@
 namespace qeb2g::cli {
 
 struct PointFlags {
-  Tally below, not_finite;
+  Tally below, not_finite, outside_domain;
   // Counts a row's status; `where` names it (a time, or a row) in the warning.
   void add(int status, const std::string& where);
   // One warning line per kind met, on standard error.

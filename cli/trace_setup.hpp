@@ -6,46 +6,46 @@
 #include <string_view>
 
 #include "args.hpp"
+#include "models.hpp"
+#include "time_arg.hpp"
 #include "qeb2g/field.hpp"
 #include "qeb2g/trace.hpp"
 
 namespace qeb2g::cli {
 
-// The options read by parse_field_model and parse_trace_options.
+// The options read by trace_model_inputs and parse_trace_options.
 #define TRACE_OPTIONS                                                                       \
   ::qeb2g::cli::OptionSpec{"internal"}, ::qeb2g::cli::OptionSpec{"external"},               \
-      ::qeb2g::cli::OptionSpec{"level"}, ::qeb2g::cli::OptionSpec{"pdyn"},                  \
-      ::qeb2g::cli::OptionSpec{"dst"}, ::qeb2g::cli::OptionSpec{"by"},                      \
-      ::qeb2g::cli::OptionSpec{"bz"}, ::qeb2g::cli::OptionSpec{"tolerance"},                \
-      ::qeb2g::cli::OptionSpec{"height"}, ::qeb2g::cli::OptionSpec{"rmax"},                 \
+      ::qeb2g::cli::OptionSpec{"igrf-file"},                                                 \
+      MODEL_PARAMETER_OPTIONS, ::qeb2g::cli::OptionSpec{"tolerance"},                        \
+      ::qeb2g::cli::OptionSpec{"height"}, ::qeb2g::cli::OptionSpec{"r0"},                   \
+      ::qeb2g::cli::OptionSpec{"rmax"},                                                      \
       ::qeb2g::cli::OptionSpec{"magnetopause", false}, ::qeb2g::cli::OptionSpec{"stop"},      \
       ::qeb2g::cli::OptionSpec{"threads"}
 
 extern const char* const trace_options_help;
 
-// parse_field_model: --internal igrf|dipole (igrf), --external none|t87|t89|t96
-// (none), --level (t87, t89), --pdyn --dst --by --bz (t96; --pdyn and --bz
-// also with --stop shue98, for its magnetopause).  With
-// `per_row`, the external model's parameters may instead come from each row
-// (they are then checked there).
-field::Model parse_field_model(const Args& args, bool per_row = false);
+// trace_model_inputs: the model of --internal (igrf), --igrf-file (an SHC
+// file of the internal field), --external (none), --stop (none;
+// --magnetopause is --stop t96) and the parameter options.
+field::ModelInputs trace_model_inputs(const Args& args);
 
-// check_field_model: InputError unless the parameters suit the external model
-// (level in [0, 5]; pdyn above 0 and every t96 parameter a finite float).
-void check_field_model(const field::Model& model, std::string_view where);
+// parse_field_model: build_model(trace_model_inputs(args)).
+field::Model parse_field_model(const Args& args);
 
 // parse_trace_options: --tolerance (3e-6), --height KM of the inner sphere
-// above the 6371.2 km sphere (100), --rmax RE (60), --stop t96|shue98 or
-// --magnetopause (= --stop t96): stop at that magnetopause, sized by the t96
-// model's pdyn and bz, else by --pdyn and --bz (shue98), else 2 nPa and 0 nT.
-trace::TraceOptions parse_trace_options(const Args& args, const field::Model& model);
+// above the 6371.2 km sphere (100) or --r0 RE its radius (C++'s and
+// Python's r0), --rmax RE (60); the stop surface comes
+// from each row's model (field::make_trace_options).
+trace::TraceOptions parse_trace_options(const Args& args);
 
-// stops_at_shue98: --stop shue98 is given.
-bool stops_at_shue98(const Args& args);
+// check_start: InputError with the core's message (after `where`, when not
+// empty) when a start lies below the inner sphere.
+void check_start(const trace::Vec3& start, std::string_view where);
 
-// check_magnetopause: InputError with the core's message unless the
-// magnetopause's inputs of opt are usable.
-void check_magnetopause(const trace::TraceOptions& opt, std::string_view where);
+// check_time: InputError "time UTC: <the core's message>" unless the time
+// lies in the IGRF's span.
+void check_time(const Instant& t, const field::Model& model);
 
 // The header of the line columns, and the columns of one line, each with a
 // leading comma.

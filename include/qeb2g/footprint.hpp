@@ -35,6 +35,15 @@ int satellite_footprints(const tle::Timeline& sets, std::span<const double> mjd,
                          const Model& model, const trace::TraceOptions& opt,
                          std::span<SatelliteFootprint> out, int threads);
 
+// satellite_footprints (models per time): the same with models[i] for time
+// i (models[0] for all when it holds one), each traced with
+// field::make_trace_options(models[i], base): a stop surface sized by that
+// time's solar wind.  -1 (nothing computed) also when models.size() is
+// neither 1 nor mjd.size().
+int satellite_footprints(const tle::Timeline& sets, std::span<const double> mjd,
+                         std::span<const Model> models, const trace::TraceOptions& base,
+                         std::span<SatelliteFootprint> out, int threads);
+
 // satellite_footprint: one time.
 SatelliteFootprint satellite_footprint(const tle::Timeline& sets, double mjd, const Model& model,
                                        const trace::TraceOptions& opt);

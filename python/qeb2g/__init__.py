@@ -465,7 +465,33 @@ def igrf_dipole(time=None, *, days1950=None, mjd=None, year=None, threads=1):
 
 # --- Field lines ----------------------------------------------------------------
 
-_MODELS = {"dipole": 0, "t87": 1, "t89": 2, "t96": 3}
+def _given(**params):
+    """The parameters the caller gave (None: not given, the library's default)."""
+    return {k: v for k, v in params.items() if v is not None}
+
+
+def _path(igrf_file):
+    """The SHC file's path as text ("" for the built-in IGRF-14)."""
+    return "" if igrf_file is None else os.fspath(igrf_file)
+
+
+def _time_name(time, days1950, mjd):
+    """The name of the time argument the caller gave, for messages."""
+    return "time" if time is not None else "days1950" if days1950 is not None else "mjd"
+
+
+def _stop(stop_at_magnetopause):
+    """The library's stop name of stop_at_magnetopause: None or False "none",
+    True "t96" (the 1996 model's surface), or a name ("none", "model", "t96",
+    "shue98")."""
+    if stop_at_magnetopause is None:
+        return "none"
+    if isinstance(stop_at_magnetopause, (bool, np.bool_)):
+        return "t96" if stop_at_magnetopause else "none"
+    if isinstance(stop_at_magnetopause, str):
+        return stop_at_magnetopause
+    raise TypeError("stop_at_magnetopause must be True, False or a name ('none', 'model', 't96', "
+                    f"'shue98'), not {stop_at_magnetopause!r}")
 
 
 class FieldLines(NamedTuple):
@@ -519,92 +545,79 @@ class Footprints(NamedTuple):
     height_km: np.ndarray
 
 
-_MAGNETOPAUSES = {"t96": 0, "shue98": 1}
-
-
-def _magnetopause_stop(stop_at_magnetopause, model):
-    """(stop, surface) of stop_at_magnetopause: None (True for "t96"), a
-    bool (the 1996 model's surface) or a surface's name."""
-    if stop_at_magnetopause is None:
-        return model == "t96", 0
-    if isinstance(stop_at_magnetopause, str):
-        if stop_at_magnetopause not in _MAGNETOPAUSES:
-            raise ValueError("stop_at_magnetopause must be True, False, 't96' or 'shue98', "
-                             f"not {stop_at_magnetopause!r}")
-        return True, _MAGNETOPAUSES[stop_at_magnetopause]
-    return bool(stop_at_magnetopause), 0
-
-
-def _trace_options(tolerance, r0, r_outer, stop_at_magnetopause, max_steps, max_length,
-                   max_step, output_spacing, model):
-    stop, surface = _magnetopause_stop(stop_at_magnetopause, model)
+def _trace_options(tolerance, r0, r_outer, max_steps, max_length, max_step, output_spacing):
     return dict(tolerance=float(tolerance), r0=float(_core.DEFAULT_R0 if r0 is None else r0),
-                r_outer=float(r_outer), stop_at_magnetopause=stop, magnetopause=surface,
-                max_steps=int(max_steps), max_length=float(max_length),
+                r_outer=float(r_outer), max_steps=int(max_steps), max_length=float(max_length),
                 max_step=float(max_step), output_spacing=float(output_spacing))
 
 
-_INTERNAL = {"igrf": 0, "dipole": 1}
-
-
 def trace_field_lines(start, time=None, *, days1950=None, mjd=None, model="t96", internal=None,
-                      tilt=None, level=2.0, pdyn=2.0, dst=0.0, by_imf=0.0, bz_imf=0.0,
-                      tolerance=None, r0=None, r_outer=60.0, stop_at_magnetopause=None,
+                      tilt=None, level=None, pdyn=None, dst=None, by_imf=None, bz_imf=None,
+                      g1=None, g2=None, w1=None, w2=None, w3=None, w4=None, w5=None, w6=None,
+                      igrf_file=None, tolerance=None, r0=None, r_outer=60.0, stop_at_magnetopause=None,
                       max_steps=10000, max_length=1000.0, max_step=5.0, output_spacing=0.0,
                       threads=1) -> FieldLines:
     """Field lines through start points, traced both ways (Dormand-Prince 5(4)
     in arc length).
 
     start : (N, 3) or (3,) GSM positions, Earth radii.
-    model : external field: "t96" (pdyn nPa, dst nT, by_imf, bz_imf nT),
-        "t89" or "t87" (level 0..5), or "dipole" (none).
+    model : external field: "t96" (pdyn nPa, dst nT, by_imf, bz_imf nT), "t01"
+        (those and g1, g2), "ts05" (those and w1..w6), "t89" or "t87" (level
+        0..5), or "none" ("dipole", its older name).  A parameter not given
+        takes the library's default (level 2, pdyn 2 nPa, the others 0); one
+        the model does not take is refused (docs/names.md).  t01 and ts05:
+        docs/storm_models.md.
     Two kinds of field:
     * with a time (time= datetime64, days1950= or mjd=; one or one per row):
-      internal "igrf" (default: the IGRF-14 of the time) or "dipole" (its
-      centred dipole), plus the external model at the dipole tilt of the
-      time; the result has footprints in GEO (north_foot, south_foot).
+      internal "igrf" (default: the IGRF-14 of the time), "dipole" (its
+      centred dipole) or "none", plus the external model at the dipole tilt of
+      the time; the result has footprints in GEO (north_foot, south_foot).
+      igrf_file= a path of an SHC file: its model for the internal field and
+      the dipole of GSM, in place of the built-in IGRF-14.
     * without a time: the 1996 model's own centred dipole (30574 nT RE^3)
       tilted by `tilt` (radians, default 0) plus the external model.
-    Model inputs are scalars or N values.
+    Model inputs are scalars or N values; each row's model is checked by the
+    library (ValueError "trace_field_lines: <message> (row i)").
     tolerance : local error per step relative to the distance from the Earth
         (default 3e-6 with a time, 1e-5 without).
-    r0 : inner sphere, RE (default 100 km above 6371.2 km).
+    r0 : inner sphere, RE (default 100 km above 6371.2 km); a start below it
+        is refused, as by the tool.
     r_outer : outer limit, RE.
     stop_at_magnetopause : stop where the line leaves a magnetopause sized by
-        the row's pdyn (and bz_imf): True or "t96" the 1996 model's, "shue98"
-        that of Shue et al. (1998) (with any model), False none (default:
-        True for "t96").  The end reason is "magnetopause" for both.
+        the row's pdyn (and bz_imf): "model" the external model's own (t96's),
+        True or "t96" the 1996 model's surface (with any model), "shue98"
+        that of Shue et al. (1998) (with any model), False or
+        None (the default, as in the tool and C++) none.  The end reason is
+        "magnetopause".
     max_steps, max_length (RE), max_step (RE) : limits per direction.
     output_spacing : > 0 returns the points of each line at that arc spacing
         (lines without a time only).
     Returns FieldLines.  Every line equals a trace of its own inputs on a
     thread of its own, whatever `threads` is.
     """
-    if model not in _MODELS:
-        raise ValueError(f"model must be one of {', '.join(_MODELS)}, not {model!r}")
+    params = _given(level=level, pdyn=pdyn, dst=dst, by_imf=by_imf, bz_imf=bz_imf, g1=g1, g2=g2,
+                    w1=w1, w2=w2, w3=w3, w4=w4, w5=w5, w6=w6)
     at_time = time is not None or days1950 is not None or mjd is not None
     if at_time:
         if tilt is not None:
             raise TypeError("a field at a time has the dipole tilt of the time: give no tilt")
         internal = "igrf" if internal is None else internal
-        if internal not in _INTERNAL:
-            raise ValueError(f"internal must be 'igrf' or 'dipole', not {internal!r}")
         if output_spacing:
             raise ValueError("output_spacing: the points of lines are given without a time only")
         options = _trace_options(3e-6 if tolerance is None else tolerance, r0, r_outer,
-                                 stop_at_magnetopause, max_steps, max_length, max_step, 0.0,
-                                 model)
-        out = _core.trace_at(start, _days(time, days1950, mjd), _INTERNAL[internal],
-                             _MODELS[model], level, pdyn, dst, by_imf, bz_imf, options,
-                             _threads(threads))
+                                 max_steps, max_length, max_step, 0.0)
+        out = _core.trace_at(start, _days(time, days1950, mjd), _time_name(time, days1950, mjd),
+                             str(internal), str(model), _stop(stop_at_magnetopause), params,
+                             options, _threads(threads), _path(igrf_file))
     else:
-        if internal is not None:
-            raise TypeError("internal= needs a time; without one the 1996 model's dipole is used")
+        if internal is not None or igrf_file is not None:
+            given = "internal" if internal is not None else "igrf_file"
+            raise TypeError(f"{given}= needs a time; without one the 1996 model's dipole is used")
         options = _trace_options(1e-5 if tolerance is None else tolerance, r0, r_outer,
-                                 stop_at_magnetopause, max_steps, max_length, max_step,
-                                 output_spacing, model)
-        out = _core.trace_lines(start, _MODELS[model], 0.0 if tilt is None else tilt, level, pdyn,
-                                dst, by_imf, bz_imf, options, _threads(threads))
+                                 max_steps, max_length, max_step, output_spacing)
+        params["tilt"] = 0.0 if tilt is None else tilt
+        out = _core.trace_lines(start, str(model), _stop(stop_at_magnetopause), params, options,
+                                _threads(threads))
     status_names = np.array(_core.LINE_STATUS)
     reason_names = np.array(_core.END_REASON)
     feet = [Footprints(**out[k]) if k in out else None for k in ("north_foot", "south_foot")]
@@ -618,28 +631,32 @@ _PARTS = {"total": 0, "internal": 1, "external": 2}
 
 
 def magnetic_field(pos, time=None, *, days1950=None, mjd=None, internal="igrf", model="t96",
-                   level=2.0, pdyn=2.0, dst=0.0, by_imf=0.0, bz_imf=0.0, part="total",
-                   threads=1, status=False):
+                   level=None, pdyn=None, dst=None, by_imf=None, bz_imf=None, g1=None, g2=None,
+                   w1=None, w2=None, w3=None, w4=None, w5=None, w6=None, igrf_file=None,
+                   part="total", threads=1, status=False):
     """The magnetic field of the magnetosphere at a time, nT, GSM.
 
     pos : (N, 3) or (3,) GSM positions, Earth radii (of 6371.2 km).
     time / days1950= / mjd= : one time or one per row.
-    internal : "igrf" (the IGRF-14 of the time) or "dipole" (its centred dipole).
-    model : external field "t96" (pdyn nPa, dst nT, by_imf, bz_imf nT), "t89"
-        or "t87" (level 0..5), or "dipole" (none); at the dipole tilt of the time.
+    internal : "igrf" (the IGRF-14 of the time), "dipole" (its centred dipole)
+        or "none"; igrf_file= an SHC file's model in place of the IGRF-14.
+    model : external field "t96" (pdyn nPa, dst nT, by_imf, bz_imf nT), "t01"
+        (and g1, g2), "ts05" (and w1..w6), "t89" or "t87" (level 0..5), or
+        "none" ("dipole", its older name); at the dipole tilt of the time.
+        Parameters are scalars or one value per row; one not given takes the
+        library's default, one the model does not take is refused.
     part : "total", "internal" or "external".
     Returns (N, 3) (or (3,)); NaN outside the IGRF's 1900-2030.  status=True
-    returns (B, statuses) (see ``SURFACE``).
+    returns (B, statuses) (see ``SURFACE``; 2: a t01 or ts05 point tailward
+    of x = -15 RE, beyond the model's stated domain).
     """
-    if model not in _MODELS:
-        raise ValueError(f"model must be one of {', '.join(_MODELS)}, not {model!r}")
-    if internal not in _INTERNAL:
-        raise ValueError(f"internal must be 'igrf' or 'dipole', not {internal!r}")
     if part not in _PARTS:
         raise ValueError(f"part must be 'total', 'internal' or 'external', not {part!r}")
-    return _core.field_gsm(pos, _days(time, days1950, mjd), _INTERNAL[internal], _MODELS[model],
-                           level, pdyn, dst, by_imf, bz_imf, _PARTS[part], _threads(threads),
-                           bool(status))
+    params = _given(level=level, pdyn=pdyn, dst=dst, by_imf=by_imf, bz_imf=bz_imf, g1=g1, g2=g2,
+                    w1=w1, w2=w2, w3=w3, w4=w4, w5=w5, w6=w6)
+    return _core.field_gsm(pos, _days(time, days1950, mjd), _time_name(time, days1950, mjd),
+                           str(internal), str(model), params, _PARTS[part], _threads(threads),
+                           bool(status), "magnetic_field", _path(igrf_file))
 
 
 # --- Frames -------------------------------------------------------------------
@@ -885,38 +902,38 @@ class SatelliteFootprints(_Beside, _SatelliteFootprintFields):
 
 
 def satellite_footprints(source, time=None, *, days1950=None, mjd=None, satellite=None,
-                         model="t96", internal="igrf", level=2.0, pdyn=2.0, dst=0.0, by_imf=0.0,
-                         bz_imf=0.0, tolerance=3e-6, r0=None, r_outer=60.0,
+                         model="t96", internal="igrf", level=None, pdyn=None, dst=None,
+                         by_imf=None, bz_imf=None, g1=None, g2=None, w1=None, w2=None, w3=None,
+                         w4=None, w5=None, w6=None, igrf_file=None, tolerance=3e-6, r0=None,
+                         r_outer=60.0,
                          stop_at_magnetopause=None, max_steps=10000, max_length=1000.0,
                          max_step=5.0, max_age=DEFAULT_MAX_AGE,
                          threads=1) -> SatelliteFootprints:
     """A satellite's positions by the revised SGP4/SDP4 (the set nearest in
     epoch to each time; its TEME position taken as GEI and turned into GSM)
     and the field lines through them with their footprints, in the field of
-    each time: internal "igrf" or "dipole" plus `model` ("t96", "t89", "t87"
-    or "dipole" for none) at the dipole tilt of the time.
+    each time: internal "igrf", "dipole" or "none" plus `model` ("t96", "t01",
+    "ts05", "t89", "t87" or "none") at the dipole tilt of the time.
 
     source : a path of an element-set file, an ElementSet, or a list of them
         (`satellite` selects one satellite; needed when they hold several,
         InputError otherwise, as the tool's --sat).
     time / days1950= / mjd= : UT times.
-    Model inputs are scalars here (one parameter set for all times).
+    Model inputs are scalars or one value per time (a solar-wind series, e.g.
+    from solar_wind_drivers), as for trace_field_lines.
     Trace options as for trace_field_lines.  Each kind of nonzero error gives
     one LibraryMessage warning with its count and first time, as do rows more
     than `max_age` days (default 30) from the epoch of the set used and lines
     that start below r0, as the tool's footprint warns.
     """
-    if model not in _MODELS:
-        raise ValueError(f"model must be one of {', '.join(_MODELS)}, not {model!r}")
-    if internal not in _INTERNAL:
-        raise ValueError(f"internal must be 'igrf' or 'dipole', not {internal!r}")
     sets = _element_sets(source, satellite)
-    options = _trace_options(tolerance, r0, r_outer, stop_at_magnetopause, max_steps, max_length,
-                             max_step, 0.0, model)
+    options = _trace_options(tolerance, r0, r_outer, max_steps, max_length, max_step, 0.0)
     days = _days(time, days1950, mjd)
-    out = _core.satellite_footprints(sets, days, _INTERNAL[internal], _MODELS[model], float(level),
-                                     float(pdyn), float(dst), float(by_imf), float(bz_imf),
-                                     options, _threads(threads))
+    params = _given(level=level, pdyn=pdyn, dst=dst, by_imf=by_imf, bz_imf=bz_imf, g1=g1, g2=g2,
+                    w1=w1, w2=w2, w3=w3, w4=w4, w5=w5, w6=w6)
+    out = _core.satellite_footprints(sets, days, _time_name(time, days1950, mjd), str(internal),
+                                     str(model), _stop(stop_at_magnetopause), params, options,
+                                     _threads(threads), _path(igrf_file))
     _warn_rows("satellite_footprints", out["error"], days, "error")
     ages, far = _core.set_ages(sets, days, float(max_age))
     status_names = np.array(_core.LINE_STATUS)

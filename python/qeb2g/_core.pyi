@@ -69,17 +69,16 @@ def igrf_spherical(r_km: npt.ArrayLike, colat_deg: npt.ArrayLike, lon_deg: npt.A
 def igrf_geodetic(lat_deg: npt.ArrayLike, lon_deg: npt.ArrayLike, height_km: npt.ArrayLike,
                   year: npt.ArrayLike, threads: int = ...) -> npt.NDArray[np.float64]: ...
 def igrf_dipole(year: npt.ArrayLike, threads: int = ...) -> tuple[npt.NDArray[np.float64], ...]: ...
-def trace_lines(start: npt.ArrayLike, model: int, tilt: npt.ArrayLike, level: npt.ArrayLike,
-                pdyn: npt.ArrayLike, dst: npt.ArrayLike, by_imf: npt.ArrayLike,
-                bz_imf: npt.ArrayLike, options: dict, threads: int = ...) -> dict: ...
-def trace_at(start: npt.ArrayLike, days1950: npt.ArrayLike, internal: int, external: int,
-             level: npt.ArrayLike, pdyn: npt.ArrayLike, dst: npt.ArrayLike,
-             by_imf: npt.ArrayLike, bz_imf: npt.ArrayLike, options: dict,
+def trace_lines(start: npt.ArrayLike, external: str, stop: str, params: dict, options: dict,
+                threads: int = ...) -> dict: ...
+def trace_at(start: npt.ArrayLike, days1950: npt.ArrayLike, time_name: str, internal: str,
+             external: str, stop: str, params: dict, options: dict,
              threads: int = ...) -> dict: ...
-def field_gsm(pos: npt.ArrayLike, days1950: npt.ArrayLike, internal: int, external: int,
-              level: npt.ArrayLike, pdyn: npt.ArrayLike, dst: npt.ArrayLike,
-              by_imf: npt.ArrayLike, bz_imf: npt.ArrayLike, part: int = ...,
-              threads: int = ...) -> npt.NDArray[np.float64]: ...
+def field_gsm(pos: npt.ArrayLike, days1950: npt.ArrayLike, time_name: str, internal: str,
+              external: str, params: dict, part: int = ..., threads: int = ...,
+              status: bool = ..., function: str = ...) -> npt.NDArray[np.float64]: ...
+PARAMETER_UNITS: dict[str, str]
+def model_parameters(external: str, function: str) -> tuple[str, ...]: ...
 LINE_STATUS: list[str]
 END_REASON: list[str]
 DEFAULT_R0: float
@@ -105,6 +104,6 @@ def set_ages(sets: list, days1950: npt.ArrayLike,
              max_age: float) -> tuple[npt.NDArray[np.float64], npt.NDArray[np.bool_]]: ...
 DEFAULT_MAX_AGE: float
 SGP4_ERRORS: list[str]
-def satellite_footprints(sets: list, days1950: npt.ArrayLike, internal: int, external: int,
-                         level: float, pdyn: float, dst: float, by_imf: float, bz_imf: float,
-                         options: dict, threads: int = ...) -> dict: ...
+def satellite_footprints(sets: list, days1950: npt.ArrayLike, time_name: str, internal: str,
+                         external: str, stop: str, params: dict, options: dict,
+                         threads: int = ...) -> dict: ...

@@ -51,13 +51,9 @@ class RadiationBeltCoordinates(NamedTuple):
     moment: np.ndarray
 
 
-def _checked(frame, internal, model):
+def _checked(frame):
     if frame not in _FRAMES:
         raise ValueError(f"frame must be 'gsm', 'geo' or 'geodetic', not {frame!r}")
-    if internal not in _INTERNAL:
-        raise ValueError(f"internal must be 'igrf' or 'dipole', not {internal!r}")
-    if model not in _EXTERNAL:
-        raise ValueError(f"model must be 'none', 't87', 't89' or 't96', not {model!r}")
 
 
 def _one_time(time, days1950, mjd):
@@ -69,8 +65,9 @@ def _one_time(time, days1950, mjd):
 
 
 def lstar_coordinates(pos, time=None, *, days1950=None, mjd=None, alpha=90.0, frame="gsm",
-                      internal="igrf", model="none", level=2.0, pdyn=2.0, dst=0.0, by_imf=0.0,
-                      bz_imf=0.0, lstar=True, mlt_lines=10, igrf_degree=None, igrf_year=None,
+                      internal="igrf", model="none", level=None, pdyn=None, dst=None,
+                      by_imf=None, bz_imf=None, g1=None, g2=None, w1=None, w2=None, w3=None,
+                      w4=None, w5=None, w6=None, lstar=True, mlt_lines=10, igrf_degree=None, igrf_year=None,
                       threads=1) -> RadiationBeltCoordinates:
     """Bmirror, I, K, Lm and L* of particles, at one time or a time per row.
 
@@ -79,19 +76,22 @@ def lstar_coordinates(pos, time=None, *, days1950=None, mjd=None, alpha=90.0, fr
     time / days1950= / mjd= : one time (UT), or one per row (a satellite's orbit: each row
         in the field of its own time).
     alpha : local pitch angle(s), degrees, scalar or (N,).
-    internal : "igrf" or "dipole"; model : "none", "t87", "t89" or "t96" with
-        level (t87, t89) or pdyn, dst, by_imf, bz_imf (t96).
+    internal : "igrf" or "dipole"; model : "none", "t87", "t89", "t96", "t01" or
+        "ts05" with level (t87, t89) or pdyn, dst, by_imf, bz_imf (t96, t01, ts05),
+        g1, g2 (t01), w1..w6 (ts05); scalars, checked by the library as
+        magnetic_field's (a parameter not given takes its default).
     lstar : False for the line's quantities and Lm only.  mlt_lines : drift-shell lines.
     igrf_degree, igrf_year : the IGRF truncated / at another decimal year (for
         example the reference library's degree 10 at year + 0.5); M is then its.
     threads : worker threads; results are the same for any number.
     """
-    from . import _threads
-    _checked(frame, internal, model)
+    from . import _threads, _given
+    _checked(frame)
     from . import _days
-    out = _core.lstar_coordinates(pos, _days(time, days1950, mjd), _INTERNAL[internal], _EXTERNAL[model],
-                                  float(level), float(pdyn), float(dst), float(by_imf),
-                                  float(bz_imf), alpha, _FRAMES[frame], bool(lstar),
+    params = _given(level=level, pdyn=pdyn, dst=dst, by_imf=by_imf, bz_imf=bz_imf, g1=g1, g2=g2,
+                    w1=w1, w2=w2, w3=w3, w4=w4, w5=w5, w6=w6)
+    out = _core.lstar_coordinates(pos, _days(time, days1950, mjd), str(internal), str(model),
+                                  params, alpha, _FRAMES[frame], bool(lstar),
                                   int(mlt_lines), 0 if igrf_degree is None else int(igrf_degree),
                                   float("nan") if igrf_year is None else float(igrf_year),
                                   _threads(threads))
@@ -121,14 +121,17 @@ class DriftShell(NamedTuple):
 
 
 def lstar_drift_shell(pos, time=None, *, days1950=None, mjd=None, alpha=90.0, frame="gsm",
-                      internal="igrf", model="none", level=2.0, pdyn=2.0, dst=0.0, by_imf=0.0,
-                      bz_imf=0.0, mlt_lines=24, igrf_degree=None, igrf_year=None) -> DriftShell:
+                      internal="igrf", model="none", level=None, pdyn=None, dst=None,
+                      by_imf=None, bz_imf=None, g1=None, g2=None, w1=None, w2=None, w3=None,
+                      w4=None, w5=None, w6=None, mlt_lines=24, igrf_degree=None, igrf_year=None) -> DriftShell:
     """The drift shell of one particle (arguments as lstar_coordinates, one position)."""
-    _checked(frame, internal, model)
+    from . import _given
+    _checked(frame)
+    params = _given(level=level, pdyn=pdyn, dst=dst, by_imf=by_imf, bz_imf=bz_imf, g1=g1, g2=g2,
+                    w1=w1, w2=w2, w3=w3, w4=w4, w5=w5, w6=w6)
     out = _core.lstar_drift_shell([float(v) for v in np.asarray(pos, dtype=float).ravel()],
-                                  _one_time(time, days1950, mjd), _INTERNAL[internal],
-                                  _EXTERNAL[model], float(level), float(pdyn), float(dst),
-                                  float(by_imf), float(bz_imf), float(alpha), _FRAMES[frame],
+                                  _one_time(time, days1950, mjd), str(internal), str(model),
+                                  params, float(alpha), _FRAMES[frame],
                                   int(mlt_lines),
                                   0 if igrf_degree is None else int(igrf_degree),
                                   float("nan") if igrf_year is None else float(igrf_year))

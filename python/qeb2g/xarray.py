@@ -60,9 +60,8 @@ _META = {
 }
 # The status of a line beside that of an orbit in one Dataset.
 _LINE_NAMES = {"status": "line_status"}
-_PARAM_UNITS = {"level": "1", "pdyn": "nPa", "dst": "nT", "by_imf": "nT", "bz_imf": "nT"}
-_MODEL_PARAMS = {"t96": ("pdyn", "dst", "by_imf", "bz_imf"), "t89": ("level",),
-                 "t87": ("level",), "dipole": ()}
+# The library's parameter table (docs/names.md).
+_PARAM_UNITS = dict(qeb2g._core.PARAMETER_UNITS)
 
 
 def _columns(result, prefix=""):
@@ -176,11 +175,11 @@ def _sets(source, satellite):
 def _params(model, given):
     """The model's parameters split into numbers (attributes) and
     DataArrays (inputs and data variables)."""
-    if model not in _MODEL_PARAMS:
-        raise ValueError(f"model must be one of {', '.join(_MODEL_PARAMS)}, not {model!r}")
     numbers, arrays = {}, {}
-    for name in _MODEL_PARAMS[model]:
-        value = given[name]
+    for name in qeb2g._core.model_parameters(str(model), "qeb2g.xarray"):
+        value = given.get(name)
+        if value is None:
+            continue  # the library's default
         if isinstance(value, xr.DataArray):
             arrays[name] = value
         else:
@@ -272,12 +271,14 @@ def convert(v, from_frame, to_frame, *, solar_wind_gse=None, threads=1) -> xr.Da
 
 
 def magnetic_field(pos, *, internal="igrf", model="t96", level=2.0, pdyn=2.0, dst=0.0,
-                   by_imf=0.0, bz_imf=0.0, part="total", threads=1) -> xr.Dataset:
+                   by_imf=0.0, bz_imf=0.0, g1=None, g2=None, w1=None, w2=None, w3=None, w4=None,
+                   w5=None, w6=None, part="total", threads=1) -> xr.Dataset:
     """The field at GSM positions (R_E; a DataArray with a dimension component
     and a coordinate time), nT, GSM, as qeb2g.magnetic_field: the variable
     b_<part> ("total", "internal" or "external")."""
     numbers, arrays = _params(model, dict(level=level, pdyn=pdyn, dst=dst, by_imf=by_imf,
-                                          bz_imf=bz_imf))
+                                          bz_imf=bz_imf, g1=g1, g2=g2, w1=w1, w2=w2, w3=w3,
+                                          w4=w4, w5=w5, w6=w6))
     ds = _apply(qeb2g.magnetic_field, [_vectors(pos, "pos", "gsm", "R_E"), _time_of(pos, "pos"),
                                        *arrays.values()], [1, 0] + [0] * len(arrays),
                 keywords=tuple(arrays), rename={"value": f"b_{part}"},
@@ -286,16 +287,16 @@ def magnetic_field(pos, *, internal="igrf", model="t96", level=2.0, pdyn=2.0, ds
 
 
 def trace_field_lines(start, *, model="t96", internal="igrf", level=2.0, pdyn=2.0, dst=0.0,
-                      by_imf=0.0, bz_imf=0.0, tolerance=3e-6, r0=None, r_outer=60.0,
+                      by_imf=0.0, bz_imf=0.0, g1=None, g2=None, w1=None, w2=None, w3=None,
+                      w4=None, w5=None, w6=None, tolerance=3e-6, r0=None, r_outer=60.0,
                       stop_at_magnetopause=None, max_steps=10000, max_length=1000.0,
                       max_step=5.0, threads=1) -> xr.Dataset:
     """Field lines through GSM start points (R_E; a DataArray with a dimension
     component and a coordinate time) in the field of each time, with their
     footprints, as qeb2g.trace_field_lines with a time."""
     numbers, arrays = _params(model, dict(level=level, pdyn=pdyn, dst=dst, by_imf=by_imf,
-                                          bz_imf=bz_imf))
-    if stop_at_magnetopause is None:
-        stop_at_magnetopause = model == "t96"
+                                          bz_imf=bz_imf, g1=g1, g2=g2, w1=w1, w2=w2, w3=w3,
+                                          w4=w4, w5=w5, w6=w6))
     _shue98_needs_t96(stop_at_magnetopause, model)
     options = dict(tolerance=tolerance, r0=r0, r_outer=r_outer,
                    stop_at_magnetopause=stop_at_magnetopause, max_steps=max_steps,
@@ -310,7 +311,8 @@ def trace_field_lines(start, *, model="t96", internal="igrf", level=2.0, pdyn=2.
 
 
 def satellite_footprints(source, time, *, satellite=None, model="t96", internal="igrf",
-                         level=2.0, pdyn=2.0, dst=0.0, by_imf=0.0, bz_imf=0.0, tolerance=3e-6,
+                         level=2.0, pdyn=2.0, dst=0.0, by_imf=0.0, bz_imf=0.0, g1=None, g2=None,
+                         w1=None, w2=None, w3=None, w4=None, w5=None, w6=None, tolerance=3e-6,
                          r0=None, r_outer=60.0, stop_at_magnetopause=None, max_steps=10000,
                          max_length=1000.0, max_step=5.0, threads=1) -> xr.Dataset:
     """A satellite's GSM positions and the field lines through them with their
@@ -320,10 +322,9 @@ def satellite_footprints(source, time, *, satellite=None, model="t96", internal=
     time : DataArray of datetime64 (or a 1-d datetime64 array), chunked or not.
     """
     sets, attrs = _sets(source, satellite)
-    numbers, _ = _params(model, dict(level=float(level), pdyn=float(pdyn), dst=float(dst),
-                                     by_imf=float(by_imf), bz_imf=float(bz_imf)))
-    if stop_at_magnetopause is None:
-        stop_at_magnetopause = model == "t96"
+    numbers, _ = _params(model, dict(level=level, pdyn=pdyn, dst=dst, by_imf=by_imf,
+                                     bz_imf=bz_imf, g1=g1, g2=g2, w1=w1, w2=w2, w3=w3, w4=w4,
+                                     w5=w5, w6=w6))
     _shue98_needs_t96(stop_at_magnetopause, model)
     options = dict(tolerance=tolerance, r0=r0, r_outer=r_outer,
                    stop_at_magnetopause=stop_at_magnetopause, max_steps=max_steps,

@@ -1,6 +1,7 @@
 // The field of the magnetosphere at a time (IGRF or its dipole plus an
 // external model at the tilt of the time) and its field lines with
 // footprints.
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include "common.hpp"
 #include "lines.hpp"
+#include "model_rows.hpp"
 #include "surface.hpp"
 #include "qeb2g/field.hpp"
 #include "qeb2g/footprint.hpp"
@@ -21,86 +23,55 @@ namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-// The per-row inputs of a field: its time and the external model's inputs.
+// The per-row inputs of a field: its time and the model of each row.
 struct FieldInputs {
-  const char* function;
-  Column t, level, pdyn, dst, by, bz;
-  std::size_t rows;      // with the positions' rows
-  bool scalar;           // every input one value
-  field::Model base;
+  Column t;
+  ModelRows model;
+  std::size_t rows;                  // with the positions' rows
+  bool scalar;                       // every input one value
 
   FieldInputs(const char* f, std::size_t point_rows, bool single_point,
-              const py::object& days1950, int internal, int external, const py::object& lv,
-              const py::object& pd, const py::object& ds, const py::object& y,
-              const py::object& z, const char* points_name)
-      : function(f),
-        t(column(days1950, f, "days1950")),
-        level(column(lv, f, "level")),
-        pdyn(column(pd, f, "pdyn")),
-        dst(column(ds, f, "dst")),
-        by(column(y, f, "by_imf")),
-        bz(column(z, f, "bz_imf")) {
-    if (internal < 0 || internal > 1 || external < 0 || external > 3)
-      throw py::value_error(std::string(f) + ": unknown internal or external model");
-    rows = common_rows(f, {point_rows, t.rows, level.rows, pdyn.rows, dst.rows, by.rows, bz.rows},
-                       {points_name, "days1950", "level", "pdyn", "dst", "by_imf", "bz_imf"});
-    scalar = single_point && t.scalar && level.scalar && pdyn.scalar && dst.scalar &&
-             by.scalar && bz.scalar;
-    base.internal = static_cast<field::Internal>(internal);
-    base.external = static_cast<field::External>(external);
+              const py::object& days1950, const char* time_name, const std::string& internal,
+              const std::string& external, const std::string& stop, const py::dict& params,
+              const std::string& igrf_file, const char* points_name)
+      : t(column(days1950, f, time_name)), model(f, internal, external, stop, params, igrf_file) {
+    rows = common_rows(f, {point_rows, t.rows, model.rows()},
+                       {points_name, time_name, model.rows_name()});
+    scalar = single_point && t.scalar && model.scalar();
+    model.check(rows);
   }
-
-  // Row i's model and time, for comparing with the row before.
-  struct Key {
-    double t, level;
-    float p[4];
-  };
-  Key key(std::size_t i) const {
-    Key k{};
-    k.t = t[i];
-    k.level = level[i];
-    k.p[0] = static_cast<float>(pdyn[i]);
-    k.p[1] = static_cast<float>(dst[i]);
-    k.p[2] = static_cast<float>(by[i]);
-    k.p[3] = static_cast<float>(bz[i]);
-    return k;
-  }
-  field::Field build(const Key& k) const {
-    field::Model m = base;
-    m.level = k.level;
-    m.t96 = {k.p[0], k.p[1], k.p[2], k.p[3]};
-    return field::Field::at_mjd(m, k.t);
-  }
+  field::Model model_of(std::size_t i) const { return model.at(i); }
 };
 
 // Evaluates `each(field, i)` over the rows, a field built once per run of
-// rows of the same time and inputs.  When it changes the external models'
+// rows of the same time and model.  When it changes the external models'
 // caches are restored (each range starts with them restored), so every row
 // answers as a thread that computed rows of its own inputs only.
 template <class Each>
 void by_field(const FieldInputs& in, int threads, const Each& each) {
   for_rows(in.rows, thread_count(threads), [&](std::size_t begin, std::size_t end) {
     std::optional<field::Field> f;
-    FieldInputs::Key built{};
+    double built_t = 0;
     for (std::size_t i = begin; i < end; ++i) {
-      const FieldInputs::Key k = in.key(i);
-      if (!f || std::memcmp(&k, &built, sizeof k) != 0) {
-        f.emplace(in.build(k));
-        built = k;
+      const double t = in.t[i];
+      const field::Model m = in.model_of(i);
+      if (!f || !(t == built_t || (std::isnan(t) && std::isnan(built_t))) || !(m == f->model())) {
+        f.emplace(field::Field::at_mjd(m, t));
+        built_t = t;
       }
       each(*f, i);
     }
   });
 }
 
-py::object field_gsm(const py::object& pos, const py::object& days1950, int internal,
-                     int external, const py::object& level, const py::object& pdyn,
-                     const py::object& dst, const py::object& by_imf, const py::object& bz_imf,
-                     int part, int threads, bool with_status) {
-  const char* f = "field_gsm";
+py::object field_gsm(const py::object& pos, const py::object& days1950, const char* time_name,
+                     const std::string& internal, const std::string& external,
+                     const py::dict& params, int part, int threads, bool with_status,
+                     const char* function, const std::string& igrf_file) {
+  const char* f = function;
   const Points p = points(pos, f, "pos");
-  const FieldInputs in(f, p.rows, p.single, days1950, internal, external, level, pdyn, dst,
-                       by_imf, bz_imf, "pos");
+  const FieldInputs in(f, p.rows, p.single, days1950, time_name, internal, external, "none",
+                       params, igrf_file, "pos");
   py::array_t<double> out = vectors(in.rows, in.scalar);
   RowStatus status(in.rows, in.scalar);
   double* o = out.mutable_data();
@@ -108,11 +79,14 @@ py::object field_gsm(const py::object& pos, const py::object& days1950, int inte
   by_field(in, threads, [&](const field::Field& fl, std::size_t i) {
     const double* x = p[i];
     const field::Vec3 v = {x[0], x[1], x[2]};
-    const field::Vec3 b = part == 1 ? fl.internal_gsm(v) : part == 2 ? fl.external_gsm(v) : fl.gsm(v);
+    int flags = 0;
+    const field::Vec3 b = part == 1   ? fl.internal_gsm(v)
+                          : part == 2 ? fl.external_gsm(v, flags)
+                                      : fl.gsm(v, flags);
     for (int k = 0; k < 3; ++k) o[3 * i + k] = b[k];
-    st[i] = geodesy::point_status(geodesy::below_surface_re(v), b);
+    st[i] = field::point_status(v, b, flags);
   });
-  return status.finish(out, with_status, "magnetic_field");
+  return status.finish(out, with_status, function);
 }
 
 // The footprint arrays of one end.
@@ -138,22 +112,31 @@ py::dict footprints(const std::vector<field::Footprint>& feet, bool single) {
   return d;
 }
 
-py::dict trace_at(const py::object& start, const py::object& days1950, int internal, int external,
-                  const py::object& level, const py::object& pdyn, const py::object& dst,
-                  const py::object& by_imf, const py::object& bz_imf, const py::dict& options,
-                  int threads) {
+py::dict trace_at(const py::object& start, const py::object& days1950, const char* time_name,
+                  const std::string& internal, const std::string& external,
+                  const std::string& stop, const py::dict& params, const py::dict& options,
+                  int threads, const std::string& igrf_file) {
   const char* f = "trace_field_lines";
   const Points p = points(start, f, "start");
-  const FieldInputs in(f, p.rows, p.single, days1950, internal, external, level, pdyn, dst,
-                       by_imf, bz_imf, "start");
+  const FieldInputs in(f, p.rows, p.single, days1950, time_name, internal, external, stop,
+                       params, igrf_file, "start");
   const trace::TraceOptions opt = trace_options(options);
-  check_rows(f, opt, in.pdyn, in.bz, in.rows);
+  check_starts(f, p, in.rows);
+  // A line is traced in the IGRF of its time: a time outside its span is
+  // refused, as by the tool (a field alone is NaN there).
+  for (std::size_t i = 0; i < (in.t.rows == 1 ? 1 : in.rows); ++i) {
+    try {
+      field::check_time(in.t[i], in.model_of(i));
+    } catch (const field::ModelError& e) {
+      refuse(f, e, in.t.rows > 1 ? " (row " + std::to_string(i) + ")" : "");
+    }
+  }
   std::vector<trace::FieldLine> lines(in.rows);
   std::vector<field::Footprint> north(in.rows), south(in.rows);
   by_field(in, threads, [&](const field::Field& fl, std::size_t i) {
     const double* x = p[i];
     const field::Line line =
-        field::trace_line(fl, {x[0], x[1], x[2]}, row_options(opt, in.pdyn[i], in.bz[i]));
+        field::trace_line(fl, {x[0], x[1], x[2]}, field::make_trace_options(fl.model(), opt));
     lines[i] = line.line;
     north[i] = line.north;
     south[i] = line.south;
@@ -165,39 +148,37 @@ py::dict trace_at(const py::object& start, const py::object& days1950, int inter
 }
 
 py::dict satellite_footprints(const std::vector<tle::ElementSet>& sets,
-                              const py::object& days1950, int internal, int external,
-                              double level, double pdyn, double dst, double by_imf,
-                              double bz_imf, const py::dict& options, int threads) {
+                              const py::object& days1950, const char* time_name,
+                              const std::string& internal, const std::string& external,
+                              const std::string& stop, const py::dict& params,
+                              const py::dict& options, int threads,
+                              const std::string& igrf_file) {
   const char* f = "satellite_footprints";
-  const Column t = column(days1950, f, "days1950");
-  if (internal < 0 || internal > 1 || external < 0 || external > 3)
-    throw py::value_error(std::string(f) + ": unknown internal or external model");
-  field::Model model;
-  model.internal = static_cast<field::Internal>(internal);
-  model.external = static_cast<field::External>(external);
-  model.level = level;
-  model.t96 = {static_cast<float>(pdyn), static_cast<float>(dst), static_cast<float>(by_imf),
-               static_cast<float>(bz_imf)};
-  const trace::TraceOptions opt = row_options(trace_options(options), pdyn, bz_imf);
-  if (const char* why = trace::check_magnetopause(opt))
-    throw py::value_error(std::string(f) + ": " + why);
+  const Column t = column(days1950, f, time_name);
+  ModelRows model(f, internal, external, stop, params, igrf_file);
+  const std::size_t n = common_rows(f, {t.rows, model.rows()}, {time_name, model.rows_name()});
+  const bool scalar = t.scalar && model.scalar();
+  model.check(n);
+  const trace::TraceOptions opt = trace_options(options);
   const tle::Timeline timeline(sets);
-  const std::size_t n = t.rows;
   std::vector<double> mjd(n);
   for (std::size_t i = 0; i < n; ++i) mjd[i] = t[i];
   std::vector<field::SatelliteFootprint> out(n);
-  // Each time's footprint depends on that time alone (the core's batch is
-  // bit-identical to one time at a time): the shared row loop, so that a
-  // call can be interrupted and threads=1 runs on the calling thread.
+  // Each time's footprint depends on that time and its model alone (the
+  // core's batch is bit-identical to one time at a time): the shared row
+  // loop, so that a call can be interrupted and threads=1 runs on the
+  // calling thread.
   for_rows(n, thread_count(threads), [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i)
-      out[i] = field::satellite_footprint(timeline, mjd[i], model, opt);
+    for (std::size_t i = begin; i < end; ++i) {
+      const field::Model m = model.at(i);
+      out[i] = field::satellite_footprint(timeline, mjd[i], m, field::make_trace_options(m, opt));
+    }
   });
   std::vector<trace::FieldLine> lines(n);
   std::vector<field::Footprint> north(n), south(n);
-  py::array_t<double> gsm = vectors(n, t.scalar);
-  py::array_t<int> error = t.scalar ? py::array_t<int>(std::vector<py::ssize_t>{})
-                                    : py::array_t<int>(static_cast<py::ssize_t>(n));
+  py::array_t<double> gsm = vectors(n, scalar);
+  py::array_t<int> error = scalar ? py::array_t<int>(std::vector<py::ssize_t>{})
+                                  : py::array_t<int>(static_cast<py::ssize_t>(n));
   for (std::size_t i = 0; i < n; ++i) {
     lines[i] = out[i].line.line;
     north[i] = out[i].line.north;
@@ -205,9 +186,9 @@ py::dict satellite_footprints(const std::vector<tle::ElementSet>& sets,
     for (int k = 0; k < 3; ++k) gsm.mutable_data()[3 * i + k] = out[i].gsm[k];
     error.mutable_data()[i] = out[i].error;
   }
-  py::dict d = lines_dict(lines, t.scalar);
-  d["north_foot"] = footprints(north, t.scalar);
-  d["south_foot"] = footprints(south, t.scalar);
+  py::dict d = lines_dict(lines, scalar);
+  d["north_foot"] = footprints(north, scalar);
+  d["south_foot"] = footprints(south, scalar);
   d["gsm"] = gsm;
   d["error"] = error;
   return d;
@@ -217,17 +198,48 @@ py::dict satellite_footprints(const std::vector<tle::ElementSet>& sets,
 
 void init_field(py::module_& m) {
   using namespace pybind11::literals;
-  m.def("field_gsm", &field_gsm, "pos"_a, "days1950"_a, "internal"_a, "external"_a, "level"_a,
-        "pdyn"_a, "dst"_a, "by_imf"_a, "bz_imf"_a, "part"_a = 0, "threads"_a = 1,
-        "status"_a = false,
+  m.def("field_gsm", &field_gsm, "pos"_a, "days1950"_a, "time_name"_a, "internal"_a,
+        "external"_a, "params"_a, "part"_a = 0, "threads"_a = 1, "status"_a = false,
+        "function"_a = "magnetic_field", "igrf_file"_a = "",
         "The field (nT, GSM) at GSM positions (RE) at a time: internal + external.");
-  m.def("trace_at", &trace_at, "start"_a, "days1950"_a, "internal"_a, "external"_a, "level"_a,
-        "pdyn"_a, "dst"_a, "by_imf"_a, "bz_imf"_a, "options"_a, "threads"_a = 1,
+  m.def("trace_at", &trace_at, "start"_a, "days1950"_a, "time_name"_a, "internal"_a,
+        "external"_a, "stop"_a, "params"_a, "options"_a, "threads"_a = 1, "igrf_file"_a = "",
         "Field lines of the field at a time through GSM start points (RE), with footprints.");
-  m.def("satellite_footprints", &satellite_footprints, "sets"_a, "days1950"_a, "internal"_a,
-        "external"_a, "level"_a, "pdyn"_a, "dst"_a, "by_imf"_a, "bz_imf"_a, "options"_a,
-        "threads"_a = 1,
+  m.def("satellite_footprints", &satellite_footprints, "sets"_a, "days1950"_a, "time_name"_a,
+        "internal"_a, "external"_a, "stop"_a, "params"_a, "options"_a, "threads"_a = 1,
+        "igrf_file"_a = "",
         "A satellite's GSM positions (RE) and the footprints of the lines through them.");
+  // The library's parameter table: name -> unit ("1" for none), and the
+  // parameters an external model takes.
+  m.attr("PARAMETER_UNITS") = [] {
+    py::dict units;
+    for (int k = 0; k < field::parameter_count; ++k) {
+      const field::ParameterInfo& p = field::parameters()[k];
+      units[p.name] = *p.unit ? p.unit : "1";
+    }
+    return units;
+  }();
+  m.def(
+      "model_parameters",
+      [](const std::string& external, const char* function) {
+        field::ModelInputs in;
+        in.external = external;
+        field::Model model;
+        try {
+          model = field::make_model(in);
+        } catch (const field::ModelError& e) {
+          refuse(function, e);
+        }
+        py::list names;
+        for (int k = 0; k < field::parameter_count; ++k) {
+          const field::ParameterInfo& p = field::parameters()[k];
+          if (p.id != field::Parameter::tilt && field::takes(model.external, p.id))
+            names.append(p.name);
+        }
+        return py::tuple(names);
+      },
+      "external"_a, "function"_a,
+      "The names of the parameters the external model takes (ValueError for an unknown one).");
 }
 
 }  // namespace qeb2g::python

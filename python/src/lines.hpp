@@ -10,18 +10,13 @@
 namespace qeb2g::python {
 
 // TraceOptions from the dict the package passes (tolerance, r0, r_outer,
-// stop_at_magnetopause, magnetopause: 0 the 1996 model's, 1 Shue et al.'s,
-// max_steps, max_length, max_step, output_spacing).
+// max_steps, max_length, max_step, output_spacing); the stop surface comes
+// from each row's model (field::make_trace_options).
 trace::TraceOptions trace_options(const py::dict& options);
 
-// `opt` for one row: a magnetopause stop sized by that row's pressure (nPa)
-// and IMF Bz (nT).
-trace::TraceOptions row_options(const trace::TraceOptions& opt, double pdyn, double bz);
-
-// check_rows: ValueError "f: <the core's message> (row i)" unless the
-// magnetopause of every row's options is usable.
-void check_rows(const char* f, const trace::TraceOptions& opt, const Column& pdyn,
-                const Column& bz, std::size_t rows);
+// check_starts: ValueError "f: <the library's message> (row i)" for the
+// first start inside the Earth (field::check_start).
+void check_starts(const char* f, const Points& p, std::size_t rows);
 
 // status, north, south, north_reason, south_reason, equator, b_equator,
 // length, apex of every line, as arrays of n rows (one line's shape when

@@ -6,6 +6,7 @@
 #include <pybind11/stl.h>
 
 #include "common.hpp"
+#include "model_rows.hpp"
 #include "qeb2g/field.hpp"
 #include "qeb2g/lstar.hpp"
 
@@ -15,13 +16,11 @@ namespace {
 // The field of one time and the source over it.
 class Setup {
  public:
-  Setup(const char* f, double days1950, int internal, int external, double level, double pdyn,
-        double dst, double by_imf, double bz_imf, int igrf_degree, double igrf_year)
-      : field_(field::Field::at_mjd(model_of(f, internal, external, level, pdyn, dst, by_imf,
-                                             bz_imf),
-                                    days1950)) {
+  Setup(const char* f, double days1950, const field::Model& model, int igrf_degree,
+        double igrf_year)
+      : field_(field::Field::at_mjd(model, days1950)) {
     if (igrf_degree > 0 || std::isfinite(igrf_year)) {
-      if (internal != 0)
+      if (model.internal != field::Internal::igrf)
         throw py::value_error(std::string(f) + ": igrf_degree and igrf_year take internal='igrf'");
       const double year = std::isfinite(igrf_year) ? igrf_year : igrf::decimal_year(days1950);
       source_.emplace(field_, igrf::Igrf(igrf::Model::igrf14(), year, igrf_degree));
@@ -33,25 +32,23 @@ class Setup {
   const lstar::Source& source() const { return *source_; }
 
  private:
-  static field::Model model_of(const char* f, int internal, int external, double level,
-                               double pdyn, double dst, double by_imf, double bz_imf) {
-    if (internal < 0 || internal > 1 || external < 0 || external > 3)
-      throw py::value_error(std::string(f) + ": unknown internal or external model");
-    field::Model m;
-    m.internal = static_cast<field::Internal>(internal);
-    m.external = static_cast<field::External>(external);
-    m.level = level;
-    m.t96 = {static_cast<float>(pdyn), static_cast<float>(dst), static_cast<float>(by_imf),
-             static_cast<float>(bz_imf)};
-    return m;
-  }
   field::Field field_;
   std::optional<lstar::Source> source_;
 };
 
-py::dict lstar_coordinates(const py::object& pos, const py::object& days1950, int internal, int external,
-                           double level, double pdyn, double dst, double by_imf, double bz_imf,
-                           const py::object& alpha, int frame, bool want_lstar, int mlt_lines,
+// The one model of a call (scalar parameters), checked by the library.
+field::Model model_of(const char* f, const std::string& internal, const std::string& external,
+                      const py::dict& params) {
+  ModelRows rows(f, internal, external, "none", params);
+  if (rows.per_row())
+    throw py::value_error(std::string(f) + ": " + rows.rows_name() +
+                          ": the model's parameters are one value for all rows here");
+  return rows.check(1);
+}
+
+py::dict lstar_coordinates(const py::object& pos, const py::object& days1950,
+                           const std::string& internal, const std::string& external,
+                           const py::dict& params, const py::object& alpha, int frame, bool want_lstar, int mlt_lines,
                            int igrf_degree, double igrf_year, int threads) {
   const char* f = "lstar_coordinates";
   const Points p = points(pos, f, "pos");
@@ -59,8 +56,8 @@ py::dict lstar_coordinates(const py::object& pos, const py::object& days1950, in
   const Column t = column(days1950, f, "time");
   const std::size_t n = common_rows(f, {p.rows, a.rows, t.rows}, {"pos", "alpha", "time"});
   // The field of the first time (and the check of the model's arguments).
-  const Setup setup(f, t[0], internal, external, level, pdyn, dst, by_imf, bz_imf, igrf_degree,
-                    igrf_year);
+  const field::Model model = model_of(f, internal, external, params);
+  const Setup setup(f, t[0], model, igrf_degree, igrf_year);
   lstar::Options opt;
   opt.lstar = want_lstar;
   opt.mlt_lines = mlt_lines;
@@ -93,8 +90,7 @@ py::dict lstar_coordinates(const py::object& pos, const py::object& days1950, in
     double* m = moment.mutable_data();
     for_rows(n, thread_count(threads), [&](std::size_t begin, std::size_t end) {
       for (std::size_t i = begin; i < end; ++i) {
-        const Setup row(f, t[i], internal, external, level, pdyn, dst, by_imf, bz_imf,
-                        igrf_degree, igrf_year);
+        const Setup row(f, t[i], model, igrf_degree, igrf_year);
         res[i] = lstar::compute(row.source(), gsm(row.source(), i), a[i], opt);
         m[i] = row.source().moment();
       }
@@ -132,14 +128,14 @@ py::dict lstar_coordinates(const py::object& pos, const py::object& days1950, in
 
 
 // The drift shell of one particle: its lines at mlt_lines MLTs.
-py::dict lstar_drift_shell(const std::vector<double>& pos, double days1950, int internal,
-                           int external, double level, double pdyn, double dst, double by_imf,
-                           double bz_imf, double alpha, int frame, int mlt_lines, int igrf_degree,
+py::dict lstar_drift_shell(const std::vector<double>& pos, double days1950,
+                           const std::string& internal, const std::string& external,
+                           const py::dict& params, double alpha, int frame, int mlt_lines, int igrf_degree,
                            double igrf_year) {
   const char* f = "lstar_drift_shell";
   if (pos.size() != 3) throw py::value_error("lstar_drift_shell: pos must be one position (3,)");
-  const Setup setup(f, days1950, internal, external, level, pdyn, dst, by_imf, bz_imf,
-                    igrf_degree, igrf_year);
+  const Setup setup(f, days1950, model_of(f, internal, external, params), igrf_degree,
+                    igrf_year);
   const lstar::Source& src = setup.source();
   lstar::Options opt;
   opt.mlt_lines = mlt_lines;
@@ -185,12 +181,12 @@ py::dict lstar_drift_shell(const std::vector<double>& pos, double days1950, int 
 void init_lstar(py::module_& m) {
   using namespace pybind11::literals;
   m.def("lstar_coordinates", &lstar_coordinates, "pos"_a, "days1950"_a, "internal"_a,
-        "external"_a, "level"_a, "pdyn"_a, "dst"_a, "by_imf"_a, "bz_imf"_a, "alpha"_a,
+        "external"_a, "params"_a, "alpha"_a,
         "frame"_a = 0, "lstar"_a = true, "mlt_lines"_a = 10, "igrf_degree"_a = 0,
         "igrf_year"_a = std::nan(""), "threads"_a = 1,
         "Radiation-belt coordinates (Bmirror, I, K, Lm, L*) of particles at one time.");
   m.def("lstar_drift_shell", &lstar_drift_shell, "pos"_a, "days1950"_a, "internal"_a,
-        "external"_a, "level"_a, "pdyn"_a, "dst"_a, "by_imf"_a, "bz_imf"_a, "alpha"_a,
+        "external"_a, "params"_a, "alpha"_a,
         "frame"_a = 0, "mlt_lines"_a = 24, "igrf_degree"_a = 0, "igrf_year"_a = std::nan(""),
         "The lines of one particle's drift shell (footprints, minimum-B points, MLT).");
   py::list names;

@@ -1,5 +1,6 @@
 #include "surface.hpp"
 
+#include "qeb2g/field.hpp"
 #include "qeb2g/geodesy.hpp"
 
 namespace qeb2g::python {
@@ -25,7 +26,9 @@ py::object RowStatus::finish(py::object result, bool with_status, const char* fu
     const char* what;
     std::size_t count = 0, first = 0;
   } kinds[] = {{geodesy::point_below_surface, "more than 20 km below the Earth's surface (status 1)"},
-               {geodesy::point_not_finite, "not finite (status -1)"}};
+               {geodesy::point_not_finite, "not finite (status -1)"},
+               {field::point_outside_domain,
+                "beyond the model's stated domain, tailward of x = -15 RE (status 2)"}};
   for (std::size_t i = 0; i < rows_; ++i)
     for (Kind& k : kinds)
       if (s[i] == k.status && k.count++ == 0) k.first = i;

@@ -67,9 +67,11 @@ CASES = {
         lambda p, tilt: qeb2g.trace_field_lines(p, tilt=tilt, model="t89", level=3), [GSM, TILT]),
     # Lines that reach the magnetopause, each sized by its own row's pressure.
     "trace_field_lines to the magnetopause": (
-        lambda p, t, pdyn: qeb2g.trace_field_lines(p, t, pdyn=pdyn), [MP_START, T, MP_PDYN]),
+        lambda p, t, pdyn: qeb2g.trace_field_lines(p, t, pdyn=pdyn, stop_at_magnetopause="model"),
+        [MP_START, T, MP_PDYN]),
     "trace_field_lines to the magnetopause, the model's dipole": (
-        lambda p, pdyn: qeb2g.trace_field_lines(p, tilt=0.3, pdyn=pdyn), [MP_START, MP_PDYN]),
+        lambda p, pdyn: qeb2g.trace_field_lines(p, tilt=0.3, pdyn=pdyn, stop_at_magnetopause=True),
+        [MP_START, MP_PDYN]),
     "satellite_footprints": (lambda t: qeb2g.satellite_footprints(SETS, t, dst=-30), [T]),
 }
 CHUNKS = {"uneven": (1, 7, 15), "one row each": (1,) * N}

@@ -107,8 +107,8 @@ def test_lines_with_external_models_and_threads():
                 assert np.array_equal(a, b, equal_nan=a.dtype.kind == "f")
         assert set(one.status) <= {"closed", "open_north", "open_south", "open_both"}
         assert all(len(p) >= 2 for p in one.points)
-    with pytest.raises(ValueError, match="model must be one of"):
-        qeb2g.trace_field_lines(start, model="t01")
+    with pytest.raises(ValueError, match="unknown external model 't02'"):
+        qeb2g.trace_field_lines(start, model="t02")
     with pytest.raises(ValueError, match="start must have shape"):
         qeb2g.trace_field_lines(start[:, :2])
     bad = qeb2g.trace_field_lines([np.nan, 0, 0])
@@ -160,7 +160,7 @@ def test_footprints_at_a_time():
     (lambda: qeb2g.trace_field_lines([-5, 0, 0], T[0], tilt=0.1), TypeError, "give no tilt"),
     (lambda: qeb2g.trace_field_lines([-5, 0, 0], internal="igrf"), TypeError, "internal= needs a time"),
     (lambda: qeb2g.trace_field_lines([-5, 0, 0], T[0], output_spacing=0.1), ValueError, "without a time only"),
-    (lambda: qeb2g.magnetic_field([-5, 0, 0], T[0], internal="chaos"), ValueError, "internal must be"),
+    (lambda: qeb2g.magnetic_field([-5, 0, 0], T[0], internal="chaos"), ValueError, "unknown internal field 'chaos'"),
     (lambda: qeb2g.magnetic_field([-5, 0, 0], T[0], part="ring"), ValueError, "part must be"),
     (lambda: qeb2g.magnetic_field([[-5, 0, 0]] * 3, T[:2]), qeb2g.InputError,
      "magnetic_field: time has 2 rows, pos has 3"),

@@ -105,6 +105,12 @@ def test_many_threads_run_on_the_pool_s_size():
     assert same_bits(qeb2g.gha(days1950=[1.0, 2.0], threads=10**30), qeb2g.gha(days1950=[1.0, 2.0]))
 
 
+def outside_earth(p):
+    """p with the starts inside the Earth (refused by the tracer) moved out to 1.1 RE."""
+    r = np.linalg.norm(p, axis=1)[:, None]
+    return np.where(r < 1.1, p * (1.1 / r), p)
+
+
 # Calls whose rows have runs of equal inputs (fields, caches or propagators
 # built once per run) and changes between runs.
 RUNS = np.repeat(np.arange(40), 5)
@@ -118,7 +124,7 @@ RANGED = {
     "magnetic_field": lambda k: qeb2g.magnetic_field(points(N), days1950=TIMES, pdyn=1 + RUNS % 3,
                                                      **k),
     "trace_field_lines": lambda k: np.concatenate(qeb2g.trace_field_lines(
-        points(N)[:, :] * 0.3, tilt=0.05 * (RUNS % 4), pdyn=1 + RUNS % 3, **k)[1:3]),
+        outside_earth(points(N) * 0.3), tilt=0.05 * (RUNS % 4), pdyn=1 + RUNS % 3, **k)[1:3]),
     "convert": lambda k: qeb2g.convert(points(N), "gsm", "geo", days1950=TIMES, **k),
 }
 

@@ -62,7 +62,7 @@ def test_a_time_per_row_equals_one_call_per_time():
 
 @pytest.mark.parametrize("kw, error", [
     (dict(frame="sm"), ValueError),
-    (dict(model="t01"), ValueError),
+    (dict(model="t02"), ValueError),
     (dict(internal="dipole", igrf_degree=3), ValueError),
     (dict(days1950=[[26000.0, 26001.0]]), ValueError),  # times of two dimensions
 ])

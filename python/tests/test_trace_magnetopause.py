@@ -31,24 +31,31 @@ def test_lines_end_on_the_shue_surface(kind):
     # True is the 1996 model's surface, which at 2 nPa lies beyond this line.
     t96 = qeb2g.trace_field_lines(STARTS[0], model="dipole", stop_at_magnetopause=True, **at)
     assert t96.status == "closed"
+    # A numpy boolean (a mask's element, say) chooses it as True does; at
+    # 100 nPa this line leaves the surface.
+    for stop in (True, np.True_):
+        hard = qeb2g.trace_field_lines(STARTS[0], model="dipole", stop_at_magnetopause=stop,
+                                       pdyn=100.0, **at)
+        assert "magnetopause" in (hard.north_reason, hard.south_reason)
 
 
 @pytest.mark.parametrize("inputs, message", [
-    (dict(pdyn=0.0), "the magnetopause's pdyn must be finite and above 0 nPa"),
-    (dict(pdyn=np.nan), "the magnetopause's pdyn must be finite and above 0 nPa"),
-    (dict(pdyn=[2.0, -1.0]), "the magnetopause's pdyn must be finite and above 0 nPa (row 1)"),
-    (dict(bz_imf=np.inf), "the magnetopause's bz must be finite"),
+    (dict(pdyn=0.0), "pdyn must be above 0 nPa, not 0"),
+    (dict(pdyn=np.nan), "pdyn must be finite, not nan"),
+    (dict(pdyn=[2.0, -1.0]), "pdyn must be above 0 nPa, not -1 (row 1)"),
+    (dict(bz_imf=np.inf), "bz_imf must be finite, not inf"),
 ])
 def test_bad_surfaces_are_refused(inputs, message):
     with pytest.raises(ValueError, match=message.replace("(", r"\(").replace(")", r"\)")):
         qeb2g.trace_field_lines(STARTS, model="dipole", stop_at_magnetopause="shue98", **inputs)
-    # Without the stop the surface's inputs are not read.
-    qeb2g.trace_field_lines(STARTS, model="dipole", **inputs)
+    # Without the stop they are parameters the model (none) does not take.
+    with pytest.raises(ValueError, match="takes no"):
+        qeb2g.trace_field_lines(STARTS, model="dipole", **inputs)
 
 
 def test_unknown_surface_and_satellites():
-    with pytest.raises(ValueError, match="stop_at_magnetopause must be True, False, 't96' or"):
+    with pytest.raises(ValueError, match=r"unknown stop 't01' \(none, model, t96 or shue98\)"):
         qeb2g.trace_field_lines(STARTS, model="dipole", stop_at_magnetopause="t01")
-    with pytest.raises(ValueError, match="satellite_footprints: the magnetopause's pdyn must"):
+    with pytest.raises(ValueError, match="satellite_footprints: pdyn must be above 0 nPa, not -2"):
         qeb2g.satellite_footprints(VANGUARD, days1950=18441.0, model="dipole",
                                    stop_at_magnetopause="shue98", pdyn=-2.0)

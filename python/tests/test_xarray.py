@@ -111,8 +111,8 @@ def test_a_written_file_says_what_it_holds(tmp_path):
      "frame 'gsm', not 'teme'"),
     (lambda: qx.convert(qx.convert(qx.satellite_positions(SETS, T).position, "gei", "geo"),
                         "gsm", "gse"), ValueError, "frame 'geo', not 'gsm'"),
-    (lambda: qx.magnetic_field(qx.satellite_footprints(SETS, T[:2]).gsm, model="t01"),
-     ValueError, "model must be"),
+    (lambda: qx.magnetic_field(qx.satellite_footprints(SETS, T[:2]).gsm, model="t02"),
+     ValueError, "qeb2g.xarray: unknown external model 't02'"),
 ])
 def test_refusals(call, error, text):
     with pytest.raises(error, match=text):

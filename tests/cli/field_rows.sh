@@ -50,11 +50,20 @@ b=$("$qeb2g" field t96 --tilt 0.2rad --pdyn 4 --dst -60 --by -1 --bz 5 -8,2,1 | 
   [ "$(sed -n 4p "$tmp/wind_out.csv")" = "$b" ]
 check $? "field t96: each row's pdyn, dst, imf_by, imf_bz as the options"
 printf 'x,y,z,level\n-8,2,1,7\n' | "$qeb2g" field t89 > /dev/null 2> "$tmp/err"
-[ $? -eq 2 ] && grep -q "line 2, column level must be from 0 to 5" "$tmp/err"
+[ $? -eq 2 ] && grep -q "line 2: level must lie in \[0, 5\], not 7" "$tmp/err"
 check $? "field t89: a level column outside 0..5 is refused with its line"
-"$qeb2g" field t96 --pdyn 2 --tilt 0rad --in "$tmp/wind.csv" > /dev/null 2> "$tmp/err"
-[ $? -eq 2 ] && grep -q -- "--pdyn given, but the input has a pdyn column" "$tmp/err"
-check $? "field t96: an option and its column together are refused"
+# The row wins over an option of the same name, as in trace.
+"$qeb2g" field t96 --pdyn 9 --dst 50 --tilt 0.2rad --in "$tmp/wind.csv" | cmp -s - "$tmp/wind_out.csv"
+check $? "field t96: a column replaces the option of its name (the row wins)"
+# A parameter not given takes its default, as in Python.
+[ "$("$qeb2g" field t96 --tilt 0rad -5,1,2)" = \
+  "$("$qeb2g" field t96 --tilt 0rad --pdyn 2 --dst 0 --by-imf 0 --bz 0 -5,1,2)" ] &&
+  [ "$("$qeb2g" field t89 -5,1,2)" = "$("$qeb2g" field t89 --level 2 -5,1,2)" ]
+check $? "field: parameters not given take their defaults"
+# --external NAME, as trace and footprint take the model, is the first word.
+[ "$("$qeb2g" field --external t96 --pdyn 3 --tilt 0.1rad -5,1,2 -8,0,1)" = \
+  "$("$qeb2g" field t96 --pdyn 3 --tilt 0.1rad -5,1,2 -8,0,1)" ]
+check $? "field --external t96 is field t96"
 
 # Words, then the rows of --in FILE, in that order.
 printf 'x,y,z\n-6,0,0\n' > "$tmp/one.csv"

@@ -14,10 +14,12 @@ same() {  # same LABEL FILE1 FILE2: the two files are equal and not empty
 # A grid of 2000 points through the tail, the ring current and the boundary.
 awk 'BEGIN { print "x,y,z"; for (i = 0; i < 2000; i++) printf "%.3f,%.3f,%.3f\n", 12 - (i % 50) * 1.1, (i % 7) - 3, int(i / 50) * 0.5 - 10 }' > "$tmp/grid.csv"
 for model in "t87 --level 2.5 --tilt 11deg" "t89 --level 4 --tilt -25deg" \
-             "t96 --tilt 0.2rad --pdyn 3 --dst -40 --by -2 --bz -4"; do
-  "$qeb2g" field $model --in "$tmp/grid.csv" > "$tmp/one.csv"
+             "t96 --tilt 0.2rad --pdyn 3 --dst -40 --by -2 --bz -4" \
+             "t01 --tilt 0.2rad --pdyn 3 --dst -40 --bz-imf -4 --g1 8 --g2 12" \
+             "ts05 --tilt -0.1rad --pdyn 5 --dst -120 --bz-imf -9 --w1 2 --w4 6"; do
+  "$qeb2g" field $model --in "$tmp/grid.csv" > "$tmp/one.csv" 2> /dev/null
   for n in 2 7 1000; do
-    "$qeb2g" field $model --in "$tmp/grid.csv" --threads $n > "$tmp/many.csv"
+    "$qeb2g" field $model --in "$tmp/grid.csv" --threads $n > "$tmp/many.csv" 2> /dev/null
     same "field ${model%% *} --threads $n" "$tmp/one.csv" "$tmp/many.csv"
   done
 done

@@ -34,7 +34,7 @@ check $? "trace t96: each row's pdyn, dst, imf_by, imf_bz as the options; by, bz
 printf 'x,y,z,pdyn\n-5,0,1,2\n' |
   "$qeb2g" trace --time 2020-01-01 --external t89 --level 2 > "$tmp/out" 2> "$tmp/err"
 [ $? -eq 0 ] && [ "$(grep -c '' "$tmp/err")" -eq 1 ] &&
-  grep -q "warning: column pdyn ignored: not a parameter of --external t89" "$tmp/err"
+  grep -q "warning: column pdyn ignored: not a parameter of t89" "$tmp/err"
 check $? "trace t89: a pdyn column is ignored with a warning"
 
 # Rows are traced a block at a time as they arrive: with standard input still
@@ -122,4 +122,29 @@ awk -F, 'NR == 1 { for (i = 1; i <= NF; i++) c[$i] = i; next }
 [ "$(awk -F, 'NR == 1 { for (i = 1; i <= NF; i++) c[$i] = i; next }
   { printf "%s ", $c["inside_magnetopause"] }' "$tmp/rows")" = "0 1 " ] || ok=1
 check $ok "trace --stop shue98: pdyn and imf_bz per row with any model, the end on the surface"
+# footprint --in: each time's own parameters (the row wins over the option),
+# the same lines as footprint --at with them as options; so qeb2g drivers
+# pipes into footprint.
+cat > "$tmp/storm.csv" <<'CSV'
+utc,pdyn,dst,imf_by,imf_bz,w1,w2,w3,w4,w5,w6,g1
+2000-04-10T00:00:00Z,1.5,-10,1,-2,0.5,0.4,0.3,1.2,0.9,2.5,7
+2000-04-10T00:30:00Z,6,-120,-3,-9,3,2,2.5,7,5,8,7
+CSV
+ok=0
+for model in "t96 --stop model" "ts05 --stop shue98"; do
+  "$qeb2g" footprint "$data/two_satellites.tle" --sat 25544 --external $model --pdyn 9 \
+    --in "$tmp/storm.csv" > "$tmp/feet.csv" 2> "$tmp/err" || ok=1
+  [ ! -s "$tmp/err" ] || { echo "$model: $(cat "$tmp/err")"; ok=1; }
+  row=2
+  while IFS=, read -r utc pdyn dst by bz w1 w2 w3 w4 w5 w6 _; do
+    storm=""
+    [ "${model%% *}" = ts05 ] && storm="--w1 $w1 --w2 $w2 --w3 $w3 --w4 $w4 --w5 $w5 --w6 $w6"
+    want=$("$qeb2g" footprint "$data/two_satellites.tle" --sat 25544 --external $model \
+      --pdyn "$pdyn" --dst "$dst" --by-imf "$by" --bz-imf "$bz" $storm --at "$utc" | sed -n 2p)
+    [ "$(sed -n "${row}p" "$tmp/feet.csv")" = "$want" ] || { echo "$model row $row differs"; ok=1; }
+    row=$((row + 1))
+  done < <(sed 1d "$tmp/storm.csv")
+done
+check $ok "footprint --in: each time's parameters from its row, as the options of one time"
+
 exit $fail

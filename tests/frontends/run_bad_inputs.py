@@ -17,6 +17,7 @@ import shlex
 import subprocess
 import sys
 import warnings
+from pathlib import Path
 
 FIELDS = 4  # label | tool arguments | Python expression | expected text
 SKIP = "-"  # a front end the case does not apply to
@@ -29,7 +30,9 @@ def cases(path, data):
             line = line.rstrip("\n")
             if not line.strip() or line.startswith("#"):
                 continue
-            fields = [f.strip().replace("@DATA@", data) for f in line.split(" | ")]
+            here = os.path.dirname(os.path.abspath(path))
+            fields = [f.strip().replace("@DATA@", data).replace("@HERE@", here)
+                      for f in line.split(" | ")]
             if len(fields) != FIELDS:
                 raise SystemExit(f"{path}:{number}: {len(fields)} fields, not {FIELDS} "
                                  "(label | tool arguments | Python expression | expected text)")
@@ -54,7 +57,7 @@ def tool_fault(tool, arguments, text):
     return "; ".join(faults)
 
 
-def python_fault(expression, text):
+def python_fault(expression, text, data, here):
     """What is wrong with Python's refusal of `expression` ("" when nothing)."""
     import numpy as np
 
@@ -62,7 +65,7 @@ def python_fault(expression, text):
     try:
         with warnings.catch_warnings():
             warnings.simplefilter("ignore")  # checksum warnings of a fixture, say
-            eval(expression, {"qeb2g": qeb2g, "np": np})  # noqa: S307 (the suite's own table)
+            eval(expression, {"qeb2g": qeb2g, "np": np, "DATA": Path(data), "HERE": Path(here)})  # noqa: S307 (the suite's own table)
     except qeb2g.InputError as error:
         return "" if text in str(error) else f"message {str(error)!r} lacks {text!r}"
     except Exception as error:  # noqa: BLE001 (any other error is the fault shown)
@@ -84,7 +87,8 @@ def main():
                 fault = tool_fault(args.tool, arguments, text)
                 faults += [f"tool: {fault}"] if fault else []
             if expression != SKIP:
-                fault = python_fault(expression, text)
+                fault = python_fault(expression, text, args.data,
+                                     os.path.dirname(os.path.abspath(path)))
                 faults += [f"python: {fault}"] if fault else []
             where = f"{os.path.basename(path)}:{number}: {label}"
             print(("FAIL " if faults else "ok   ") + where)

@@ -38,17 +38,26 @@ struct Field::ExternalPart {
 
 Field::Field(const Model& model, const double jt[2])
     : model_(model),
-      frames_(jt),
-      igrf_(igrf::decimal_year((jt[0] - kJdOf1950) + jt[1])) {
+      frames_(model.igrf_model ? frames::Frames(jt, frames::radial_wind_gse, *model.igrf_model)
+                               : frames::Frames(jt)),
+      igrf_(model.igrf_model
+                ? igrf::Igrf(*model.igrf_model, igrf::decimal_year((jt[0] - kJdOf1950) + jt[1]))
+                : igrf::Igrf(igrf::decimal_year((jt[0] - kJdOf1950) + jt[1]))) {
   gsm_to_geo_ = frames_.rotation(frames::Frame::gsm, frames::Frame::geo);
   geo_to_gsm_ = frames_.rotation(frames::Frame::geo, frames::Frame::gsm);
   b0_ = igrf_.dipole_strength();
   if (model_.internal == Internal::igrf)
     trace_truncation_ = igrf_.truncation(model_.igrf_trace_bound_nT);
-  const float tilt = static_cast<float>(frames_.tilt().angle);
+  const frames::Tilt& of_time = frames_.tilt();
+  tilt_ = model_.tilt_given ? model_.tilt : of_time.angle;
+  sin_tilt_ = model_.tilt_given ? std::sin(model_.tilt) : of_time.sin;
+  cos_tilt_ = model_.tilt_given ? std::cos(model_.tilt) : of_time.cos;
+  const float tilt = static_cast<float>(tilt_);
   auto part = std::make_shared<ExternalPart>();
   switch (model_.external) {
-    case External::none: return;
+    case External::none:
+    case External::t01:
+    case External::ts05: return;
     case External::t87: part->t87 = mag::t87_level(model_.level); break;
     case External::t89: part->t89 = mag::t89_level(model_.level); break;
     case External::t96:
@@ -66,6 +75,7 @@ Field Field::at_mjd(const Model& model, double mjd) {
 }
 
 Vec3 Field::internal_gsm(const Vec3& x) const {
+  if (model_.internal == Internal::none) return {0, 0, 0};
   if (model_.internal == Internal::dipole) {
     // B = B0 (r^2 m - 3 (m.x) x) / r^5, m the northern dipole pole, which in
     // GSM is (sin tilt, 0, cos tilt); x in units of the reference radius.
@@ -83,7 +93,7 @@ Vec3 Field::internal_gsm(const Vec3& x) const {
 }
 
 Vec3 Field::trace_gsm(const Vec3& x) const {
-  if (model_.internal == Internal::dipole) return gsm(x);
+  if (model_.internal != Internal::igrf) return gsm(x);
   const Vec3 geo = apply(gsm_to_geo_, x);
   const Vec3 bgeo = igrf_.field_geo(
       {geo[0] * kEarthRadiusKm, geo[1] * kEarthRadiusKm, geo[2] * kEarthRadiusKm},
@@ -95,12 +105,19 @@ Vec3 Field::trace_gsm(const Vec3& x) const {
 }
 
 Vec3 Field::external_gsm(const Vec3& x) const {
-  const frames::Tilt& t = frames_.tilt();
+  int flags = 0;
+  return external_gsm(x, flags);
+}
+
+Vec3 Field::external_gsm(const Vec3& x, int& flags) const {
   Vec3 b{0, 0, 0};
+  flags = 0;
   switch (model_.external) {
     case External::none: break;
-    case External::t87: mag::t87_field(external_->t87, x.data(), t.sin, t.cos, b.data()); break;
-    case External::t89: mag::t89_field(external_->t89, x.data(), t.sin, t.cos, b.data()); break;
+    case External::t87: mag::t87_field(external_->t87, x.data(), sin_tilt_, cos_tilt_, b.data()); break;
+    case External::t89: mag::t89_field(external_->t89, x.data(), sin_tilt_, cos_tilt_, b.data()); break;
+    case External::t01:
+    case External::ts05: b = external_point(model_, tilt_, x, &flags); break;
     case External::t96: {
       // The model's interface is single precision.  t96_field at the point:
       // NaN outside its domain, else its point part with the shared part of
@@ -120,9 +137,15 @@ Vec3 Field::external_gsm(const Vec3& x) const {
 }
 
 Vec3 Field::gsm(const Vec3& x) const {
+  int flags = 0;
+  return gsm(x, flags);
+}
+
+Vec3 Field::gsm(const Vec3& x, int& flags) const {
+  flags = 0;
   const Vec3 i = internal_gsm(x);
   if (model_.external == External::none) return i;
-  const Vec3 e = external_gsm(x);
+  const Vec3 e = external_gsm(x, flags);
   return {i[0] + e[0], i[1] + e[1], i[2] + e[2]};
 }
 

@@ -85,6 +85,29 @@ TEST(SatelliteFootprints, BatchEqualsOneTimeAtATime) {
       EXPECT_EQ(out[i].line.line.evaluations, one[i].line.line.evaluations) << i;
     }
   }
+  // A model per time, each line stopped at the magnetopause of its own
+  // pressure: the same as each time alone with its own options.
+  std::vector<Model> models;
+  for (std::size_t i = 0; i < mjd.size(); ++i) {
+    ModelInputs in;
+    in.external = "t96";
+    in.stop = "model";
+    in[Parameter::pdyn] = i % 2 ? 8.0 : 1.0;
+    models.push_back(make_model(in));
+  }
+  std::vector<SatelliteFootprint> rows(mjd.size());
+  ASSERT_EQ(satellite_footprints(sets, mjd, models, trace::TraceOptions{}, rows, 4), 0);
+  bool differ = false;
+  for (std::size_t i = 0; i < mjd.size(); ++i) {
+    const SatelliteFootprint alone =
+        satellite_footprint(sets, mjd[i], models[i], make_trace_options(models[i], {}));
+    EXPECT_EQ(std::memcmp(rows[i].line.north.gsm.data(), alone.line.north.gsm.data(),
+                          sizeof(Vec3)), 0) << i;
+    EXPECT_EQ(rows[i].line.line.evaluations, alone.line.line.evaluations) << i;
+    differ = differ || rows[i].line.line.evaluations != one[i].line.line.evaluations;
+  }
+  EXPECT_TRUE(differ);  // the pressures change the lines
+  EXPECT_EQ(satellite_footprints(sets, mjd, std::span(models).first(2), {}, rows, 1), -1);
 }
 
 }  // namespace

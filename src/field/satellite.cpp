@@ -45,4 +45,14 @@ int satellite_footprints(const tle::Timeline& sets, std::span<const double> mjd,
   });
 }
 
+int satellite_footprints(const tle::Timeline& sets, std::span<const double> mjd,
+                         std::span<const Model> models, const trace::TraceOptions& base,
+                         std::span<SatelliteFootprint> out, int threads) {
+  if (out.size() != mjd.size() || (models.size() != 1 && models.size() != mjd.size())) return -1;
+  return exec::for_each_strided(mjd.size(), threads, [&](std::size_t i) {
+    const Model& m = models[models.size() == 1 ? 0 : i];
+    out[i] = satellite_footprint(sets, mjd[i], m, make_trace_options(m, base));
+  });
+}
+
 }  // namespace qeb2g::field
