@@ -83,7 +83,7 @@ enum class Magnetopause {
 };
 
 struct TraceOptions {
-  double tolerance = 3e-6;    // local relative error per step (see above)
+  double tolerance = 1e-5;    // local relative error per step (see above)
   double r0 = default_r0;     // inner sphere, RE
   double r_outer = 60.0;      // outer limit, RE
   // Stop where the line leaves the magnetopause (EndReason::magnetopause,

@@ -273,12 +273,7 @@ HalfResult trace_half(const FieldFn& field, const Vec3& start, Direction dir,
     }
     const double r1 = norm(x1);
     const double scale = opt.tolerance * std::max(r, r1);
-    const double e = std::sqrt(dot(err, err) / 3) / scale;
-    if (!(e <= 1)) {
-      h *= std::max(0.2, 0.9 * std::pow(e, -0.2));
-      rejected = true;
-      continue;
-    }
+    double e = std::sqrt(dot(err, err) / 3) / scale;
 
     Dense d;
     d.h = h;
@@ -290,6 +285,33 @@ HalfResult trace_half(const FieldFn& field, const Vec3& start, Direction dir,
       double acc = 0;
       for (int j = 1; j <= dp::stages; ++j) acc += dp::d[j] * k[j][c];
       d.r5[c] = h * acc;
+    }
+    if (e <= 1) {
+      // The step's check on its continuous extension: the embedded estimate
+      // is blind to a change of the field's direction that falls between the
+      // stages at 0.3 h and 0.8 h (the error weights of the stages after it
+      // sum to almost nothing), which is where a step across the tail's
+      // current sheet or the boundary layer of the magnetopause puts it.  The
+      // line's direction on the extension at mid-step, against the field's
+      // direction there (one more evaluation), sees it: h times their
+      // difference is the step's defect, of the same order in h as the
+      // estimate on a smooth line, and is held to the same bound.
+      const Vec3 xm = d.at(0.5);
+      Vec3 km;
+      double bm;
+      if (!rhs(xm, km, bm)) {
+        h *= 0.5;
+        if (h > 1e-6 * std::max(1.0, r)) continue;
+        return finish(EndReason::not_finite, x, s);
+      }
+      Vec3 defect;
+      for (int c = 0; c < 3; ++c) defect[c] = d.r2[c] + 0.25 * d.r4[c] - h * km[c];
+      e = std::max(e, std::sqrt(dot(defect, defect) / 3) / scale);
+    }
+    if (!(e <= 1)) {
+      h *= std::max(0.2, 0.9 * std::pow(e, -0.2));
+      rejected = true;
+      continue;
     }
 
     // Stops inside the step: the first crossing of r0, r_outer or the magnetopause.
