@@ -68,6 +68,9 @@ class Field {
   // internal_gsm, external_gsm: the two parts.
   Vec3 internal_gsm(const Vec3& x) const;
   Vec3 external_gsm(const Vec3& x) const;
+  // gsm4: b[i] = gsm(x[i]) for four positions, bit for bit, the 1996 model's
+  // part of the four at once where the processor allows (t96::t96_points).
+  void gsm4(const Vec3 x[4], Vec3 b[4]) const;
 
   // fn: this field for the tracer (the object must outlive the traces).
   trace::FieldFn fn() const;

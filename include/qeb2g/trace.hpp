@@ -40,11 +40,16 @@ using Vec3 = std::array<double, 3>;
 // precision is the relative rounding of |B| the field is computed to (0: that
 // of double precision).  It only bounds the search for the equatorial
 // crossing, which stops where the field's rounding hides the minimum.
+//
+// evaluate4, when not null, writes the fields b[i] at the four positions x[i]
+// at once, each bit for bit what evaluate gives at x[i]: trace_lines then
+// traces four lines in lockstep, one per lane.
 struct FieldFn {
   const void* context = nullptr;
   void (*evaluate)(const void* context, const double x[3], double b[3]) = nullptr;
   void (*prepare)() = nullptr;
   double precision = 0;
+  void (*evaluate4)(const void* context, const double x[4][3], double b[4][3]) = nullptr;
 };
 
 // The radius of the Earth of the field models' coordinates, km.
@@ -175,7 +180,9 @@ FieldLine trace_line(const FieldFn& field, const Vec3& start, const TraceOptions
 // trace_lines: lines[i] = trace_line(field_i, starts[i], opt) for every i, on
 // the worker pool (src/batch), bit-identical to one call at a time whatever the
 // number of threads.  field_i is fields[0] when fields holds one field, else
-// fields[i].  Returns 0; -1, with nothing traced, when fields.size() is
+// fields[i].  With one field for all lines (fields[0], or every fields[i]
+// equal to it) that has evaluate4, each thread traces its lines four at a
+// time in lockstep (the same bits).  Returns 0; -1, with nothing traced, when fields.size() is
 // neither 1 nor starts.size() or lines.size() differs from starts.size();
 // -1 when no worker thread could be started (lines then incomplete).
 // threads below 1 means 1.

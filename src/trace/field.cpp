@@ -9,6 +9,7 @@
 #include "qeb2g/t89.hpp"
 #include "t96/caches.hpp"
 #include "t96/driver.hpp"
+#include "t96/field_x4.hpp"
 #include "qeb2g/constants.hpp"
 
 namespace qeb2g::field {
@@ -26,6 +27,13 @@ Vec3 apply(const frames::Matrix& m, const Vec3& v) {
 void evaluate(const void* self, const double x[3], double b[3]) {
   const Vec3 f = static_cast<const Field*>(self)->gsm({x[0], x[1], x[2]});
   b[0] = f[0], b[1] = f[1], b[2] = f[2];
+}
+
+void evaluate4(const void* self, const double x[4][3], double b[4][3]) {
+  Vec3 p[4], f[4];
+  for (int i = 0; i < 4; ++i) p[i] = {x[i][0], x[i][1], x[i][2]};
+  static_cast<const Field*>(self)->gsm4(p, f);
+  for (int i = 0; i < 4; ++i) b[i][0] = f[i][0], b[i][1] = f[i][1], b[i][2] = f[i][2];
 }
 
 // Load-time state of every external model's per-thread caches.
@@ -108,12 +116,27 @@ Vec3 Field::gsm(const Vec3& x) const {
   return {i[0] + e[0], i[1] + e[1], i[2] + e[2]};
 }
 
+void Field::gsm4(const Vec3 x[4], Vec3 b[4]) const {
+  if (model_.external != External::t96 || !t96_) {
+    for (int i = 0; i < 4; ++i) b[i] = gsm(x[i]);
+    return;
+  }
+  float pos[4][3], e[4][3];
+  for (int i = 0; i < 4; ++i)
+    for (int c = 0; c < 3; ++c) pos[i][c] = static_cast<float>(x[i][c]);
+  t96::t96_points(t96_->setup, pos, e, 4);
+  for (int i = 0; i < 4; ++i) {
+    const Vec3 in = internal_gsm(x[i]);
+    b[i] = {in[0] + e[i][0], in[1] + e[i][1], in[2] + e[i][2]};
+  }
+}
+
 trace::FieldFn Field::fn() const {
   // The 1996 model takes its position and gives its field in single
   // precision: its part of |B| is rounded to 2^-24 of itself and moves with
   // the position's rounding to 2^-24 of the distance; near the equatorial
   // crossing |B| scatters by about 1e-7 of itself.
-  return {this, evaluate, reset_caches, model_.external == External::t96 ? 1e-7 : 0.0};
+  return {this, evaluate, reset_caches, model_.external == External::t96 ? 1e-7 : 0.0, evaluate4};
 }
 
 Footprint footprint(const Field& field, const trace::TraceEnd& end) {
