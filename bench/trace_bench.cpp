@@ -94,9 +94,11 @@ void BM_trace_lines(benchmark::State& state) {
 }
 BENCHMARK(BM_trace_lines)->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// 1,000 lines of the set (its 432 in turn), default tolerance, one thread.
-// Arg 1: trace_lines (four lines in lockstep, the field at four points at
-// once); 0: trace_line one line at a time.  Counter: evaluations per line.
+// 1,000 lines of the set (its 432 in turn), one thread.  Args: 1 trace_lines
+// (four lines in lockstep, the field at four points at once), 0 trace_line one
+// line at a time; the tolerance in units of 1e-6 (10: the default, worst
+// footprint error over the set 0.0022 degree; 30: 0.0063 degree).  Counters:
+// evaluations per line, and the time per line in microseconds.
 void BM_trace_set_1000(benchmark::State& state) {
   namespace bl = qeb2g::bench_lines;
   const Field f = bl::set_field();
@@ -104,7 +106,8 @@ void BM_trace_set_1000(benchmark::State& state) {
   std::vector<Vec3> starts;
   for (std::size_t i = 0; i < 1000; ++i) starts.push_back(set[i % set.size()]);
   const std::vector<qeb2g::trace::FieldFn> fns{f.fn()};
-  const qeb2g::trace::TraceOptions opt;
+  qeb2g::trace::TraceOptions opt;
+  opt.tolerance = static_cast<double>(state.range(1)) / 1e6;
   std::vector<qeb2g::trace::FieldLine> lines(starts.size());
   for (auto _ : state) {
     if (state.range(0)) {
@@ -122,6 +125,12 @@ void BM_trace_set_1000(benchmark::State& state) {
       1e-6 * starts.size(), benchmark::Counter::kIsIterationInvariantRate |
                                 benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_trace_set_1000)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_trace_set_1000)
+    ->Args({0, 10})
+    ->Args({1, 10})
+    ->Args({0, 30})
+    ->Args({1, 30})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
