@@ -8,12 +8,15 @@
 // S. P. Norsett and G. Wanner, Solving Ordinary Differential Equations I,
 // 2nd ed., Springer 1993, sections II.4-II.6), advanced with the fifth-order
 // solution (local extrapolation), seven field evaluations per step of which
-// the last is the first of the next step.
+// the last is the first of the next step, and one more for the step's check
+// on its continuous extension.
 //
 // Tolerance: a step is accepted when the RMS over x, y, z of the difference
-// between the fifth- and fourth-order positions is at most tolerance * r,
-// r the larger distance from the Earth's centre at the step's two ends.  It is
-// a local, relative bound: lines are traced in proportion to their distance,
+// between the fifth- and fourth-order positions, and that of the step's
+// defect at mid-step on its continuous extension (h times the extension's
+// direction there minus the field's), are each at most tolerance * r, r the
+// larger distance from the Earth's centre at the step's two ends.  It is a
+// local, relative bound: lines are traced in proportion to their distance,
 // so a step near the surface is as accurate, relative to its size, as a step
 // in the tail.
 //
