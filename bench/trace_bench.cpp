@@ -96,8 +96,8 @@ BENCHMARK(BM_trace_lines)->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kMilli
 
 // 1,000 lines of the set (its 432 in turn), one thread.  Args: 1 trace_lines
 // (four lines in lockstep, the field at four points at once), 0 trace_line one
-// line at a time; the tolerance in units of 1e-6 (10: the default, worst
-// footprint error over the set 0.0022 degree; 30: 0.0063 degree).  Counters:
+// line at a time; the tolerance in units of 1e-6 (20: the default, worst
+// footprint error over the set 0.0039 degree; 50: 0.0059 degree).  Counters:
 // evaluations per line, and the time per line in microseconds.
 void BM_trace_set_1000(benchmark::State& state) {
   namespace bl = qeb2g::bench_lines;
@@ -126,10 +126,10 @@ void BM_trace_set_1000(benchmark::State& state) {
                                 benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_trace_set_1000)
-    ->Args({0, 10})
-    ->Args({1, 10})
-    ->Args({0, 30})
-    ->Args({1, 30})
+    ->Args({0, 20})
+    ->Args({1, 20})
+    ->Args({0, 50})
+    ->Args({1, 50})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -34,7 +34,7 @@ field::Model parse_field_model(const Args& args, bool per_row = false);
 // (level in [0, 5]; pdyn above 0 and every t96 parameter a finite float).
 void check_field_model(const field::Model& model, std::string_view where);
 
-// parse_trace_options: --tolerance (1e-5), --height KM of the inner sphere
+// parse_trace_options: --tolerance (2e-5), --height KM of the inner sphere
 // above the 6371.2 km sphere (100), --rmax RE (60), --stop t96|shue98 or
 // --magnetopause (= --stop t96): stop at that magnetopause, sized by the t96
 // model's pdyn and bz, else by --pdyn and --bz (shue98), else 2 nPa and 0 nT.

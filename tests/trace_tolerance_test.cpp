@@ -38,21 +38,24 @@ TEST(TraceTolerance, WorstFootprintErrorFallsWithTheTolerance) {
     h.truth = traced(h, 1e-10);
     ASSERT_EQ(h.truth.status, trace::LineStatus::closed);
   }
-  const double default_tolerance = TraceOptions{}.tolerance;
-  double previous = 0;
-  for (const double tol : {3e-7, 1e-6, 3e-6, 1e-5, 3e-5}) {
-    double worst = 0;
+  const auto worst = [&](double tol) {
+    double w = 0;
     for (const Hard& h : lines) {
       const FieldLine l = traced(h, tol);
-      ASSERT_EQ(l.status, trace::LineStatus::closed) << tol;
-      worst = std::max(worst, angle_deg(l.south.x, h.truth.south.x));
+      EXPECT_EQ(l.status, trace::LineStatus::closed) << tol;
+      w = std::max(w, angle_deg(l.south.x, h.truth.south.x));
     }
-    EXPECT_GT(worst, previous) << "tolerance " << tol;
-    if (tol == default_tolerance) {
-      EXPECT_LE(worst, 0.005);
-    }
-    previous = worst;
+    return w;
+  };
+  // Tolerances a factor of about 3 apart (between them which step meets a
+  // sharp change where is chance: the worst may move back a little).
+  double previous = 0;
+  for (const double tol : {3e-7, 1e-6, 3e-6, 1e-5, 3e-5}) {
+    const double w = worst(tol);
+    EXPECT_GT(w, previous) << "tolerance " << tol;
+    previous = w;
   }
+  EXPECT_LE(worst(TraceOptions{}.tolerance), 0.005);
 }
 
 }  // namespace

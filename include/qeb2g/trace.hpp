@@ -91,7 +91,7 @@ enum class Magnetopause {
 };
 
 struct TraceOptions {
-  double tolerance = 1e-5;    // local relative error per step (see above)
+  double tolerance = 2e-5;    // local relative error per step (see above)
   double r0 = default_r0;     // inner sphere, RE
   double r_outer = 60.0;      // outer limit, RE
   // Stop where the line leaves the magnetopause (EndReason::magnetopause,

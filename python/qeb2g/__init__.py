@@ -514,7 +514,7 @@ def trace_field_lines(start, time=None, *, days1950=None, mjd=None, model="t96",
       tilted by `tilt` (radians, default 0) plus the external model.
     Model inputs are scalars or N values.
     tolerance : local error per step relative to the distance from the Earth
-        (default 1e-5).
+        (default 2e-5).
     r0 : inner sphere, RE (default 100 km above 6371.2 km).
     r_outer : outer limit, RE.
     stop_at_magnetopause : stop where the line leaves a magnetopause sized by
@@ -538,7 +538,7 @@ def trace_field_lines(start, time=None, *, days1950=None, mjd=None, model="t96",
             raise ValueError(f"internal must be 'igrf' or 'dipole', not {internal!r}")
         if output_spacing:
             raise ValueError("output_spacing: the points of lines are given without a time only")
-        options = _trace_options(1e-5 if tolerance is None else tolerance, r0, r_outer,
+        options = _trace_options(2e-5 if tolerance is None else tolerance, r0, r_outer,
                                  stop_at_magnetopause, max_steps, max_length, max_step, 0.0,
                                  model)
         out = _core.trace_at(start, _days(time, days1950, mjd), _INTERNAL[internal],
@@ -547,7 +547,7 @@ def trace_field_lines(start, time=None, *, days1950=None, mjd=None, model="t96",
     else:
         if internal is not None:
             raise TypeError("internal= needs a time; without one the 1996 model's dipole is used")
-        options = _trace_options(1e-5 if tolerance is None else tolerance, r0, r_outer,
+        options = _trace_options(2e-5 if tolerance is None else tolerance, r0, r_outer,
                                  stop_at_magnetopause, max_steps, max_length, max_step,
                                  output_spacing, model)
         out = _core.trace_lines(start, _MODELS[model], 0.0 if tilt is None else tilt, level, pdyn,
@@ -784,7 +784,7 @@ class SatelliteFootprints(NamedTuple):
 
 def satellite_footprints(source, time=None, *, days1950=None, mjd=None, satellite=None,
                          model="t96", internal="igrf", level=2.0, pdyn=2.0, dst=0.0, by_imf=0.0,
-                         bz_imf=0.0, tolerance=1e-5, r0=None, r_outer=60.0,
+                         bz_imf=0.0, tolerance=2e-5, r0=None, r_outer=60.0,
                          stop_at_magnetopause=None, max_steps=10000, max_length=1000.0,
                          max_step=5.0, threads=1) -> SatelliteFootprints:
     """A satellite's positions by the revised SGP4/SDP4 (the set nearest in
