@@ -1,6 +1,8 @@
 // Field-line tracing: one closed line from 65 degrees magnetic latitude on the
-// inner sphere to its conjugate point through IGRF + the 1996 model, and the
-// throughput of many lines against the number of threads.
+// inner sphere to its conjugate point through IGRF + the 1996 model, the
+// throughput of many lines against the number of threads, and 1,000 lines of
+// the line set of tests/trace_lineset.hpp on one thread, in lockstep and one
+// at a time.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -9,6 +11,7 @@
 #include "qeb2g/field.hpp"
 #include "qeb2g/time.hpp"
 #include "qeb2g/trace.hpp"
+#include "../tests/trace_lineset.hpp"
 
 namespace {
 
@@ -118,5 +121,44 @@ void BM_trace_lines(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_trace_lines)->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// 1,000 lines of the set (its 432 in turn), one thread.  Args: 1 trace_lines
+// (four lines in lockstep, the field at four points at once), 0 trace_line one
+// line at a time; the tolerance in units of 1e-6 (20: the default, worst
+// footprint error over the set 0.0039 degree; 50: 0.0059 degree).  Counters:
+// evaluations per line, and the time per line in microseconds.
+void BM_trace_set_1000(benchmark::State& state) {
+  namespace bl = qeb2g::bench_lines;
+  const Field f = bl::set_field();
+  const std::vector<Vec3> set = bl::set_starts(f);
+  std::vector<Vec3> starts;
+  for (std::size_t i = 0; i < 1000; ++i) starts.push_back(set[i % set.size()]);
+  const std::vector<qeb2g::trace::FieldFn> fns{f.fn()};
+  qeb2g::trace::TraceOptions opt;
+  opt.tolerance = static_cast<double>(state.range(1)) / 1e6;
+  std::vector<qeb2g::trace::FieldLine> lines(starts.size());
+  for (auto _ : state) {
+    if (state.range(0)) {
+      qeb2g::trace::trace_lines(fns, starts, opt, lines, 1);
+    } else {
+      for (std::size_t i = 0; i < starts.size(); ++i)
+        lines[i] = qeb2g::trace::trace_line(fns[0], starts[i], opt);
+    }
+    benchmark::DoNotOptimize(lines.data());
+  }
+  long n = 0;
+  for (const auto& l : lines) n += l.evaluations;
+  state.counters["evaluations"] = static_cast<double>(n) / lines.size();
+  state.counters["us_per_line"] = benchmark::Counter(
+      1e-6 * starts.size(), benchmark::Counter::kIsIterationInvariantRate |
+                                benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_trace_set_1000)
+    ->Args({0, 20})
+    ->Args({1, 20})
+    ->Args({0, 50})
+    ->Args({1, 50})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

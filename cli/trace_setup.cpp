@@ -18,7 +18,7 @@ const char* const trace_options_help =
     "  the external model's parameters as below; per row, CSV columns of the same names\n"
     "  replace them (the row wins)\n"
     "Tracing (Dormand-Prince 5(4) in arc length):\n"
-    "  --tolerance T    local error per step relative to the distance (3e-6: footprints\n"
+    "  --tolerance T    local error per step relative to the distance (2e-5: footprints\n"
     "                   to about 0.004 degree in IGRF + t96)\n"
     "  --height KM      the inner sphere the lines end on, km above 6371.2 km (100)\n"
     "  --r0 RE          the same as its radius, Earth radii (1.015696), as C++ and Python\n"

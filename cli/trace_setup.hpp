@@ -33,7 +33,7 @@ field::ModelInputs trace_model_inputs(const Args& args);
 // parse_field_model: build_model(trace_model_inputs(args)).
 field::Model parse_field_model(const Args& args);
 
-// parse_trace_options: --tolerance (3e-6), --height KM of the inner sphere
+// parse_trace_options: --tolerance (2e-5), --height KM of the inner sphere
 // above the 6371.2 km sphere (100) or --r0 RE its radius (C++'s and
 // Python's r0), --rmax RE (60); the stop surface comes
 // from each row's model (field::make_trace_options).

@@ -1,6 +1,6 @@
 // How traces end in a magnetosphere: closed, open lines of the tail lobes,
 // starts outside the magnetopause, non-finite inputs, the limits; and the
-// batch form against one trace at a time.
+// batch form against one trace at a time, also four lines in lockstep.
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "qeb2g/field.hpp"
+#include "qeb2g/time.hpp"
 #include "qeb2g/trace.hpp"
 #include "t96/driver.hpp"
 #include "trace_fields.hpp"
@@ -150,6 +152,72 @@ TEST(TraceBatch, EqualsOneAtATimeOnAnyNumberOfThreads) {
   // On this thread, after other traces, a trace still gives the fresh thread's bits.
   for (std::size_t i = starts.size(); i-- > 0;)
     EXPECT_TRUE(same_bits(trace_line(fields[i], starts[i], opt), one[i])) << "line " << i;
+}
+
+TEST(TraceBatch, FourLanesInLockstepEqualSingleLines) {
+  // IGRF + T96 (whose four-point evaluation serves the lanes), a batch whose
+  // lanes end at different times: closed and open lines, lines cut by a few
+  // steps (limit), a start outside the magnetopause and a NaN start (no
+  // step), one below r0, with options per line.
+  field::Model m;
+  m.external = field::External::t96;
+  m.t96 = {2.0f, -20.0f, 2.0f, -3.0f};
+  double jt[2];
+  time::date_jtime(2021, 3, 20, 12, 0, 0, jt);
+  const field::Field f(m, jt);
+  const FieldFn fn = f.fn();
+  ASSERT_NE(fn.evaluate4, nullptr);
+  std::vector<Vec3> starts;
+  std::vector<TraceOptions> opts;
+  for (int i = 0; i < 37; ++i) {
+    const double lat = (50 + 1.7 * i) * kPi / 180, phi = 0.9 * i;
+    const double r = default_r0;
+    starts.push_back({r * std::cos(lat) * std::cos(phi), r * std::cos(lat) * std::sin(phi),
+                      r * std::sin(lat)});
+    TraceOptions o;
+    o.stop_at_magnetopause = i % 3 == 0;
+    if (i % 7 == 3) o.max_steps = 12;
+    opts.push_back(o);
+  }
+  starts.insert(starts.begin() + 5, {15, 0, 0});
+  starts.insert(starts.begin() + 9, {kNaN, 0, 0});
+  starts.insert(starts.begin() + 20, {1.005, 0.01, 0.02});
+  starts.push_back({-6, 0.5, 1});
+  opts.insert(opts.begin() + 5, opts[0]);
+  opts.insert(opts.begin() + 9, opts[1]);
+  opts.insert(opts.begin() + 20, opts[1]);
+  opts.push_back(opts[1]);
+  int statuses[line_status_count] = {};
+  std::vector<FieldLine> one(starts.size());
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    one[i] = trace_line(fn, starts[i], opts[i]);
+    ++statuses[static_cast<int>(one[i].status)];
+  }
+  for (const LineStatus st : {LineStatus::closed, LineStatus::open_south_end,
+                              LineStatus::limit, LineStatus::open_both_ends,
+                              LineStatus::not_finite, LineStatus::below_inner})
+    EXPECT_GT(statuses[static_cast<int>(st)], 0) << name(st);
+  // The field once, or once per line (the same), as the tool gives it.
+  const std::vector<FieldFn> each(starts.size(), fn);
+  for (const std::size_t fields : {std::size_t{1}, starts.size()})
+    for (int threads : {1, 8}) {
+      std::vector<FieldLine> lines(starts.size());
+      ASSERT_EQ(trace_lines_each(std::span(each.data(), fields), starts, opts, lines, threads), 0);
+      for (std::size_t i = 0; i < starts.size(); ++i)
+        EXPECT_TRUE(same_bits(lines[i], one[i])) << "line " << i << ", " << threads << " threads";
+    }
+  // The four-point field itself, also where it is NaN (outside the 1996
+  // model's domain, a non-finite position).
+  const Vec3 x[8] = {{-6, 1, 0.5}, {1.1, 0.2, -0.4}, {-30, 5, 3}, {12, 0, 0},
+                     {kNaN, 0, 0}, {1e300, 0, 0}, {-80, 0, 0}, {0.5, 0.3, 0.2}};
+  for (int g = 0; g < 2; ++g) {
+    Vec3 b[4];
+    f.trace_gsm4(x + 4 * g, b);
+    for (int i = 0; i < 4; ++i) {
+      const Vec3 e = f.trace_gsm(x[4 * g + i]);
+      EXPECT_EQ(std::memcmp(b[i].data(), e.data(), sizeof e), 0) << 4 * g + i;
+    }
+  }
 }
 
 }  // namespace

@@ -238,12 +238,17 @@ class Field {
   Vec3 external_gsm(const Vec3& x, int& flags) const;
   // The tilt the external model gets, radians (the given one, or the time's).
   double model_tilt() const { return tilt_; }
+  // trace_gsm4: b[i] = trace_gsm(x[i]) for four positions, bit for bit, the
+  // 1996 model's part of the four at once where the processor allows
+  // (t96::t96_points).
+  void trace_gsm4(const Vec3 x[4], Vec3 b[4]) const;
 
   // fn: this field for the tracer, trace_gsm (the object must outlive the
   // traces).
   trace::FieldFn fn() const;
 
  private:
+  Vec3 trace_internal_gsm(const Vec3& x) const;  // trace_gsm's internal part
   Model model_;
   frames::Frames frames_;
   igrf::Igrf igrf_;

@@ -8,12 +8,15 @@
 // S. P. Norsett and G. Wanner, Solving Ordinary Differential Equations I,
 // 2nd ed., Springer 1993, sections II.4-II.6), advanced with the fifth-order
 // solution (local extrapolation), seven field evaluations per step of which
-// the last is the first of the next step.
+// the last is the first of the next step, and one more for the step's check
+// on its continuous extension.
 //
 // Tolerance: a step is accepted when the RMS over x, y, z of the difference
-// between the fifth- and fourth-order positions is at most tolerance * r,
-// r the larger distance from the Earth's centre at the step's two ends.  It is
-// a local, relative bound: lines are traced in proportion to their distance,
+// between the fifth- and fourth-order positions, and that of the step's
+// defect at mid-step on its continuous extension (h times the extension's
+// direction there minus the field's), are each at most tolerance * r, r the
+// larger distance from the Earth's centre at the step's two ends.  It is a
+// local, relative bound: lines are traced in proportion to their distance,
 // so a step near the surface is as accurate, relative to its size, as a step
 // in the tail.
 //
@@ -38,10 +41,15 @@ using Vec3 = std::array<double, 3>;
 // precision is the relative rounding of |B| the field is computed to (0: that
 // of double precision).  It only bounds the search for the equatorial
 // crossing, which stops where the field's rounding hides the minimum.
+//
+// evaluate4, when not null, writes the fields b[i] at the four positions x[i]
+// at once, each bit for bit what evaluate gives at x[i]: trace_lines then
+// traces four lines in lockstep, one per lane.
 struct FieldFn {
   const void* context = nullptr;
   void (*evaluate)(const void* context, const double x[3], double b[3]) = nullptr;
   double precision = 0;
+  void (*evaluate4)(const void* context, const double x[4][3], double b[4][3]) = nullptr;
 };
 
 // The radius of the Earth of the field models' coordinates, km.
@@ -80,7 +88,7 @@ enum class Magnetopause {
 };
 
 struct TraceOptions {
-  double tolerance = 3e-6;    // local relative error per step (see above)
+  double tolerance = 2e-5;    // local relative error per step (see above)
   double r0 = default_r0;     // inner sphere, RE
   double r_outer = 60.0;      // outer limit, RE
   // Stop where the line leaves the magnetopause (EndReason::magnetopause,
@@ -172,7 +180,9 @@ FieldLine trace_line(const FieldFn& field, const Vec3& start, const TraceOptions
 // trace_lines: lines[i] = trace_line(field_i, starts[i], opt) for every i, on
 // the worker pool (src/batch), bit-identical to one call at a time whatever the
 // number of threads.  field_i is fields[0] when fields holds one field, else
-// fields[i].  Returns 0; -1, with nothing traced, when fields.size() is
+// fields[i].  With one field for all lines (fields[0], or every fields[i]
+// equal to it) that has evaluate4, each thread traces its lines four at a
+// time in lockstep (the same bits).  Returns 0; -1, with nothing traced, when fields.size() is
 // neither 1 nor starts.size() or lines.size() differs from starts.size();
 // -1 when no worker thread could be started (lines then incomplete).
 // threads below 1 means 1.

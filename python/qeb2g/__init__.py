@@ -579,7 +579,7 @@ def trace_field_lines(start, time=None, *, days1950=None, mjd=None, model="t96",
     Model inputs are scalars or N values; each row's model is checked by the
     library (ValueError "trace_field_lines: <message> (row i)").
     tolerance : local error per step relative to the distance from the Earth
-        (default 3e-6 with a time, 1e-5 without).
+        (default 2e-5).
     r0 : inner sphere, RE (default 100 km above 6371.2 km); a start below it
         is refused, as by the tool.
     r_outer : outer limit, RE.
@@ -604,7 +604,7 @@ def trace_field_lines(start, time=None, *, days1950=None, mjd=None, model="t96",
         internal = "igrf" if internal is None else internal
         if output_spacing:
             raise ValueError("output_spacing: the points of lines are given without a time only")
-        options = _trace_options(3e-6 if tolerance is None else tolerance, r0, r_outer,
+        options = _trace_options(2e-5 if tolerance is None else tolerance, r0, r_outer,
                                  max_steps, max_length, max_step, 0.0)
         out = _core.trace_at(start, _days(time, days1950, mjd), _time_name(time, days1950, mjd),
                              str(internal), str(model), _stop(stop_at_magnetopause), params,
@@ -613,7 +613,7 @@ def trace_field_lines(start, time=None, *, days1950=None, mjd=None, model="t96",
         if internal is not None or igrf_file is not None:
             given = "internal" if internal is not None else "igrf_file"
             raise TypeError(f"{given}= needs a time; without one the 1996 model's dipole is used")
-        options = _trace_options(1e-5 if tolerance is None else tolerance, r0, r_outer,
+        options = _trace_options(2e-5 if tolerance is None else tolerance, r0, r_outer,
                                  max_steps, max_length, max_step, output_spacing)
         params["tilt"] = 0.0 if tilt is None else tilt
         out = _core.trace_lines(start, str(model), _stop(stop_at_magnetopause), params, options,
@@ -904,7 +904,7 @@ class SatelliteFootprints(_Beside, _SatelliteFootprintFields):
 def satellite_footprints(source, time=None, *, days1950=None, mjd=None, satellite=None,
                          model="t96", internal="igrf", level=None, pdyn=None, dst=None,
                          by_imf=None, bz_imf=None, g1=None, g2=None, w1=None, w2=None, w3=None,
-                         w4=None, w5=None, w6=None, igrf_file=None, tolerance=3e-6, r0=None,
+                         w4=None, w5=None, w6=None, igrf_file=None, tolerance=2e-5, r0=None,
                          r_outer=60.0,
                          stop_at_magnetopause=None, max_steps=10000, max_length=1000.0,
                          max_step=5.0, max_age=DEFAULT_MAX_AGE,

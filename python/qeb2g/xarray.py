@@ -288,7 +288,7 @@ def magnetic_field(pos, *, internal="igrf", model="t96", level=2.0, pdyn=2.0, ds
 
 def trace_field_lines(start, *, model="t96", internal="igrf", level=2.0, pdyn=2.0, dst=0.0,
                       by_imf=0.0, bz_imf=0.0, g1=None, g2=None, w1=None, w2=None, w3=None,
-                      w4=None, w5=None, w6=None, tolerance=3e-6, r0=None, r_outer=60.0,
+                      w4=None, w5=None, w6=None, tolerance=2e-5, r0=None, r_outer=60.0,
                       stop_at_magnetopause=None, max_steps=10000, max_length=1000.0,
                       max_step=5.0, threads=1) -> xr.Dataset:
     """Field lines through GSM start points (R_E; a DataArray with a dimension
@@ -312,7 +312,7 @@ def trace_field_lines(start, *, model="t96", internal="igrf", level=2.0, pdyn=2.
 
 def satellite_footprints(source, time, *, satellite=None, model="t96", internal="igrf",
                          level=2.0, pdyn=2.0, dst=0.0, by_imf=0.0, bz_imf=0.0, g1=None, g2=None,
-                         w1=None, w2=None, w3=None, w4=None, w5=None, w6=None, tolerance=3e-6,
+                         w1=None, w2=None, w3=None, w4=None, w5=None, w6=None, tolerance=2e-5,
                          r0=None, r_outer=60.0, stop_at_magnetopause=None, max_steps=10000,
                          max_length=1000.0, max_step=5.0, threads=1) -> xr.Dataset:
     """A satellite's GSM positions and the field lines through them with their

@@ -8,6 +8,7 @@
 #include "qeb2g/t87.hpp"
 #include "qeb2g/t89.hpp"
 #include "t96/driver.hpp"
+#include "t96/field_x4.hpp"
 #include "qeb2g/constants.hpp"
 
 namespace qeb2g::field {
@@ -25,6 +26,13 @@ Vec3 apply(const frames::Matrix& m, const Vec3& v) {
 void evaluate(const void* self, const double x[3], double b[3]) {
   const Vec3 f = static_cast<const Field*>(self)->trace_gsm({x[0], x[1], x[2]});
   b[0] = f[0], b[1] = f[1], b[2] = f[2];
+}
+
+void evaluate4(const void* self, const double x[4][3], double b[4][3]) {
+  Vec3 p[4], f[4];
+  for (int i = 0; i < 4; ++i) p[i] = {x[i][0], x[i][1], x[i][2]};
+  static_cast<const Field*>(self)->trace_gsm4(p, f);
+  for (int i = 0; i < 4; ++i) b[i][0] = f[i][0], b[i][1] = f[i][1], b[i][2] = f[i][2];
 }
 
 }  // namespace
@@ -92,16 +100,35 @@ Vec3 Field::internal_gsm(const Vec3& x) const {
   return apply(geo_to_gsm_, b);
 }
 
-Vec3 Field::trace_gsm(const Vec3& x) const {
-  if (model_.internal != Internal::igrf) return gsm(x);
+Vec3 Field::trace_internal_gsm(const Vec3& x) const {
+  if (model_.internal != Internal::igrf) return internal_gsm(x);
   const Vec3 geo = apply(gsm_to_geo_, x);
   const Vec3 bgeo = igrf_.field_geo(
       {geo[0] * kEarthRadiusKm, geo[1] * kEarthRadiusKm, geo[2] * kEarthRadiusKm},
       trace_truncation_);
-  const Vec3 b = apply(geo_to_gsm_, bgeo);
+  return apply(geo_to_gsm_, bgeo);
+}
+
+Vec3 Field::trace_gsm(const Vec3& x) const {
+  const Vec3 b = trace_internal_gsm(x);
   if (model_.external == External::none) return b;
   const Vec3 e = external_gsm(x);
   return {b[0] + e[0], b[1] + e[1], b[2] + e[2]};
+}
+
+void Field::trace_gsm4(const Vec3 x[4], Vec3 b[4]) const {
+  if (model_.external != External::t96 || !external_->t96_valid) {
+    for (int i = 0; i < 4; ++i) b[i] = trace_gsm(x[i]);
+    return;
+  }
+  float pos[4][3], e[4][3];
+  for (int i = 0; i < 4; ++i)
+    for (int c = 0; c < 3; ++c) pos[i][c] = static_cast<float>(x[i][c]);
+  t96::t96_points(external_->t96, pos, e, 4);
+  for (int i = 0; i < 4; ++i) {
+    const Vec3 in = trace_internal_gsm(x[i]);
+    b[i] = {in[0] + e[i][0], in[1] + e[i][1], in[2] + e[i][2]};
+  }
 }
 
 Vec3 Field::external_gsm(const Vec3& x) const {
@@ -154,7 +181,7 @@ trace::FieldFn Field::fn() const {
   // precision: its part of |B| is rounded to 2^-24 of itself and moves with
   // the position's rounding to 2^-24 of the distance; near the equatorial
   // crossing |B| scatters by about 1e-7 of itself.
-  return {this, evaluate, model_.external == External::t96 ? 1e-7 : 0.0};
+  return {this, evaluate, model_.external == External::t96 ? 1e-7 : 0.0, evaluate4};
 }
 
 Footprint footprint(const Field& field, const trace::TraceEnd& end) {

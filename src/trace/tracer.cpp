@@ -2,10 +2,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "qeb2g/trace.hpp"
 #include "common/brent.hpp"
 #include "trace/dopri5.hpp"
+#include "trace/lockstep.hpp"
 #include "trace/stop_surface.hpp"
 
 namespace qeb2g::trace {
@@ -84,25 +86,6 @@ struct HalfResult {
                      // step's extension while below r0
 };
 
-// The field direction sigma B / |B| at x; |B| out.  False for a non-finite
-// or zero field.
-struct Rhs {
-  const FieldFn& field;
-  double sigma;
-  long evaluations = 0;
-
-  bool operator()(const Vec3& x, Vec3& k, double& bmag) {
-    double b[3];
-    field.evaluate(field.context, x.data(), b);
-    ++evaluations;
-    bmag = std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
-    if (!(bmag > 0) || !std::isfinite(bmag)) return false;
-    const double f = sigma / bmag;
-    for (int i = 0; i < 3; ++i) k[i] = f * b[i];
-    return true;
-  }
-};
-
 // The first theta in (t_lo, 1] at which g(d.at(theta)) reaches 0, given g < 0
 // at theta = t_lo and g >= 0 at 1: the Illinois variant of regula falsi, to
 // |g| <= gtol or a theta interval of 1e-15.
@@ -165,141 +148,229 @@ struct StartField {
   double bmag = 0;
 };
 
-HalfResult trace_half(const FieldFn& field, const Vec3& start, Direction dir,
-                      const TraceOptions& opt, std::vector<Vec3>* points, long& evaluations,
-                      StartField& at_start) {
+// The field direction sigma B / |B| from the field b; |B| out.  False for a
+// non-finite or zero field.
+bool direction(const double b[3], double sigma, Vec3& k, double& bmag) {
+  bmag = std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
+  if (!(bmag > 0) || !std::isfinite(bmag)) return false;
+  const double f = sigma / bmag;
+  for (int i = 0; i < 3; ++i) k[i] = f * b[i];
+  return true;
+}
+
+// One direction of a trace, as a machine that asks for the field at one
+// point at a time: while !done(), point() is where the field is wanted and
+// give(b) hands it the field there.  It knows no field, so a driver may
+// evaluate several machines' points at once; a machine's arithmetic is the
+// same whoever drives it.
+class Half {
+ public:
+  Half(const Vec3& start, Direction dir, const TraceOptions& opt, std::vector<Vec3>* points,
+       StartField& at_start)
+      : opt_(opt), at_start_(at_start), dir_(dir), x_(start) {
+    res.end.x = start;
+    if (points) points->clear();
+    if (!finite(start) || !(opt.tolerance > 0)) {  // not_finite
+      done_ = true;
+      return;
+    }
+    out_ = points;
+    if (!at_start_.known) {
+      phase_ = Phase::start;
+      want_ = start;
+      return;
+    }
+    begin();
+  }
+
+  bool done() const { return done_; }
+  const Vec3& point() const { return want_; }
+
+  void give(const double b[3]) {
+    ++evaluations;
+    switch (phase_) {
+      case Phase::start:
+        at_start_.ok = direction(b, 1.0, at_start_.k, at_start_.bmag);
+        at_start_.known = true;
+        begin();
+        return;
+      case Phase::stage: {
+        double b_stage;
+        if (!direction(b, sigma_, k_[i_], b_stage)) return fail();
+        if (i_ == dp::stages) {
+          b_end_ = b_stage;
+          if (!finite(x1_)) return fail();
+          return stages_done();
+        }
+        ++i_;
+        return stage_point();
+      }
+      case Phase::middle: {
+        Vec3 km;
+        double bm;
+        if (!direction(b, sigma_, km, bm)) return fail();
+        // The step's check on its continuous extension: the embedded estimate
+        // is blind to a change of the field's direction that falls between
+        // the stages at 0.3 h and 0.8 h (the error weights of the stages
+        // after it sum to almost nothing), which is where a step across the
+        // tail's current sheet or the boundary layer of the magnetopause puts
+        // it.  The line's direction on the extension at mid-step, against
+        // the field's direction there, sees it: h times their difference is
+        // the step's defect, of the same order in h as the estimate on a
+        // smooth line, and is held to the same bound.
+        Vec3 defect;
+        for (int c = 0; c < 3; ++c) defect[c] = d_.r2[c] + 0.25 * d_.r4[c] - h_ * km[c];
+        e_ = std::max(e_, std::sqrt(dot(defect, defect) / 3) / scale_);
+        if (!(e_ <= 1)) return reject();
+        return accept();
+      }
+    }
+  }
+
   HalfResult res;
-  res.end.x = start;
-  if (points) points->clear();
-  if (!finite(start) || !(opt.tolerance > 0)) return res;  // not_finite
+  long evaluations = 0;
 
-  Rhs rhs{field, 1.0};
-  Vec3 k[8];
-  double bmag = 0;
-  Vec3 x = start;
-  if (!at_start.known) {
-    at_start.ok = rhs(x, at_start.k, at_start.bmag);
-    at_start.known = true;
-    evaluations += rhs.evaluations;
-    rhs.evaluations = 0;
-  }
-  if (!at_start.ok) return res;
-  k[1] = at_start.k;
-  bmag = at_start.bmag;
-  const double r_start = norm(x);
-  const double radial = dot(k[1], x);
-  double sigma = 1;
-  switch (dir) {
-    case Direction::along_field: sigma = 1; break;
-    case Direction::against_field: sigma = -1; break;
-    case Direction::toward_earth: sigma = radial > 0 ? -1 : 1; break;
-    case Direction::away_from_earth: sigma = radial < 0 ? -1 : 1; break;
-  }
-  res.sigma = sigma;
-  rhs.sigma = sigma;
-  for (double& v : k[1]) v *= sigma;
-  res.bmin.start(bmag);
-  res.rmax.start(r_start);
+ private:
+  enum class Phase { start, stage, middle };
 
-  // At least 1e-4 RE apart, so a tiny spacing can neither stall the count nor
-  // flood memory.
-  const double spacing = std::max(opt.output_spacing, 1e-4);
-  const bool want_points = points && opt.output_spacing > 0 && std::isfinite(spacing);
-  std::vector<Vec3>* out = want_points ? points : nullptr;
-  double next_out = spacing;
-  if (out) out->push_back(start);
-  const auto finish = [&](EndReason why, const Vec3& xe, double s) {
+  double h_max(double r) const { return std::min(opt_.max_step, 0.5 * r); }
+
+  void finish(EndReason why, const Vec3& xe, double s) {
     res.end.reason = why;
     res.end.x = xe;
     res.end.length = s;
-    if (out) out->push_back(xe);
-    evaluations += rhs.evaluations;
-    return res;
-  };
+    if (out_) out_->push_back(xe);
+    done_ = true;
+  }
 
-  // Stops at the start itself.  Downward from below r0 the line only goes
-  // deeper: it has no end on r0 that way.
-  if (r_start <= opt.r0 + kOnSphere && sigma * radial < 0)
-    return finish(r_start < opt.r0 - kOnSphere ? EndReason::below_inner : EndReason::inner_sphere,
-                  start, 0);
-  if (r_start >= opt.r_outer) return finish(EndReason::outer_limit, start, 0);
-  const detail::StopSurface surface = detail::magnetopause_surface(opt);
-  if (surface && surface.outside(start))
-    return finish(EndReason::magnetopause, start, 0);
-
-  const auto h_max = [&](double r) { return std::min(opt.max_step, 0.5 * r); };
-  double s = 0;
-  double r = r_start;
-  double h = std::min(h_max(r), 0.25 * r);
-  bool inner_armed = r_start >= opt.r0;  // a start below r0 climbs out first
-  bool retried_to_top = false;           // a step shortened to end at its top
-  // Step control with the stabilising factor of Hairer, Norsett and Wanner
-  // (section IV.2, as in their code DOPRI5): h_new = h * 0.9 * e_old^0.04 /
-  // e^0.17, within [0.2, 10] h, and no growth right after a rejection; h is
-  // carried as a fraction of the distance.
-  double e_old = 1e-4;
-  bool rejected = false;
-  for (int tries = 0;; ++tries) {
-    if (tries >= opt.max_steps) return finish(EndReason::step_limit, x, s);
-    if (s >= opt.max_length) return finish(EndReason::length_limit, x, s);
-    h = std::min({h, h_max(r), opt.max_length - s});
-    if (inner_armed) h = std::min(h, landing_step(x, r, k[1], opt.r0));
-    if (!(h > 1e-10 * std::max(1.0, r))) return finish(EndReason::step_limit, x, s);
-
-    // The stages.
-    Vec3 xs, x1;
-    bool ok = true;
-    double b_stage = 0;
-    for (int i = 2; i <= dp::stages && ok; ++i) {
-      for (int c = 0; c < 3; ++c) {
-        double acc = 0;
-        for (int j = 1; j < i; ++j) acc += dp::a[i][j] * k[j][c];
-        xs[c] = x[c] + h * acc;
-      }
-      if (i == dp::stages) x1 = xs;
-      ok = rhs(xs, k[i], b_stage);
+  // After the start's field.
+  void begin() {
+    if (!at_start_.ok) {
+      out_ = nullptr;
+      done_ = true;
+      return;
     }
-    if (!ok || !finite(x1)) {
-      // A non-finite field inside the step: halve it, unless it is the start's field.
-      h *= 0.5;
-      if (h > 1e-6 * std::max(1.0, r)) continue;
-      return finish(EndReason::not_finite, x, s);
+    k_[1] = at_start_.k;
+    const Vec3 start = x_;
+    const double r_start = norm(start);
+    const double radial = dot(k_[1], start);
+    switch (dir_) {
+      case Direction::along_field: sigma_ = 1; break;
+      case Direction::against_field: sigma_ = -1; break;
+      case Direction::toward_earth: sigma_ = radial > 0 ? -1 : 1; break;
+      case Direction::away_from_earth: sigma_ = radial < 0 ? -1 : 1; break;
     }
+    res.sigma = sigma_;
+    for (double& v : k_[1]) v *= sigma_;
+    res.bmin.start(at_start_.bmag);
+    res.rmax.start(r_start);
+
+    // At least 1e-4 RE apart, so a tiny spacing can neither stall the count
+    // nor flood memory.
+    spacing_ = std::max(opt_.output_spacing, 1e-4);
+    const bool want_points = out_ && opt_.output_spacing > 0 && std::isfinite(spacing_);
+    if (!want_points) out_ = nullptr;
+    next_out_ = spacing_;
+    if (out_) out_->push_back(start);
+
+    // Stops at the start itself.  Downward from below r0 the line only goes
+    // deeper: it has no end on r0 that way.
+    if (r_start <= opt_.r0 + kOnSphere && sigma_ * radial < 0)
+      return finish(r_start < opt_.r0 - kOnSphere ? EndReason::below_inner
+                                                  : EndReason::inner_sphere,
+                    start, 0);
+    if (r_start >= opt_.r_outer) return finish(EndReason::outer_limit, start, 0);
+    surface_ = detail::magnetopause_surface(opt_);
+    if (surface_ && surface_.outside(start)) return finish(EndReason::magnetopause, start, 0);
+
+    r_ = r_start;
+    h_ = std::min(h_max(r_), 0.25 * r_);
+    inner_armed_ = r_start >= opt_.r0;  // a start below r0 climbs out first
+    top();
+  }
+
+  // A step tried: the limits, its size, its first stage point.
+  void top() {
+    if (tries_ >= opt_.max_steps) return finish(EndReason::step_limit, x_, s_);
+    if (s_ >= opt_.max_length) return finish(EndReason::length_limit, x_, s_);
+    h_ = std::min({h_, h_max(r_), opt_.max_length - s_});
+    if (inner_armed_) h_ = std::min(h_, landing_step(x_, r_, k_[1], opt_.r0));
+    if (!(h_ > 1e-10 * std::max(1.0, r_))) return finish(EndReason::step_limit, x_, s_);
+    i_ = 2;
+    stage_point();
+  }
+
+  void again() {
+    ++tries_;
+    top();
+  }
+
+  void stage_point() {
+    Vec3 xs;
+    for (int c = 0; c < 3; ++c) {
+      double acc = 0;
+      for (int j = 1; j < i_; ++j) acc += dp::a[i_][j] * k_[j][c];
+      xs[c] = x_[c] + h_ * acc;
+    }
+    if (i_ == dp::stages) x1_ = xs;
+    phase_ = Phase::stage;
+    want_ = xs;
+  }
+
+  // A non-finite field inside the step: halve it, unless it is the start's field.
+  void fail() {
+    h_ *= 0.5;
+    if (h_ > 1e-6 * std::max(1.0, r_)) return again();
+    return finish(EndReason::not_finite, x_, s_);
+  }
+
+  void reject() {
+    h_ *= std::max(0.2, 0.9 * std::pow(e_, -0.2));
+    rejected_ = true;
+    again();
+  }
+
+  void stages_done() {
     Vec3 err;
     for (int c = 0; c < 3; ++c) {
       double acc = 0;
-      for (int j = 1; j <= dp::stages; ++j) acc += dp::e[j] * k[j][c];
-      err[c] = h * acc;
+      for (int j = 1; j <= dp::stages; ++j) acc += dp::e[j] * k_[j][c];
+      err[c] = h_ * acc;
     }
-    const double r1 = norm(x1);
-    const double scale = opt.tolerance * std::max(r, r1);
-    const double e = std::sqrt(dot(err, err) / 3) / scale;
-    if (!(e <= 1)) {
-      h *= std::max(0.2, 0.9 * std::pow(e, -0.2));
-      rejected = true;
-      continue;
-    }
+    r1_ = norm(x1_);
+    scale_ = opt_.tolerance * std::max(r_, r1_);
+    e_ = std::sqrt(dot(err, err) / 3) / scale_;
 
-    Dense d;
-    d.h = h;
-    d.r1 = x;
+    d_ = Dense{};
+    d_.h = h_;
+    d_.r1 = x_;
     for (int c = 0; c < 3; ++c) {
-      d.r2[c] = x1[c] - x[c];
-      d.r3[c] = h * k[1][c] - d.r2[c];
-      d.r4[c] = d.r2[c] - h * k[7][c] - d.r3[c];
+      d_.r2[c] = x1_[c] - x_[c];
+      d_.r3[c] = h_ * k_[1][c] - d_.r2[c];
+      d_.r4[c] = d_.r2[c] - h_ * k_[7][c] - d_.r3[c];
       double acc = 0;
-      for (int j = 1; j <= dp::stages; ++j) acc += dp::d[j] * k[j][c];
-      d.r5[c] = h * acc;
+      for (int j = 1; j <= dp::stages; ++j) acc += dp::d[j] * k_[j][c];
+      d_.r5[c] = h_ * acc;
     }
+    if (!(e_ <= 1)) return reject();
+    phase_ = Phase::middle;
+    want_ = d_.at(0.5);
+  }
 
+  // The step passed both checks: its stops, else the next step.
+  void accept() {
+    Dense& d = d_;
+    const double h = h_;
+    const double r1 = r1_;
+    const Vec3& x1 = x1_;
     // Stops inside the step: the first crossing of r0, r_outer or the magnetopause.
     double t_stop = 2;
     EndReason why = EndReason::inner_sphere;
-    const auto below_r0 = [&](const Vec3& y) { return opt.r0 - norm(y); };
-    if (inner_armed && r1 < opt.r0) {
+    const auto below_r0 = [&](const Vec3& y) { return opt_.r0 - norm(y); };
+    if (inner_armed_ && r1 < opt_.r0) {
       t_stop = cross(d, below_r0, 1e-12);
       why = EndReason::inner_sphere;
-    } else if (!inner_armed && r1 < opt.r0) {
+    } else if (!inner_armed_ && r1 < opt_.r0) {
       // From a start below r0 the line climbs: a step that ends below r0 may
       // still pass over r0 inside it (its whole arc above r0 within one
       // step), or turn down without reaching r0.  Its highest point on the
@@ -308,65 +379,105 @@ HalfResult trace_half(const FieldFn& field, const Vec3& start, Direction dir,
       const double t_top = brent_min([&](double t) { return -norm(d.at(t)); }, 0, 1, 0.5,
                                      -norm(d.at(0.5)), 1e-12, neg_top);
       res.top = std::max(res.top, -neg_top);
-      if (-neg_top >= opt.r0) {
-        if (!retried_to_top) {
+      if (-neg_top >= opt_.r0) {
+        if (!retried_to_top_) {
           // The step again, to the top: it ends above r0, where the check
           // on r0 is armed, and the way down is traced as from any start.
-          retried_to_top = true;
-          h *= t_top;
-          continue;
+          retried_to_top_ = true;
+          h_ *= t_top;
+          return again();
         }
         // The shorter step still ends below r0 (the top barely above it):
         // the way down on this step's extension.
         t_stop = cross(d, below_r0, 1e-12, t_top);
         why = EndReason::inner_sphere;
-      } else if (dot(x1, k[7]) < 0) {
+      } else if (dot(x1, k_[7]) < 0) {
         t_stop = t_top;
         why = EndReason::below_inner;
       }
     }
-    if (r1 > opt.r_outer) {
-      const double t = cross(d, [&](const Vec3& y) { return norm(y) - opt.r_outer; }, 1e-12);
+    if (r1 > opt_.r_outer) {
+      const double t = cross(d, [&](const Vec3& y) { return norm(y) - opt_.r_outer; }, 1e-12);
       if (t < t_stop) t_stop = t, why = EndReason::outer_limit;
     }
-    if (surface && surface.outside(x1)) {
-      const double t = cross(d, surface, surface.tolerance);
+    if (surface_ && surface_.outside(x1)) {
+      const double t = cross(d, surface_, surface_.tolerance);
       if (t < t_stop) t_stop = t, why = EndReason::magnetopause;
     }
     if (t_stop <= 1) {
       d.theta_end = t_stop;
       Vec3 xe = d.at(t_stop);
       const double re = norm(xe);
-      const double on = why == EndReason::inner_sphere ? opt.r0
-                        : why == EndReason::outer_limit ? opt.r_outer
+      const double on = why == EndReason::inner_sphere ? opt_.r0
+                        : why == EndReason::outer_limit ? opt_.r_outer
                                                         : re;
       for (double& v : xe) v *= on / re;
       res.bmin.step(d, 0, false, false);
       res.rmax.step(d, on, true, true);
       ++res.end.steps;
-      emit(out, d, s, spacing, next_out);
-      return finish(why, xe, s + t_stop * h);
+      emit(out_, d, s_, spacing_, next_out_);
+      return finish(why, xe, s_ + t_stop * h);
     }
 
     // Accept.  Lines scale with the distance, so the next step is predicted
     // as a fraction of it.
-    emit(out, d, s, spacing, next_out);
-    h *= r1 / r;
-    s += d.h;
-    x = x1;
-    r = r1;
-    k[1] = k[7];
-    bmag = b_stage;
-    if (r >= opt.r0) inner_armed = true;
-    retried_to_top = false;
+    emit(out_, d, s_, spacing_, next_out_);
+    h_ *= r1 / r_;
+    s_ += d.h;
+    x_ = x1;
+    r_ = r1;
+    k_[1] = k_[7];
+    if (r_ >= opt_.r0) inner_armed_ = true;
+    retried_to_top_ = false;
     ++res.end.steps;
-    res.bmin.step(d, bmag, true, false);
-    res.rmax.step(d, r, true, true);
-    const double grow = std::pow(e_old, 0.04) / std::pow(std::max(e, 1e-12), 0.17);
-    h *= std::clamp(0.9 * grow, 0.2, rejected ? 1.0 : 10.0);
-    e_old = std::max(e, 1e-4);
-    rejected = false;
+    res.bmin.step(d, b_end_, true, false);
+    res.rmax.step(d, r_, true, true);
+    // Step control with the stabilising factor of Hairer, Norsett and Wanner
+    // (section IV.2, as in their code DOPRI5): h_new = h * 0.8 * e_old^0.04 /
+    // e^0.17, within [0.2, 10] h, and no growth right after a rejection; h is
+    // carried as a fraction of the distance.  The safety factor is 0.8, not
+    // their 0.9: with the defect bounded as well, a step grown to the limit of
+    // the bound meets the next sharp change at its full size; 0.8 lowers the
+    // worst footprint errors over a set of lines by a third to a half for 1 % more
+    // evaluations at the same tolerance.
+    const double grow = std::pow(e_old_, 0.04) / std::pow(std::max(e_, 1e-12), 0.17);
+    h_ *= std::clamp(0.8 * grow, 0.2, rejected_ ? 1.0 : 10.0);
+    e_old_ = std::max(e_, 1e-4);
+    rejected_ = false;
+    again();
   }
+
+  const TraceOptions& opt_;
+  StartField& at_start_;
+  Direction dir_;
+  std::vector<Vec3>* out_ = nullptr;
+  detail::StopSurface surface_;
+  bool done_ = false;
+  Phase phase_ = Phase::stage;
+  Vec3 want_{};
+  double sigma_ = 1;
+  double spacing_ = 0, next_out_ = 0;
+  Vec3 k_[8]{};
+  Vec3 x_, x1_{};
+  double s_ = 0, r_ = 0, r1_ = 0, h_ = 0;
+  double e_ = 0, e_old_ = 1e-4, scale_ = 0, b_end_ = 0;
+  bool inner_armed_ = false, retried_to_top_ = false, rejected_ = false;
+  int tries_ = 0, i_ = 2;
+  Dense d_;
+};
+
+// One direction traced with one point's field at a time.
+HalfResult trace_half(const FieldFn& field, const Vec3& start, Direction dir,
+                      const TraceOptions& opt, std::vector<Vec3>* points, long& evaluations,
+                      StartField& at_start) {
+  Half half(start, dir, opt, points, at_start);
+  while (!half.done()) {
+    double b[3];
+    field.evaluate(field.context, half.point().data(), b);
+    half.give(b);
+  }
+  evaluations += half.evaluations;
+  return half.res;
 }
 
 // The point at arc length u from an extremum's node: u < 0 on the left piece,
@@ -443,30 +554,20 @@ TraceEnd trace(const FieldFn& field, const Vec3& start, Direction dir, const Tra
   return h.end;
 }
 
-FieldLine trace_line(const FieldFn& field, const Vec3& start, const TraceOptions& opt,
-                     std::vector<Vec3>* points) {
-  FieldLine line;
-  long n = 0;
-  std::vector<Vec3>* south_points = points;
-  thread_local std::vector<Vec3> north_points;
-  StartField at_start;
-  const HalfResult s =
-      trace_half(field, start, Direction::against_field, opt, south_points, n, at_start);
-  const HalfResult nh = trace_half(field, start, Direction::along_field, opt,
-                                   points ? &north_points : nullptr, n, at_start);
+namespace {
+
+// The line from its two halves: its status, apex and equatorial crossing
+// (this with field evaluations, one at a time); n: the halves' evaluations.
+void finish_line(const FieldFn& field, const HalfResult& s, const HalfResult& nh, long n,
+                 FieldLine& line) {
   line.south = s.end;
   line.north = nh.end;
-  if (points && opt.output_spacing > 0) {
-    std::reverse(points->begin(), points->end());
-    if (!north_points.empty())
-      points->insert(points->end(), north_points.begin() + 1, north_points.end());
-  }
   line.length = s.end.length + nh.end.length;
   const EndReason rs = s.end.reason, rn = nh.end.reason;
   if (rs == EndReason::not_finite || rn == EndReason::not_finite) {
     line.status = LineStatus::not_finite;
     line.evaluations = n;
-    return line;
+    return;
   }
   if (rs == EndReason::step_limit || rs == EndReason::length_limit ||
       rn == EndReason::step_limit || rn == EndReason::length_limit)
@@ -481,7 +582,6 @@ FieldLine trace_line(const FieldFn& field, const Vec3& start, const TraceOptions
     line.status = LineStatus::open_south_end;
   else
     line.status = LineStatus::closed;
-
   // Apex: on the continuous extension alone.
   line.apex = std::max({s.rmax.value, nh.rmax.value, s.top, nh.top});
   Bracket br;
@@ -514,8 +614,107 @@ FieldLine trace_line(const FieldFn& field, const Vec3& start, const TraceOptions
     line.b_equator = bmin;
   }
   line.evaluations = n;
+}
+
+}  // namespace
+
+FieldLine trace_line(const FieldFn& field, const Vec3& start, const TraceOptions& opt,
+                     std::vector<Vec3>* points) {
+  FieldLine line;
+  long n = 0;
+  std::vector<Vec3>* south_points = points;
+  thread_local std::vector<Vec3> north_points;
+  StartField at_start;
+  const HalfResult s =
+      trace_half(field, start, Direction::against_field, opt, south_points, n, at_start);
+  const HalfResult nh = trace_half(field, start, Direction::along_field, opt,
+                                   points ? &north_points : nullptr, n, at_start);
+  if (points && opt.output_spacing > 0) {
+    std::reverse(points->begin(), points->end());
+    if (!north_points.empty())
+      points->insert(points->end(), north_points.begin() + 1, north_points.end());
+  }
+  finish_line(field, s, nh, n, line);
   return line;
 }
+
+namespace detail {
+
+void trace_lines_lockstep(const FieldFn& field, std::span<const Vec3> starts,
+                          std::span<const TraceOptions> opts, std::span<FieldLine> lines,
+                          std::size_t begin, std::size_t end) {
+  // A lane: one line in flight, its south half first, then its north half.
+  struct Lane {
+    std::size_t line = 0;
+    bool busy = false;
+    bool north = false;
+    StartField at_start;
+    std::optional<Half> half;
+    HalfResult south;
+    long n = 0;
+  };
+  constexpr int kLanes = 4;
+  Lane lanes[kLanes];
+  std::size_t next = begin;
+  const auto options = [&](std::size_t i) -> const TraceOptions& {
+    return opts[opts.size() == 1 ? 0 : i];
+  };
+  // Until the lane waits for a field value or has no line left: a half
+  // that ends without (further) evaluations gives way to the next.
+  const auto settle = [&](Lane& l) {
+    for (;;) {
+      if (l.busy && !l.half->done()) return;
+      if (l.busy && !l.north) {
+        l.n += l.half->evaluations;
+        l.south = l.half->res;
+        l.north = true;
+        l.half.emplace(starts[l.line], Direction::along_field, options(l.line), nullptr,
+                       l.at_start);
+        continue;
+      }
+      if (l.busy) {
+        l.n += l.half->evaluations;
+        FieldLine line;
+        finish_line(field, l.south, l.half->res, l.n, line);
+        lines[l.line] = line;
+        l.busy = false;
+      }
+      if (next >= end) return;
+      l.line = next++;
+      l.busy = true;
+      l.north = false;
+      l.n = 0;
+      l.at_start = StartField{};
+      l.half.emplace(starts[l.line], Direction::against_field, options(l.line), nullptr,
+                     l.at_start);
+    }
+  };
+  for (Lane& l : lanes) settle(l);
+  for (;;) {
+    int active[kLanes];
+    int m = 0;
+    for (int j = 0; j < kLanes; ++j)
+      if (lanes[j].busy) active[m++] = j;
+    if (m == 0) return;
+    double x[kLanes][3], b[kLanes][3];
+    for (int j = 0; j < kLanes; ++j) {
+      const Vec3& p = lanes[active[j < m ? j : 0]].half->point();
+      x[j][0] = p[0], x[j][1] = p[1], x[j][2] = p[2];
+    }
+    if (m > 1 && field.evaluate4) {
+      field.evaluate4(field.context, x, b);
+    } else {
+      for (int j = 0; j < m; ++j) field.evaluate(field.context, x[j], b[j]);
+    }
+    for (int j = 0; j < m; ++j) {
+      Lane& l = lanes[active[j]];
+      l.half->give(b[j]);
+      settle(l);
+    }
+  }
+}
+
+}  // namespace detail
 
 const char* name(EndReason reason) {
   switch (reason) {
