@@ -9,10 +9,10 @@ namespace {
 using namespace qeb2g::frames;
 
 void BM_FramesOfATime(benchmark::State& state) {
-  double mjd = 25000.0;
+  double days1950 = 25000.0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(Frames::at_mjd(mjd));
-    mjd += 0.0137;
+    benchmark::DoNotOptimize(Frames::at_days1950(days1950));
+    days1950 += 0.0137;
   }
 }
 BENCHMARK(BM_FramesOfATime);
@@ -20,7 +20,7 @@ BENCHMARK(BM_FramesOfATime);
 // Independent vectors (as in a batch or a stream of points), GEO to GSM: two
 // rotations through GEI.
 void BM_FramesConvert(benchmark::State& state) {
-  const Frames f = Frames::at_mjd(26000.25);
+  const Frames f = Frames::at_days1950(26000.25);
   Vec3 p[64];
   for (int i = 0; i < 64; ++i) p[i] = {6000.0 + i, -2000.0 * i, 3000.0 - i};
   int i = 0;
@@ -33,7 +33,7 @@ BENCHMARK(BM_FramesConvert);
 
 // One conversion waiting for the last (latency), GEI to GSM: one rotation.
 void BM_FramesConvertChained(benchmark::State& state) {
-  const Frames f = Frames::at_mjd(26000.25);
+  const Frames f = Frames::at_days1950(26000.25);
   Vec3 v = {6000.0, -2000.0, 3000.0};
   for (auto _ : state) {
     v = f.convert(Frame::gei, Frame::gsm, v);
@@ -43,7 +43,7 @@ void BM_FramesConvertChained(benchmark::State& state) {
 BENCHMARK(BM_FramesConvertChained);
 
 void BM_FramesRotationApplied(benchmark::State& state) {
-  const Frames f = Frames::at_mjd(26000.25);
+  const Frames f = Frames::at_days1950(26000.25);
   const Matrix r = f.rotation(Frame::gei, Frame::sm);
   Vec3 v = {6000.0, -2000.0, 3000.0};
   for (auto _ : state) {

@@ -94,11 +94,11 @@ BENCHMARK(BM_t96_call);
 
 void BM_sat_pos(benchmark::State& state) {
   const char* file = QEB2G_DEMO_TLE;
-  const double mjd = 28108.25 + 0.01;  // first epoch of the demo file, as the JVM benchmark
+  const double days1950 = 28108.25 + 0.01;  // first epoch of the demo file, as the JVM benchmark
   int i = 0;
   double r[3], v[3];
   for (auto _ : state) {
-    benchmark::DoNotOptimize(qeb2g::orbit::sat_pos(file, mjd + (i++ & 255) / 512.0, r, v));
+    benchmark::DoNotOptimize(qeb2g::orbit::sat_pos(file, days1950 + (i++ & 255) / 512.0, r, v));
   }
 }
 BENCHMARK(BM_sat_pos);

@@ -50,7 +50,7 @@ void BM_Nsgp4(benchmark::State& state) {
 }
 BENCHMARK(BM_Nsgp4);
 
-// Generated files of `count` sets from day 1.0 of 2000 (mjd 18262), 0.3 days
+// Generated files of `count` sets from day 1.0 of 2000 (days1950 18262), 0.3 days
 // apart (0.05 days for 100,000 sets, which keeps the epochs before 2050 and
 // so in the two-digit years' range), in the temporary directory for the life
 // of the program.

@@ -151,29 +151,29 @@ int run_footprint(Words words) {
   Tally far, below;
   Progress progress("times", times.size());
   constexpr std::size_t block = 256;
-  std::vector<double> mjd;
+  std::vector<double> days;
   std::vector<Instant> instants;
   std::vector<field::Model> models;
   std::vector<field::SatelliteFootprint> rows(block);
   std::string text;
   bool all_ok = true;
   for (bool more = true; more;) {
-    mjd.clear();
+    days.clear();
     instants.clear();
     models.clear();
     Instant t;
     field::Model m;
-    while (mjd.size() < block && (more = times.next(t, m))) {
+    while (days.size() < block && (more = times.next(t, m))) {
       instants.push_back(t);
-      mjd.push_back(t.days1950);
+      days.push_back(t.days1950);
       models.push_back(m);
     }
-    const std::size_t n = mjd.size();
+    const std::size_t n = days.size();
     if (n == 0) break;
     const std::span<field::SatelliteFootprint> part(rows.data(), n);
-    if (field::satellite_footprints(timeline, mjd, models, opt, part, threads) != 0) {
+    if (field::satellite_footprints(timeline, days, models, opt, part, threads) != 0) {
       for (std::size_t i = 0; i < n; ++i)
-        rows[i] = field::satellite_footprint(timeline, mjd[i], models[i],
+        rows[i] = field::satellite_footprint(timeline, days[i], models[i],
                                              field::make_trace_options(models[i], opt));
     }
     for (std::size_t i = 0; i < n; ++i) {
@@ -188,12 +188,12 @@ int run_footprint(Words words) {
       append_line(text, r.line);
       text += ',';
       const std::string utc = format_utc(instants[i]);
-      if (const tle::ElementSet* set = timeline.choose(mjd[i])) {
-        const double epoch = tle::epoch_mjd(*set);
+      if (const tle::ElementSet* set = timeline.choose(days[i])) {
+        const double epoch = tle::epoch_days1950(*set);
         text += format_utc(instant_from_days1950(epoch));
         text += ',';
-        append_age(text, mjd[i] - epoch);
-        if (r.error == 0 && sgp4::far_from_epoch(mjd[i] - epoch, max_age)) far.add(utc);
+        append_age(text, days[i] - epoch);
+        if (r.error == 0 && sgp4::far_from_epoch(days[i] - epoch, max_age)) far.add(utc);
         if (r.error == 0 && r.line.line.status == trace::LineStatus::below_inner) below.add(utc);
       } else {
         text += ",nan";

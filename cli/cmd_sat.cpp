@@ -105,7 +105,7 @@ void compute_block(const tle::Timeline& timeline, tle::Choice choice, SatModel s
         model.emplace(*row.set, sat_model);
         built = row.set;
       }
-      row.epoch = tle::epoch_mjd(*row.set);
+      row.epoch = tle::epoch_days1950(*row.set);
       if (!model->at(t, row.position, row.velocity)) continue;
       row.status = sgp4::state_status(row.position, t - row.epoch, max_age);
     }

@@ -15,7 +15,7 @@ SatModel parse_sat_model(std::optional<std::string_view> text) {
 }
 
 SatPropagator::SatPropagator(const tle::ElementSet& set, SatModel model)
-    : model_(model), epoch_(tle::epoch_mjd(set)) {
+    : model_(model), epoch_(tle::epoch_days1950(set)) {
   if (model == SatModel::sgp4) {
     satellite_.emplace(set);
     return;

@@ -25,7 +25,7 @@ SatModel parse_sat_model(std::optional<std::string_view> text);
 class SatPropagator {
  public:
   SatPropagator(const tle::ElementSet& set, SatModel model);
-  // at: position (km) and velocity (km/s) in TEME at `days1950` (mjd).
+  // at: position (km) and velocity (km/s) in TEME at `days1950`.
   // False when the model gives no state there (an error code of the revised
   // model other than decay, or values that are not finite).  A decayed
   // state (radius below one Earth radius) is returned as computed.
@@ -33,7 +33,7 @@ class SatPropagator {
 
  private:
   SatModel model_;
-  double epoch_;  // mjd
+  double epoch_;  // days1950
   std::optional<sgp4::Satellite> satellite_;
   orbit::sgp_state host_{};
 };

@@ -33,7 +33,7 @@ namespace qeb2g::cli {
 // The scale of numeric times and of the output's time column.
 enum class TimeScale {
   mjd,       // Modified Julian Date, JD - 2400000.5 (the default output column)
-  days1950,  // days since 1950-01-01 00:00 UT (the library's "mjd"), JD - 2433282.5
+  days1950,  // days since 1950-01-01 00:00 UT (the Java host's "mjd"), JD - 2433282.5
 };
 
 // One instant.

@@ -101,10 +101,10 @@ void op_date(ByteReader& in, bool compact) {
   const double minute = in.real(compact, 0.0, 60.0);
   const double second = in.real(compact, 0.0, 60.0);
   if (!in.ok()) return;
-  double jt[2], mjd;
+  double jt[2], days1950;
   time::date_jtime(year, month, day, hour, minute, second, jt);
   require(jt[0] - std::floor(jt[0]) == 0.5, "date_jtime: the day number ends in .5");
-  time::mjd_jtime(jt, mjd);
+  time::mjd_jtime(jt, days1950);
   check_gha(jt);
 }
 
@@ -114,8 +114,8 @@ void op_reduce(ByteReader& in, bool compact) {
   const double radians = in.real(compact, -20.0, 20.0);
   const double degrees = in.real(compact, -1000.0, 1000.0);
   if (!in.ok()) return;
-  double mjd;
-  time::mjd_jtime(jt, mjd);
+  double days1950;
+  time::mjd_jtime(jt, days1950);
   const double r = time::mod2pi(radians);
   const double d = time::mod360(degrees);
   if (std::isfinite(radians)) require(r >= 0.0 && r < kPeriod, "mod2pi in [0, P)");

@@ -153,7 +153,7 @@ TEST(SpanSizes, EveryBatchRefusesAShortSpanWithMinusOne) {
          std::vector<field::SatelliteFootprint> out(n - s);
          const int rc = field::satellite_footprints(timeline, times, field::Model{}, opt, out, 2);
          u = true;
-         for (const field::SatelliteFootprint& f : out) u = u && f.mjd == 0;
+         for (const field::SatelliteFootprint& f : out) u = u && f.days1950 == 0;
          return rc;
        }},
   };

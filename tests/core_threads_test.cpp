@@ -114,7 +114,7 @@ constexpr double levels[] = {0, 1, 1.03, 1.04, 1.09, 2.5, 2.52, 2.58, 4.95, 5, 7
 constexpr double tilts[] = {0, 0.1, 0.1 + 3e-6, 0.1 + 2e-5, 0.3, -0.25, 0.52};
 constexpr t96::T96Params drives[] = {{2.5f, -30, 2, -3}, {1, 0, 0, 2}, {6, -120, -4, -8},
                                      {0.5f, 10, 1, 5}, {2.5f, -30, 2, -2.9f}};
-// Request times (mjd) around the fixtures' epochs (2000 day 100 = 18361):
+// Request times (days1950) around the fixtures' epochs (2000 day 100 = 18361):
 // 0 (the previous load's set at its epoch), 5 (at or below 10: never
 // refused), refused, at and between epochs, in the gaps, after the last set.
 constexpr double request_times[] = {0,       5,       -3,      18000,    18361.3, 18363.7,
@@ -176,12 +176,12 @@ void call_coordinates_and_time(Dice& dice, int i, Trace& trace) {
   mag::mlat_to_sm(alt + i, lat - 0.5 * i, lt + 0.1 * i, sm);
   trace.put("mlat_to_sm", i, sm, 3);
 
-  double jt[2], mjd, v[3];
+  double jt[2], days1950, v[3];
   time::date_jtime(1960 + static_cast<int>(dice.roll(120)), 1 + static_cast<int>(dice.roll(12)),
                    static_cast<int>(dice.roll(32)), 0.37 * i, 59, 17.25, jt);
   trace.put("date_jtime", i, jt, 2);
-  time::mjd_jtime(jt, mjd);
-  trace.put("mjd_jtime", i, mjd);
+  time::mjd_jtime(jt, days1950);
+  trace.put("mjd_jtime", i, days1950);
   trace.put("gha", i, time::gha(jt));
   time::sun_vect(jt, v);
   trace.put("sun_vect", i, v, 3);

@@ -36,7 +36,7 @@ TEST(SatelliteFootprints, PositionInGsmAndTheEndsOfItsLine) {
   m.external = External::t89;
   m.level = 2;
   const trace::TraceOptions opt;
-  const double t0 = tle::epoch_mjd(sets.sets()[0]);
+  const double t0 = tle::epoch_days1950(sets.sets()[0]);
   int closed = 0;
   for (double dt = 0; dt < 1.5; dt += 0.0625) {
     SCOPED_TRACE(dt);
@@ -44,7 +44,7 @@ TEST(SatelliteFootprints, PositionInGsmAndTheEndsOfItsLine) {
     ASSERT_EQ(s.error, 0);
     // The position: the propagator's TEME position as GEI, in GSM, RE.
     const sgp4::State st = sgp4::Satellite(*sets.choose(t0 + dt)).at(t0 + dt);
-    const Field f = Field::at_mjd(m, t0 + dt);
+    const Field f = Field::at_days1950(m, t0 + dt);
     const Vec3 gsm = f.frames().convert(frames::Frame::gei, frames::Frame::gsm, st.position);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(s.gsm[i], gsm[i] / igrf::reference_radius_km);
     if (s.line.line.status != trace::LineStatus::closed) continue;
@@ -65,17 +65,17 @@ TEST(SatelliteFootprints, BatchEqualsOneTimeAtATime) {
   m.t96 = {3.0f, -30.0f, 1.0f, -4.0f};
   trace::TraceOptions opt;
   opt.stop_at_magnetopause = true;
-  const double t0 = tle::epoch_mjd(sets.sets()[0]);
-  std::vector<double> mjd;
-  for (int i = 0; i < 20; ++i) mjd.push_back(t0 + 0.05 * i);
-  mjd.push_back(std::nan(""));
+  const double t0 = tle::epoch_days1950(sets.sets()[0]);
+  std::vector<double> days1950;
+  for (int i = 0; i < 20; ++i) days1950.push_back(t0 + 0.05 * i);
+  days1950.push_back(std::nan(""));
   std::vector<SatelliteFootprint> one;
-  for (const double t : mjd) one.push_back(satellite_footprint(sets, t, m, opt));
+  for (const double t : days1950) one.push_back(satellite_footprint(sets, t, m, opt));
   EXPECT_EQ(one.back().error, -1);  // a NaN time has no element set
   for (const int threads : {1, 8}) {
-    std::vector<SatelliteFootprint> out(mjd.size());
-    ASSERT_EQ(satellite_footprints(sets, mjd, m, opt, out, threads), 0);
-    for (std::size_t i = 0; i < mjd.size(); ++i) {
+    std::vector<SatelliteFootprint> out(days1950.size());
+    ASSERT_EQ(satellite_footprints(sets, days1950, m, opt, out, threads), 0);
+    for (std::size_t i = 0; i < days1950.size(); ++i) {
       EXPECT_EQ(out[i].error, one[i].error) << i;
       EXPECT_EQ(std::memcmp(out[i].gsm.data(), one[i].gsm.data(), sizeof out[i].gsm), 0) << i;
       EXPECT_EQ(std::memcmp(out[i].line.north.gsm.data(), one[i].line.north.gsm.data(),
@@ -88,26 +88,26 @@ TEST(SatelliteFootprints, BatchEqualsOneTimeAtATime) {
   // A model per time, each line stopped at the magnetopause of its own
   // pressure: the same as each time alone with its own options.
   std::vector<Model> models;
-  for (std::size_t i = 0; i < mjd.size(); ++i) {
+  for (std::size_t i = 0; i < days1950.size(); ++i) {
     ModelInputs in;
     in.external = "t96";
     in.stop = "model";
     in[Parameter::pdyn] = i % 2 ? 8.0 : 1.0;
     models.push_back(make_model(in));
   }
-  std::vector<SatelliteFootprint> rows(mjd.size());
-  ASSERT_EQ(satellite_footprints(sets, mjd, models, trace::TraceOptions{}, rows, 4), 0);
+  std::vector<SatelliteFootprint> rows(days1950.size());
+  ASSERT_EQ(satellite_footprints(sets, days1950, models, trace::TraceOptions{}, rows, 4), 0);
   bool differ = false;
-  for (std::size_t i = 0; i < mjd.size(); ++i) {
+  for (std::size_t i = 0; i < days1950.size(); ++i) {
     const SatelliteFootprint alone =
-        satellite_footprint(sets, mjd[i], models[i], make_trace_options(models[i], {}));
+        satellite_footprint(sets, days1950[i], models[i], make_trace_options(models[i], {}));
     EXPECT_EQ(std::memcmp(rows[i].line.north.gsm.data(), alone.line.north.gsm.data(),
                           sizeof(Vec3)), 0) << i;
     EXPECT_EQ(rows[i].line.line.evaluations, alone.line.line.evaluations) << i;
     differ = differ || rows[i].line.line.evaluations != one[i].line.line.evaluations;
   }
   EXPECT_TRUE(differ);  // the pressures change the lines
-  EXPECT_EQ(satellite_footprints(sets, mjd, std::span(models).first(2), {}, rows, 1), -1);
+  EXPECT_EQ(satellite_footprints(sets, days1950, std::span(models).first(2), {}, rows, 1), -1);
 }
 
 }  // namespace

@@ -30,24 +30,24 @@ double distance(const Vec3& a, const Vec3& b) {
   return std::sqrt(dot(d, d));
 }
 
-// Random times 1900..2030 (mjd), with a non-radial wind for GSW.
+// Random times 1900..2030 (days1950), with a non-radial wind for GSW.
 std::vector<Frames> random_frames() {
   std::mt19937_64 rng(2030);
   std::uniform_real_distribution<double> t(-18262.0 + 60, 29220.0 - 1), w(-50, 50);
   std::vector<Frames> f;
-  for (int i = 0; i < 200; ++i) f.push_back(Frames::at_mjd(t(rng), {-420.0, w(rng), w(rng)}));
+  for (int i = 0; i < 200; ++i) f.push_back(Frames::at_days1950(t(rng), {-420.0, w(rng), w(rng)}));
   return f;
 }
 
 TEST(FramesAxes, OrthonormalAndRightHanded) {
   for (const Frames& f : random_frames()) {
-    ASSERT_TRUE(f.valid()) << f.mjd();
+    ASSERT_TRUE(f.valid()) << f.days1950();
     for (Frame fr : all) {
       const Matrix& a = f.axes(fr);
       for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
-          EXPECT_NEAR(dot(a[i], a[j]), i == j ? 1.0 : 0.0, 1e-15) << name(fr) << " " << f.mjd();
-      EXPECT_LT(distance(cross(a[0], a[1]), a[2]), 1e-15) << name(fr) << " " << f.mjd();
+          EXPECT_NEAR(dot(a[i], a[j]), i == j ? 1.0 : 0.0, 1e-15) << name(fr) << " " << f.days1950();
+      EXPECT_LT(distance(cross(a[0], a[1]), a[2]), 1e-15) << name(fr) << " " << f.days1950();
     }
   }
 }
@@ -79,7 +79,7 @@ TEST(FramesAxes, SharedAxesAndDefiningDirections) {
     EXPECT_EQ(gsm[1], sm[1]);   // y perpendicular to the Sun line and the dipole
     EXPECT_EQ(mag[2], sm[2]);   // z the dipole
     // MAG z in GEO is the IGRF dipole of the time.
-    const qeb2g::igrf::Igrf igrf(qeb2g::igrf::decimal_year(f.mjd()));
+    const qeb2g::igrf::Igrf igrf(qeb2g::igrf::decimal_year(f.days1950()));
     EXPECT_LT(distance(f.convert(Frame::mag, Frame::geo, {0, 0, 1}), igrf.dipole_axis()), 1e-15);
     // MAG y is perpendicular to the geographic axis; the prime meridian holds the south pole.
     EXPECT_NEAR(f.convert(Frame::geo, Frame::mag, {0, 0, 1})[1], 0.0, 1e-15);
@@ -105,15 +105,15 @@ TEST(FramesAxes, SharedAxesAndDefiningDirections) {
 }
 
 TEST(FramesAxes, GswFollowsTheWind) {
-  const double mjd = 26000.3;
-  const Frames radial = Frames::at_mjd(mjd);
-  const Frames fast = Frames::at_mjd(mjd, {-800.0, 0.0, 0.0});
+  const double days1950 = 26000.3;
+  const Frames radial = Frames::at_days1950(days1950);
+  const Frames fast = Frames::at_days1950(days1950, {-800.0, 0.0, 0.0});
   for (const Frames* f : {&radial, &fast})
     for (int i = 0; i < 3; ++i)
       EXPECT_EQ(f->axes(Frame::gsw)[i], f->axes(Frame::gsm)[i]);
   EXPECT_EQ(radial.gsw_tilt().angle, radial.tilt().angle);
   // A wind of 400 km/s with +30 km/s in y (GSE): x_GSW = -v/|v|, 4.29 degrees from the Sun line.
-  const Frames skew = Frames::at_mjd(mjd, {-400.0, 30.0, 0.0});
+  const Frames skew = Frames::at_days1950(days1950, {-400.0, 30.0, 0.0});
   const Vec3 xw = skew.convert(Frame::gsw, Frame::gse, {1, 0, 0});
   const double n = std::hypot(400.0, 30.0);
   EXPECT_LT(distance(xw, {400.0 / n, -30.0 / n, 0.0}), 1e-15);
@@ -125,18 +125,18 @@ TEST(FramesAxes, GswFollowsTheWind) {
 // ascension a and declination dl, sin(tilt) = sin td cos dl cos(ld + gha - a)
 // + cos td sin dl.
 TEST(FramesAxes, TiltBySphericalTrigonometry) {
-  for (double mjd : {25738.0, 25738.37, 25829.9, 26102.5, 10000.25, -15000.7}) {
-    const Frames f = Frames::at_mjd(mjd);
+  for (double days1950 : {25738.0, 25738.37, 25829.9, 26102.5, 10000.25, -15000.7}) {
+    const Frames f = Frames::at_days1950(days1950);
     double jt[2];
-    jtime_of_mjd(mjd, jt);
+    jtime_of_days1950(days1950, jt);
     double s[3];
     qeb2g::time::sun_vect(jt, s);
     const double a = std::atan2(s[1], s[0]), dl = std::atan2(s[2], std::hypot(s[0], s[1]));
-    const Vec3 d = qeb2g::igrf::Igrf(qeb2g::igrf::decimal_year(mjd)).dipole_axis();
+    const Vec3 d = qeb2g::igrf::Igrf(qeb2g::igrf::decimal_year(days1950)).dipole_axis();
     const double td = std::acos(d[2]), ld = std::atan2(d[1], d[0]);
     const double gha = qeb2g::time::gha(jt) * deg;
     const double want = std::sin(td) * std::cos(dl) * std::cos(ld + gha - a) + std::cos(td) * std::sin(dl);
-    EXPECT_NEAR(f.tilt().sin, want, 1e-14) << mjd;
+    EXPECT_NEAR(f.tilt().sin, want, 1e-14) << days1950;
   }
 }
 
@@ -164,18 +164,18 @@ TEST(FramesAxes, TiltAtSolsticesAndEquinox) {
     double mjd0;
     qeb2g::time::mjd_jtime(jt, mjd0);
     const double td = std::acos(qeb2g::igrf::Igrf(2020.5).dipole_axis()[2]) / deg;
-    auto declination = [](double mjd) {
+    auto declination = [](double days1950) {
       double t[2], s[3];
-      jtime_of_mjd(mjd, t);
+      jtime_of_days1950(days1950, t);
       qeb2g::time::sun_vect(t, s);
       return std::atan2(s[2], std::hypot(s[0], s[1])) / deg;
     };
     double lo = 1e9, hi = -1e9, t_lo = 0, t_hi = 0;
     for (int minute = 0; minute < 1440; ++minute) {
-      const double mjd = mjd0 + minute / 1440.0;
-      const double t = Frames::at_mjd(mjd).tilt().angle / deg;
-      if (t < lo) lo = t, t_lo = mjd;
-      if (t > hi) hi = t, t_hi = mjd;
+      const double days1950 = mjd0 + minute / 1440.0;
+      const double t = Frames::at_days1950(days1950).tilt().angle / deg;
+      if (t < lo) lo = t, t_lo = days1950;
+      if (t > hi) hi = t, t_hi = days1950;
     }
     EXPECT_NEAR(hi, declination(t_hi) + td, 0.02) << c.label;
     EXPECT_NEAR(lo, declination(t_lo) - td, 0.02) << c.label;
@@ -192,7 +192,7 @@ TEST(FramesAxes, TiltAtSolsticesAndEquinox) {
 }
 
 TEST(FramesAxes, VelocitiesIncludeTheEarthsRotation) {
-  const Frames f = Frames::at_mjd(27000.123);
+  const Frames f = Frames::at_days1950(27000.123);
   // A point at rest on the equator at longitude 0: in GEI it moves east at
   // omega times the radius, 0.4651 km/s.
   const Vec3 r_geo = {6378.137, 0, 0}, v_geo = {0, 0, 0};
@@ -220,8 +220,8 @@ TEST(FramesAxes, VelocitiesIncludeTheEarthsRotation) {
 }
 
 TEST(FramesAxes, OutsideTheIgrfSpanTheMagneticFramesAreNaN) {
-  for (double mjd : {-18262.0 - 10, 29220.0 + 10}) {  // 1899, 2030
-    const Frames f = Frames::at_mjd(mjd);
+  for (double days1950 : {-18262.0 - 10, 29220.0 + 10}) {  // 1899, 2030
+    const Frames f = Frames::at_days1950(days1950);
     EXPECT_FALSE(f.valid());
     EXPECT_TRUE(std::isnan(f.tilt().angle));
     EXPECT_TRUE(std::isnan(f.convert(Frame::gei, Frame::gsm, {1, 0, 0})[0]));
@@ -236,16 +236,16 @@ TEST(FramesAxes, NamesAndTimes) {
   EXPECT_EQ(frame_named("gs"), std::nullopt);
   EXPECT_EQ(frame_named(""), std::nullopt);
   double jt[2];
-  jtime_of_mjd(18262.75, jt);
+  jtime_of_days1950(18262.75, jt);
   EXPECT_EQ(jt[0], 2451544.5);
   EXPECT_EQ(jt[1], 0.75);
-  jtime_of_mjd(-0.25, jt);
+  jtime_of_days1950(-0.25, jt);
   EXPECT_EQ(jt[0], 2433281.5);
   EXPECT_EQ(jt[1], 0.75);
 }
 
 TEST(FramesAxes, BatchIsBitIdentical) {
-  const Frames f = Frames::at_mjd(25000.5);
+  const Frames f = Frames::at_days1950(25000.5);
   std::vector<Vec3> in, out(777);
   for (int i = 0; i < 777; ++i) in.push_back({1.0 * i, 2.0 - i, 0.5 * i});
   ASSERT_EQ(f.convert(Frame::geo, Frame::gsm, in, out, 3), 0);

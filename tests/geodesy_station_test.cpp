@@ -150,7 +150,7 @@ TEST(Station, BatchEqualsOneAtATime) {
 // core on the state the frames turn.
 TEST(Station, FromGeiThroughTheFramesOfTheTime) {
   using frames::Frame;
-  const frames::Frames at = frames::Frames::at_mjd(27744.3125);  // 2025-12-17 07:30 UT
+  const frames::Frames at = frames::Frames::at_days1950(27744.3125);  // 2025-12-17 07:30 UT
   const Geodetic under = sub_point(at, {7000, 0, 0});
   double want_lon = -at.gha_deg();
   if (want_lon <= -180) want_lon += 360;

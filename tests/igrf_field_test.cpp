@@ -201,19 +201,19 @@ TEST(IgrfField, OutsideTheSpanIsNaN) {
 
 TEST(IgrfField, DecimalYearOfMjd) {
   struct Case {
-    double mjd, year;
+    double days1950, year;
   } cases[] = {
-      {0.0, 1950.0},                       // the origin of mjd
+      {0.0, 1950.0},                       // the origin of days1950
       {18262.0, 2000.0},                   // 2000-01-01
       {18262.0 + 183.0, 2000.5},           // 2000 has 366 days
       {18262.0 + 366 + 365 * 0.25, 2001.25},
       {-18262.0 + 1.0 - 0.5, 1900 + 0.5 / 365},  // 1900-01-01 12h: no leap day in 1900
       {27759.0 - 1e-9, 2026 - 1e-9 / 365},
   };
-  for (const Case& c : cases) EXPECT_NEAR(decimal_year(c.mjd), c.year, 1e-12) << c.mjd;
+  for (const Case& c : cases) EXPECT_NEAR(decimal_year(c.days1950), c.year, 1e-12) << c.days1950;
   EXPECT_TRUE(std::isnan(decimal_year(NAN)));
   EXPECT_TRUE(std::isnan(decimal_year(1e300)));
-  EXPECT_EQ(Igrf::at_mjd(18262.0).g(1, 0), Igrf(2000.0).g(1, 0));
+  EXPECT_EQ(Igrf::at_days1950(18262.0).g(1, 0), Igrf(2000.0).g(1, 0));
 }
 
 TEST(IgrfField, BatchIsBitIdentical) {

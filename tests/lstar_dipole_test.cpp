@@ -47,7 +47,7 @@ double dipole_i(double L, double bm) {
 }
 
 struct Dipole {
-  field::Field f = field::Field::at_mjd({field::Internal::dipole, field::External::none}, 24000.3);
+  field::Field f = field::Field::at_days1950({field::Internal::dipole, field::External::none}, 24000.3);
   lstar::Source src = lstar::Source::geo_axis_dipole(f, kM);
   Vec3 at(double L, double lat_deg, double lon_deg) const {
     const double lat = lat_deg * kPi / 180, lon = lon_deg * kPi / 180;

@@ -34,21 +34,21 @@ TEST(Sgp4Batch, EveryFormIsBitIdenticalToOneCallAtATime) {
   std::vector<double> minutes;
   for (int i = 0; i < 400; ++i) minutes.push_back((i % 2 ? -1.0 : 1.0) * (i * 37 % 3000) + 0.25 * i);
   for (const Satellite& sat : sats) {
-    std::vector<double> mjd;
-    for (double m : minutes) mjd.push_back(sat.epoch_mjd() + m / 1440.0);
+    std::vector<double> days1950;
+    for (double m : minutes) days1950.push_back(sat.epoch_days1950() + m / 1440.0);
     for (int threads : {1, 8}) {
       std::vector<State> by_minutes(minutes.size()), by_mjd(minutes.size());
       ASSERT_EQ(propagate(sat, minutes, by_minutes, threads), 0);
-      ASSERT_EQ(at(sat, mjd, by_mjd, threads), 0);
+      ASSERT_EQ(at(sat, days1950, by_mjd, threads), 0);
       for (std::size_t i = 0; i < minutes.size(); ++i) {
         ASSERT_TRUE(same(by_minutes[i], sat.propagate(minutes[i]))) << sat.catalog_number() << " " << i;
-        ASSERT_TRUE(same(by_mjd[i], sat.at(mjd[i]))) << sat.catalog_number() << " " << i;
+        ASSERT_TRUE(same(by_mjd[i], sat.at(days1950[i]))) << sat.catalog_number() << " " << i;
       }
     }
   }
-  const double when = sats[0].epoch_mjd() + 0.5;
+  const double when = sats[0].epoch_days1950() + 0.5;
   std::vector<double> each;
-  for (const Satellite& sat : sats) each.push_back(sat.epoch_mjd() + 0.75);
+  for (const Satellite& sat : sats) each.push_back(sat.epoch_days1950() + 0.75);
   std::vector<State> one_time(sats.size()), own_times(sats.size());
   ASSERT_EQ(at(sats, when, one_time, 8), 0);
   ASSERT_EQ(at(sats, each, own_times, 8), 0);

@@ -118,7 +118,7 @@ TEST(Sgp4Inputs, EpochsAndTimeScales) {
   struct Case {
     int year;
     double day;
-    double mjd;
+    double days1950;
   };
   const Case cases[] = {
       {1950, 1.0, 0.0},         {1950, 1.5, 0.5},           {1980, 275.98708465, 11231.98708465},
@@ -129,15 +129,15 @@ TEST(Sgp4Inputs, EpochsAndTimeScales) {
     tle::ElementSet e = low_orbit();
     e.epoch_year = c.year;
     e.epoch_day = c.day;
-    EXPECT_NEAR(Satellite(e).epoch_mjd(), c.mjd, 1e-9) << c.year << " " << c.day;
+    EXPECT_NEAR(Satellite(e).epoch_days1950(), c.days1950, 1e-9) << c.year << " " << c.day;
   }
-  EXPECT_DOUBLE_EQ(jd_from_mjd(0.0), 2433282.5);
-  EXPECT_DOUBLE_EQ(mjd_from_jd(2451545.0), 18262.5);  // J2000.0
-  EXPECT_DOUBLE_EQ(mjd1858_from_mjd(0.0), 33282.0);
-  EXPECT_DOUBLE_EQ(mjd_from_mjd1858(51544.5), 18262.5);
+  EXPECT_DOUBLE_EQ(jd_from_days1950(0.0), 2433282.5);
+  EXPECT_DOUBLE_EQ(days1950_from_jd(2451545.0), 18262.5);  // J2000.0
+  EXPECT_DOUBLE_EQ(mjd_from_days1950(0.0), 33282.0);
+  EXPECT_DOUBLE_EQ(days1950_from_mjd(51544.5), 18262.5);
   // at() and propagate() agree.
   const Satellite s(low_orbit());
-  const State a = s.at(s.epoch_mjd() + 0.25), b = s.propagate(360.0);
+  const State a = s.at(s.epoch_days1950() + 0.25), b = s.propagate(360.0);
   EXPECT_NEAR(a.position[0], b.position[0], 1e-6);
 }
 

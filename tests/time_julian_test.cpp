@@ -39,9 +39,9 @@ TEST(DateJtime, ReferenceDates) {
 TEST(MjdJtime, J2000Noon) {
   double jt[2];
   date_jtime(2000, 1, 1, 12, 0, 0, jt);
-  double mjd = 0;
-  mjd_jtime(jt, mjd);
-  EXPECT_EQ(mjd, 18262.5);
+  double days1950 = 0;
+  mjd_jtime(jt, days1950);
+  EXPECT_EQ(days1950, 18262.5);
 }
 
 struct AngleCase {
@@ -111,7 +111,7 @@ TEST(Gha, ReferenceValues) {
   } cases[] = {
       {"2000-01-01 0h", {2451544.5, 0}, 99.96779469},
       {"2000-01-01 12h", {2451544.5, 0.5}, 280.46061837},
-      {"1950-01-01 0h, the mjd origin", {2433282.5, 0}, 100.07568856},
+      {"1950-01-01 0h, the days1950 origin", {2433282.5, 0}, 100.07568856},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

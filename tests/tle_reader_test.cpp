@@ -48,8 +48,8 @@ TEST(TleParse, FieldsAsPrinted) {
   EXPECT_EQ(s.mean_anomaly_deg, 325.0288);
   EXPECT_EQ(s.mean_motion_rev_day, 15.72125391);
   EXPECT_EQ(s.revolution_number, 56353);
-  // 2008-01-01 is mjd 21184; the day field counts 1 January as day 1.
-  EXPECT_EQ(epoch_mjd(s), 21184 + 263.51782528);
+  // 2008-01-01 is days1950 21184; the day field counts 1 January as day 1.
+  EXPECT_EQ(epoch_days1950(s), 21184 + 263.51782528);
   double jt[2];
   epoch_jtime(s, jt);
   EXPECT_EQ(jt[0], 2454466.5 + 263);
@@ -285,7 +285,7 @@ TEST(TleRead, ErrorsNameTheLine) {
 }
 
 TEST(TleTimeline, ChoosesTheSetOfATime) {
-  // Epochs (mjd) 21447.5, 21448.5, 21450.5, read out of order, with a
+  // Epochs (days1950) 21447.5, 21448.5, 21450.5, read out of order, with a
   // correction of the middle set read last.
   const auto at = [](const char* day, const char* mean_anomaly) {
     return parse_element_set(with(iss1, 21, day), with(iss2, 44, mean_anomaly));
@@ -294,7 +294,7 @@ TEST(TleTimeline, ChoosesTheSetOfATime) {
                        at("265.50000000", "  2.0000"), at("265.50000000", " 22.0000")});
   ASSERT_EQ(line.epochs(), (std::vector<double>{21447.5, 21448.5, 21449.5}));
   struct Case {
-    double mjd;
+    double days1950;
     Choice choice;
     double mean_anomaly;  // of the set chosen; -1: none
   };
@@ -306,9 +306,9 @@ TEST(TleTimeline, ChoosesTheSetOfATime) {
       {21460, Choice::latest_not_after, 3}, {NAN, Choice::nearest, -1},
   };
   for (const Case& c : cases) {
-    const ElementSet* s = line.choose(c.mjd, c.choice);
+    const ElementSet* s = line.choose(c.days1950, c.choice);
     EXPECT_EQ(s ? s->mean_anomaly_deg : -1, c.mean_anomaly)
-        << "mjd " << c.mjd << (c.choice == Choice::nearest ? " nearest" : " latest not after");
+        << "days1950 " << c.days1950 << (c.choice == Choice::nearest ? " nearest" : " latest not after");
   }
   EXPECT_EQ(Timeline({}).choose(21448, Choice::nearest), nullptr);
 }

@@ -19,7 +19,7 @@ inline constexpr double pi = std::numbers::pi;
 inline constexpr double igrf_reference_radius_km = 6371.2;
 
 // The Julian date of 1950-01-01 00:00 UT, the origin of the library's day
-// count ("mjd": days since 1950).
+// count ("days1950": days since 1950).
 inline constexpr double jd_1950 = 2433282.5;
 
 }  // namespace qeb2g::constants

@@ -210,8 +210,8 @@ class Field {
   // field and the frames stay those of the time.  With model.igrf_model the
   // internal field and the dipole that defines GSM are that model's.
   Field(const Model& model, const double jt[2]);
-  // The same at an mjd (days since 1950-01-01 00:00 UT).
-  static Field at_mjd(const Model& model, double mjd);
+  // The same at a time in days1950 (days since 1950-01-01 00:00 UT).
+  static Field at_days1950(const Model& model, double days1950);
 
   // True when the time lies in the IGRF's span (1900.0 to 2030.0, or the
   // SHC model's epochs); otherwise every field is NaN.

@@ -30,7 +30,7 @@
 // only rotated.  Velocities (convert_state) are km/s with positions in km.
 //
 // Time: jtime (qeb2g/time.hpp: Julian day at 0h UT and the fraction of the
-// day) or mjd (days since 1950-01-01 00:00 UT), UT throughout.  The IGRF
+// day) or days1950 (days since 1950-01-01 00:00 UT), UT throughout.  The IGRF
 // dipole needs a time in 1900.0..2030.0: outside it MAG, GSM, SM, GSW and the
 // tilt are NaN (valid() false); GEI, GEO and GSE stay defined.
 //
@@ -79,9 +79,9 @@ struct Tilt {
   double cos;    // >= 0
 };
 
-// jtime_of_mjd: the jtime of an mjd, jt[0] the Julian day at 0h UT of its day
-// (floor(mjd) + 2433282.5), jt[1] the fraction of the day.
-void jtime_of_mjd(double mjd, double jt[2]);
+// jtime_of_days1950: the jtime of a time in days1950, jt[0] the Julian day at 0h UT of its day
+// (floor(days1950) + 2433282.5), jt[1] the fraction of the day.
+void jtime_of_days1950(double days1950, double jt[2]);
 
 class Frames {
  public:
@@ -92,12 +92,12 @@ class Frames {
   //   model           the IGRF whose dipole defines MAG, GSM, SM and GSW
   explicit Frames(const double jt[2], const Vec3& solar_wind_gse = radial_wind_gse,
                   const igrf::Model& model = igrf::Model::igrf14());
-  // The frames at an mjd (days since 1950-01-01 00:00 UT).
-  static Frames at_mjd(double mjd, const Vec3& solar_wind_gse = radial_wind_gse,
+  // The frames at a time in days1950 (days since 1950-01-01 00:00 UT).
+  static Frames at_days1950(double days1950, const Vec3& solar_wind_gse = radial_wind_gse,
                        const igrf::Model& model = igrf::Model::igrf14());
 
   bool valid() const { return valid_; }
-  double mjd() const { return mjd_; }
+  double days1950() const { return days1950_; }
   double gha_deg() const { return gha_deg_; }              // qeb2g::time::gha of the time
   double obliquity_deg() const { return obliquity_deg_; }  // qeb2g::time::obliquity
 
@@ -140,7 +140,7 @@ class Frames {
   void build(const double jt[2], const Vec3& solar_wind_gse, const igrf::Model& model);
   Matrix axes_[frame_count] = {};
   Tilt tilt_ = {}, gsw_tilt_ = {};
-  double mjd_ = 0, gha_deg_ = 0, obliquity_deg_ = 0;
+  double days1950_ = 0, gha_deg_ = 0, obliquity_deg_ = 0;
   bool valid_ = false;
 };
 

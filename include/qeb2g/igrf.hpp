@@ -18,7 +18,7 @@
 //        allocates nothing and is safe from any number of threads.
 //
 // Time: decimal years, year + (time since 1 January 0h) / (length of that
-// year), UT, the time argument of the IGRF; decimal_year() converts an mjd.
+// year), UT, the time argument of the IGRF; decimal_year() converts a time in days1950.
 // IGRF-14 covers 1900.0 to 2030.0: linear interpolation between the
 // five-yearly models; from 2025 to 2030 the last column of the file is the
 // 2025 model advanced by its predicted secular variation, so that span is the
@@ -153,10 +153,10 @@ class Model {
   std::vector<double> g_, h_;  // [epoch * count_ + coefficient_index(n, m)]
 };
 
-// decimal_year: an mjd (days since 1950-01-01 00:00 UT) as a decimal year,
-// year + (mjd - mjd of 1 January of that year) / (days in that year), on the
-// Gregorian calendar.  NaN for a non-finite mjd or one beyond +-1e7 days.
-double decimal_year(double mjd);
+// decimal_year: a time in days1950 (days since 1950-01-01 00:00 UT) as a decimal year,
+// year + (days1950 - days1950 of 1 January of that year) / (days in that year), on the
+// Gregorian calendar.  NaN for a non-finite days1950 or one beyond +-1e7 days.
+double decimal_year(double days1950);
 
 // Truncation: the radii of an Igrf beyond which its higher degrees may be
 // dropped with the field they add at most a stated bound (Igrf::truncation;
@@ -190,8 +190,8 @@ class Igrf {
   // model's: the model's own degree).
   Igrf(const Model& model, double year, int degree = 0);
 
-  // The embedded IGRF-14 at an mjd (days since 1950-01-01 00:00 UT).
-  static Igrf at_mjd(double mjd) { return Igrf(decimal_year(mjd)); }
+  // The embedded IGRF-14 at a time in days1950 (days since 1950-01-01 00:00 UT).
+  static Igrf at_days1950(double days1950) { return Igrf(decimal_year(days1950)); }
 
   // True when the year lies in the model's span [first epoch, last epoch].
   bool valid() const { return valid_; }

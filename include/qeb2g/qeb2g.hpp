@@ -2,7 +2,7 @@
 //
 // The computations behind the nine native methods of the Java host, as plain
 // C++ over doubles (floats at the 1996 model's interface):
-//   time.hpp       mjd / jtime, date conversion, angle reduction, sidereal angle
+//   time.hpp       days1950 / jtime, date conversion, angle reduction, sidereal angle
 //   solar.hpp      Sun and Earth vectors, elementary rotation matrices
 //   orbit.hpp      the host's element-set files, its SGP4, the satellite
 //                  position query

@@ -121,11 +121,11 @@ class Satellite {
   // before it).
   State propagate(double minutes) const;
 
-  // at: state at a time given in mjd (days since 1950-01-01 00:00 UT, the
+  // at: state at a time given in days1950 (days since 1950-01-01 00:00 UT, the
   // library's scale; UTC as the element sets' epochs).
-  State at(double mjd) const;
+  State at(double days1950) const;
 
-  double epoch_mjd() const { return epoch_mjd_; }  // epoch of the set, mjd (tle::epoch_mjd)
+  double epoch_days1950() const { return epoch_days1950_; }  // epoch of the set, days1950 (tle::epoch_days1950)
   Error status() const { return status_; }
   bool deep_space() const { return model_.deep; }
   // 0: no resonance, 1: 24-hour (geosynchronous), 2: 12-hour (Molniya-type)
@@ -134,7 +134,7 @@ class Satellite {
 
  private:
   detail::Model model_{};
-  double epoch_mjd_ = 0;
+  double epoch_days1950_ = 0;
   long catalog_number_ = 0;
   Error status_ = Error::none;
 };
@@ -172,11 +172,11 @@ int state_status(const double position_km[3], double age_days, double max_age_da
 const char* max_age_error(double max_age_days);
 
 // Time scales: Julian date and the standard modified Julian date (JD -
-// 2400000.5) to and from mjd (days since 1950-01-01 00:00 = JD - 2433282.5).
-inline constexpr double mjd_from_jd(double jd) { return jd - qeb2g::constants::jd_1950; }
-inline constexpr double jd_from_mjd(double mjd) { return mjd + qeb2g::constants::jd_1950; }
-inline constexpr double mjd_from_mjd1858(double mjd1858) { return mjd1858 - 33282.0; }
-inline constexpr double mjd1858_from_mjd(double mjd) { return mjd + 33282.0; }
+// 2400000.5) to and from days1950 (days since 1950-01-01 00:00 = JD - 2433282.5).
+inline constexpr double days1950_from_jd(double jd) { return jd - qeb2g::constants::jd_1950; }
+inline constexpr double jd_from_days1950(double days1950) { return days1950 + qeb2g::constants::jd_1950; }
+inline constexpr double days1950_from_mjd(double mjd) { return mjd - 33282.0; }
+inline constexpr double mjd_from_days1950(double days1950) { return days1950 + 33282.0; }
 
 // Batch propagation on the worker pool (bit-identical to one call at a
 // time).  Each returns 0, or -1 when no worker thread could be started (the
@@ -184,15 +184,15 @@ inline constexpr double mjd1858_from_mjd(double mjd) { return mjd + 33282.0; }
 // equal the number of times or satellites; otherwise nothing is done and -1
 // is returned.
 //   propagate: one satellite at many times, minutes since its epoch
-//   at:        one satellite at many times, mjd
+//   at:        one satellite at many times, days1950
 int propagate(const Satellite& satellite, std::span<const double> minutes,
               std::span<State> out, int threads);
-int at(const Satellite& satellite, std::span<const double> mjd, std::span<State> out,
+int at(const Satellite& satellite, std::span<const double> days1950, std::span<State> out,
        int threads);
-// Many satellites at one time (mjd), or each at its own time (mjd[i] for
+// Many satellites at one time (days1950), or each at its own time (days1950[i] for
 // satellites[i]).
-int at(std::span<const Satellite> satellites, double mjd, std::span<State> out, int threads);
-int at(std::span<const Satellite> satellites, std::span<const double> mjd,
+int at(std::span<const Satellite> satellites, double days1950, std::span<State> out, int threads);
+int at(std::span<const Satellite> satellites, std::span<const double> days1950,
        std::span<State> out, int threads);
 
 }  // namespace qeb2g::sgp4

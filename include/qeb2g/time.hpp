@@ -2,8 +2,11 @@
 //
 // Two time representations travel through the library:
 //
-//   mjd    one double, days since 1950-01-01 00:00 UT (Julian date - 2433282.5);
-//          the time scale of the Java host and of the satellite query.
+//   days1950  one double, days since 1950-01-01 00:00 UT (Julian date -
+//          2433282.5); the time scale of the Java host and of the satellite
+//          query, which call it "mjd" (mjd_jtime, the host's mjd1 and mjd2).
+//          Everywhere else "mjd" is the Modified Julian Date, JD - 2400000.5
+//          (sgp4::mjd_from_days1950 converts).
 //   jtime  two doubles jt[0], jt[1]: the Julian day number at 0h UT of the day
 //          (a value ending in .5) and the fraction of the day elapsed since 0h,
 //          in [0, 1).  The instant is jt[0] + jt[1].  Routines that need 0h of
@@ -15,8 +18,8 @@
 
 namespace qeb2g::time {
 
-// Julian date of 1950-01-01 00:00 UT, the origin of mjd.
-inline constexpr double mjd_origin_jd = constants::jd_1950;
+// Julian date of 1950-01-01 00:00 UT, the origin of days1950.
+inline constexpr double days1950_origin_jd = constants::jd_1950;
 
 // Julian date of the epoch J2000.0 (2000-01-01 12:00).
 inline constexpr double j2000_jd = 2451545.0;
@@ -38,7 +41,7 @@ inline constexpr double stored_twopi = 6.28318530717946;
 void date_jtime(int year, int month, int day, double hour, double minute,
                 double second, double jt[2]);
 
-// mjd_jtime: jtime to mjd.
+// mjd_jtime: jtime to days1950 (the host's "mjd").
 //   jt   jtime (in)
 //   mjd  out: days since 1950-01-01 00:00 UT, jt[0] - 2433282.5 + jt[1]
 //        evaluated left to right.

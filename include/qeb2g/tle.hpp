@@ -138,9 +138,9 @@ class SelectionError : public std::invalid_argument {
 };
 
 // epoch_jtime: the epoch as a jtime (Julian day number at 0h UTC and
-// fraction of the day); epoch_mjd: as mjd (days since 1950-01-01 00:00 UTC).
+// fraction of the day); epoch_days1950: as days1950 (days since 1950-01-01 00:00 UTC).
 void epoch_jtime(const ElementSet& set, double jt[2]);
-double epoch_mjd(const ElementSet& set);
+double epoch_days1950(const ElementSet& set);
 
 // How a set is chosen for a time.
 enum class Choice {
@@ -154,11 +154,11 @@ enum class Choice {
 class Timeline {
  public:
   explicit Timeline(std::vector<ElementSet> sets);
-  // The set to use at `mjd`, or nullptr: no sets, latest_not_after before
+  // The set to use at `days1950`, or nullptr: no sets, latest_not_after before
   // the first epoch, or a NaN time.
-  const ElementSet* choose(double mjd, Choice choice = Choice::nearest) const;
+  const ElementSet* choose(double days1950, Choice choice = Choice::nearest) const;
   const std::vector<ElementSet>& sets() const noexcept { return sets_; }
-  const std::vector<double>& epochs() const noexcept { return epochs_; }  // mjd, ascending
+  const std::vector<double>& epochs() const noexcept { return epochs_; }  // days1950, ascending
 
  private:
   std::vector<ElementSet> sets_;

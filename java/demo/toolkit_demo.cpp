@@ -30,8 +30,8 @@ constexpr double re_km = 6371.2;  // the Earth radius of the field models' posit
 constexpr double start_mjd = 28108.25;  // 2026-12-16 06:00 UT, the first epoch of demo.tle
 constexpr double deg_per_rad = 180.0 / std::numbers::pi;
 
-std::string utc(double mjd) {
-  const long minutes = std::lround(mjd * 1440.0);
+std::string utc(double days1950) {
+  const long minutes = std::lround(days1950 * 1440.0);
   long days = minutes / 1440;
   const int hh = int(minutes % 1440 / 60), mm = int(minutes % 60);
   int y = 1950;
@@ -70,15 +70,15 @@ int main(int argc, char** argv) {
   // nearest epoch at each time; TEME taken as the equatorial frame of date.
   const qeb2g::tle::Timeline sets(qeb2g::tle::read_element_file(file).sets);
   for (int step = 0; step <= 24; step += 2) {
-    const double mjd = start_mjd + step / 24.0;
-    const qeb2g::tle::ElementSet* set = sets.choose(mjd);
+    const double days1950 = start_mjd + step / 24.0;
+    const qeb2g::tle::ElementSet* set = sets.choose(days1950);
     const qeb2g::sgp4::State state =
-        set ? qeb2g::sgp4::Satellite(*set).at(mjd) : qeb2g::sgp4::State{qeb2g::sgp4::Error::mean_elements};
+        set ? qeb2g::sgp4::Satellite(*set).at(days1950) : qeb2g::sgp4::State{qeb2g::sgp4::Error::mean_elements};
     if (!set || state.error != qeb2g::sgp4::Error::none) {
-      std::printf("%-16s no position\n", utc(mjd).c_str());
+      std::printf("%-16s no position\n", utc(days1950).c_str());
       continue;
     }
-    const qeb2g::frames::Frames f = qeb2g::frames::Frames::at_mjd(mjd);
+    const qeb2g::frames::Frames f = qeb2g::frames::Frames::at_days1950(days1950);
     const Vec3 gei = state.position;
     const Vec3 geo = f.convert(Frame::gei, Frame::geo, gei);
     const qeb2g::geodesy::Geodetic sub = qeb2g::geodesy::geo_to_geodetic(geo);
@@ -87,11 +87,11 @@ int main(int argc, char** argv) {
     double alt = 0, mlat = 0, mlt = 0;
     qeb2g::mag::sm_to_mlat(sm.data(), alt, mlat, mlt);
     const qeb2g::frames::Tilt& tilt = f.tilt();
-    std::printf("%-16s %8.3f %9.3f %9.1f %7.2f %7.2f %7.2f %8.3f %8.3f %7.3f\n", utc(mjd).c_str(),
+    std::printf("%-16s %8.3f %9.3f %9.1f %7.2f %7.2f %7.2f %8.3f %8.3f %7.3f\n", utc(days1950).c_str(),
                 sub.lat_deg, sub.lon_deg, sub.height_km, gsm[0], gsm[1], gsm[2],
                 tilt.angle * deg_per_rad, mlat, mlt);
 
-    const qeb2g::igrf::Igrf igrf = qeb2g::igrf::Igrf::at_mjd(mjd);
+    const qeb2g::igrf::Igrf igrf = qeb2g::igrf::Igrf::at_days1950(days1950);
     const Vec3 b_igrf = f.convert(Frame::geo, Frame::gsm, igrf.field_geo(geo));
     double b89[3], b96[3];
     qeb2g::mag::t89_field(gsm.data(), 2.0, tilt.sin, tilt.cos, b89);
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     qeb2g::t96::t96_call(p96, float(tilt.angle), 2.0f, -20.0f, 0.0f, -2.0f, f96);
     for (int k = 0; k < 3; ++k) b96[k] = f96[k];
     std::snprintf(row, sizeof row, "%-16s %8.1f %8.1f %8.1f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f\n",
-                  utc(mjd).c_str(), b_igrf[0], b_igrf[1], b_igrf[2], b89[0], b89[1], b89[2],
+                  utc(days1950).c_str(), b_igrf[0], b_igrf[1], b_igrf[2], b89[0], b89[1], b89[2],
                   b96[0], b96[1], b96[2]);
     fields += row;
   }

@@ -28,7 +28,7 @@ namespace py = pybind11;
 // also carries `function`, `arguments` (the argument names DETAIL mentions)
 // and `template` (DETAIL with "{0}", "{1}" ... where the names stand), so that
 // the package's public functions (qeb2g/_errors.py) put their own name and
-// the names their caller wrote (mjd= rather than the days1950 it becomes) in
+// the names their caller wrote (days1950= rather than the days1950 it becomes) in
 // place of the compiled module's.  `function` may be empty: the public
 // function that called names itself.
 

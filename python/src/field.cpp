@@ -56,7 +56,7 @@ void by_field(const FieldInputs& in, int threads, const Each& each) {
       const double t = in.t[i];
       const field::Model m = in.model_of(i);
       if (!f || !(t == built_t || (std::isnan(t) && std::isnan(built_t))) || !(m == f->model())) {
-        f.emplace(field::Field::at_mjd(m, t));
+        f.emplace(field::Field::at_days1950(m, t));
         built_t = t;
       }
       each(*f, i);
@@ -161,8 +161,8 @@ py::dict satellite_footprints(const std::vector<tle::ElementSet>& sets,
   model.check(n);
   const trace::TraceOptions opt = trace_options(options);
   const tle::Timeline timeline(sets);
-  std::vector<double> mjd(n);
-  for (std::size_t i = 0; i < n; ++i) mjd[i] = t[i];
+  std::vector<double> days(n);
+  for (std::size_t i = 0; i < n; ++i) days[i] = t[i];
   std::vector<field::SatelliteFootprint> out(n);
   // Each time's footprint depends on that time and its model alone (the
   // core's batch is bit-identical to one time at a time): the shared row
@@ -171,7 +171,7 @@ py::dict satellite_footprints(const std::vector<tle::ElementSet>& sets,
   for_rows(n, thread_count(threads), [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       const field::Model m = model.at(i);
-      out[i] = field::satellite_footprint(timeline, mjd[i], m, field::make_trace_options(m, opt));
+      out[i] = field::satellite_footprint(timeline, days[i], m, field::make_trace_options(m, opt));
     }
   });
   std::vector<trace::FieldLine> lines(n);

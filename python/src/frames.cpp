@@ -35,7 +35,7 @@ void by_time(std::size_t n, const Column& t, const frames::Vec3& wind, int threa
     for (std::size_t i = begin; i < end; ++i) {
       // Bitwise comparison: a NaN time builds its (invalid) frames each time.
       if (!f || !(built == t[i])) {
-        f.emplace(frames::Frames::at_mjd(t[i], wind));
+        f.emplace(frames::Frames::at_days1950(t[i], wind));
         built = t[i];
       }
       each(*f, i);

@@ -18,7 +18,7 @@ class Setup {
  public:
   Setup(const char* f, double days1950, const field::Model& model, int igrf_degree,
         double igrf_year)
-      : field_(field::Field::at_mjd(model, days1950)) {
+      : field_(field::Field::at_days1950(model, days1950)) {
     if (igrf_degree > 0 || std::isfinite(igrf_year)) {
       if (model.internal != field::Internal::igrf)
         throw py::value_error(std::string(f) + ": igrf_degree and igrf_year take internal='igrf'");

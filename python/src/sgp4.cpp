@@ -93,7 +93,7 @@ py::tuple propagate(const std::vector<tle::ElementSet>& sets, const py::object& 
       }
       const sgp4::State st = sat->at(t[i]);
       e[i] = static_cast<int>(st.error);
-      a[i] = t[i] - sat->epoch_mjd();
+      a[i] = t[i] - sat->epoch_days1950();
       // A decayed satellite's state is given as computed (as the tool gives it).
       if (st.error != sgp4::Error::none && st.error != sgp4::Error::decayed) continue;
       for (int k = 0; k < 3; ++k) {
@@ -123,7 +123,7 @@ py::tuple set_ages(const std::vector<tle::ElementSet>& sets, const py::object& d
   bool* flag = far.mutable_data();
   for (std::size_t i = 0; i < t.rows; ++i) {
     const tle::ElementSet* set = timeline.choose(t[i]);
-    a[i] = set ? t[i] - tle::epoch_mjd(*set) : nan;
+    a[i] = set ? t[i] - tle::epoch_days1950(*set) : nan;
     flag[i] = set && sgp4::far_from_epoch(a[i], max_age);
   }
   return py::make_tuple(age, far);

@@ -16,7 +16,7 @@ py::array gha(const py::object& days1950, int threads) {
   for_rows(t.rows, thread_count(threads), [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       double jt[2];
-      frames::jtime_of_mjd(t[i], jt);
+      frames::jtime_of_days1950(t[i], jt);
       o[i] = time::gha(jt);
     }
   });
@@ -31,7 +31,7 @@ py::array vector_of_time(const py::object& days1950, int threads, const char* fu
   for_rows(t.rows, thread_count(threads), [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       double jt[2];
-      frames::jtime_of_mjd(t[i], jt);
+      frames::jtime_of_days1950(t[i], jt);
       compute(jt, o + 3 * i);
     }
   });

@@ -126,7 +126,7 @@ void init_tle(py::module_& m) {
       .def_readonly("mean_anomaly_deg", &ElementSet::mean_anomaly_deg)
       .def_readonly("mean_motion_rev_day", &ElementSet::mean_motion_rev_day)
       .def_readonly("revolution_number", &ElementSet::revolution_number)
-      .def_property_readonly("epoch_days1950", [](const ElementSet& s) { return tle::epoch_mjd(s); },
+      .def_property_readonly("epoch_days1950", [](const ElementSet& s) { return tle::epoch_days1950(s); },
                              "The epoch in days since 1950-01-01 00:00 UTC.")
       // A set travels to other processes (multiprocessing, Dask workers) as
       // its fields and comes back equal, so it propagates to the same bits.

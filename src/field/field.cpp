@@ -76,9 +76,9 @@ Field::Field(const Model& model, const double jt[2])
   external_ = std::move(part);
 }
 
-Field Field::at_mjd(const Model& model, double mjd) {
+Field Field::at_days1950(const Model& model, double days1950) {
   double jt[2];
-  frames::jtime_of_mjd(mjd, jt);
+  frames::jtime_of_days1950(days1950, jt);
   return Field(model, jt);
 }
 

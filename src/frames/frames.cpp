@@ -78,24 +78,24 @@ std::optional<Frame> frame_named(std::string_view text) {
   return std::nullopt;
 }
 
-void jtime_of_mjd(double mjd, double jt[2]) {
-  const double day = std::floor(mjd);
-  jt[0] = day + time::mjd_origin_jd;
-  jt[1] = mjd - day;
+void jtime_of_days1950(double days1950, double jt[2]) {
+  const double day = std::floor(days1950);
+  jt[0] = day + time::days1950_origin_jd;
+  jt[1] = days1950 - day;
 }
 
 Frames::Frames(const double jt[2], const Vec3& solar_wind_gse, const igrf::Model& model) {
   build(jt, solar_wind_gse, model);
 }
 
-Frames Frames::at_mjd(double mjd, const Vec3& solar_wind_gse, const igrf::Model& model) {
+Frames Frames::at_days1950(double days1950, const Vec3& solar_wind_gse, const igrf::Model& model) {
   double jt[2];
-  jtime_of_mjd(mjd, jt);
+  jtime_of_days1950(days1950, jt);
   return Frames(jt, solar_wind_gse, model);
 }
 
 void Frames::build(const double jt[2], const Vec3& solar_wind_gse, const igrf::Model& model) {
-  time::mjd_jtime(jt, mjd_);
+  time::mjd_jtime(jt, days1950_);
   gha_deg_ = time::gha(jt);
   obliquity_deg_ = time::obliquity(jt);
 
@@ -108,7 +108,7 @@ void Frames::build(const double jt[2], const Vec3& solar_wind_gse, const igrf::M
   axes_[static_cast<int>(Frame::geo)] = geo;
 
   // The dipole's northern pole, -(g11, h11, g10) / B0 in GEO, into GEI.
-  const auto g = model.dipole(igrf::decimal_year(mjd_));
+  const auto g = model.dipole(igrf::decimal_year(days1950_));
   const Vec3 dipole = apply_transposed(geo, unit({-g[1], -g[2], -g[0]}));
 
   // GSE: z the ecliptic pole of date, as sun_vect turns the ecliptic into the

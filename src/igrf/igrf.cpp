@@ -64,14 +64,14 @@ long long year_start(long long year) {
 
 }  // namespace
 
-double decimal_year(double mjd) {
-  if (!(std::fabs(mjd) <= 1e7)) return nan;
-  long long year = 1950 + static_cast<long long>(std::floor(mjd / 365.2425));
-  while (static_cast<double>(year_start(year)) > mjd) --year;
-  while (static_cast<double>(year_start(year + 1)) <= mjd) ++year;
+double decimal_year(double days1950) {
+  if (!(std::fabs(days1950) <= 1e7)) return nan;
+  long long year = 1950 + static_cast<long long>(std::floor(days1950 / 365.2425));
+  while (static_cast<double>(year_start(year)) > days1950) --year;
+  while (static_cast<double>(year_start(year + 1)) <= days1950) ++year;
   const double start = static_cast<double>(year_start(year));
   const double length = static_cast<double>(year_start(year + 1)) - start;
-  return static_cast<double>(year) + (mjd - start) / length;
+  return static_cast<double>(year) + (days1950 - start) / length;
 }
 
 Igrf::Igrf(double year) { interpolate(Model::igrf14(), year, 0); }

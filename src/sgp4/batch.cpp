@@ -16,24 +16,24 @@ int propagate(const Satellite& satellite, std::span<const double> minutes, std::
                         [&](std::size_t i) { out[i] = satellite.propagate(minutes[i]); });
 }
 
-int at(const Satellite& satellite, std::span<const double> mjd, std::span<State> out,
+int at(const Satellite& satellite, std::span<const double> days1950, std::span<State> out,
        int threads) {
-  if (out.size() != mjd.size()) return -1;
+  if (out.size() != days1950.size()) return -1;
   return for_each_index(out.size(), threads,
-                        [&](std::size_t i) { out[i] = satellite.at(mjd[i]); });
+                        [&](std::size_t i) { out[i] = satellite.at(days1950[i]); });
 }
 
-int at(std::span<const Satellite> satellites, double mjd, std::span<State> out, int threads) {
+int at(std::span<const Satellite> satellites, double days1950, std::span<State> out, int threads) {
   if (out.size() != satellites.size()) return -1;
   return for_each_index(out.size(), threads,
-                        [&](std::size_t i) { out[i] = satellites[i].at(mjd); });
+                        [&](std::size_t i) { out[i] = satellites[i].at(days1950); });
 }
 
-int at(std::span<const Satellite> satellites, std::span<const double> mjd, std::span<State> out,
+int at(std::span<const Satellite> satellites, std::span<const double> days1950, std::span<State> out,
        int threads) {
-  if (out.size() != satellites.size() || mjd.size() != satellites.size()) return -1;
+  if (out.size() != satellites.size() || days1950.size() != satellites.size()) return -1;
   return for_each_index(out.size(), threads,
-                        [&](std::size_t i) { out[i] = satellites[i].at(mjd[i]); });
+                        [&](std::size_t i) { out[i] = satellites[i].at(days1950[i]); });
 }
 
 }  // namespace qeb2g::sgp4

@@ -7,7 +7,7 @@ namespace qeb2g::sgp4::detail {
 
 // Mean elements of a set in the propagator's units.
 struct MeanElements {
-  double epoch;     // days since 1949-12-31 00:00 UT (= mjd + 1)
+  double epoch;     // days since 1949-12-31 00:00 UT (= days1950 + 1)
   double bstar;     // per Earth radius
   double ecco;      // eccentricity
   double argpo;     // argument of perigee, rad

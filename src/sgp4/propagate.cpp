@@ -204,8 +204,8 @@ State Satellite::propagate(double t) const {
   return s;
 }
 
-State Satellite::at(double mjd) const {
-  return propagate((mjd - epoch_mjd_) * minutes_per_day);
+State Satellite::at(double days1950) const {
+  return propagate((days1950 - epoch_days1950_) * minutes_per_day);
 }
 
 }  // namespace qeb2g::sgp4

@@ -41,13 +41,13 @@ Satellite::Satellite(const tle::ElementSet& e, Options options)
     status_ = Error::mean_motion;
     return;
   }
-  epoch_mjd_ = tle::epoch_mjd(e);
+  epoch_days1950_ = tle::epoch_days1950(e);
   detail::MeanElements el;
   // The epoch enters the lunar-solar terms as a Julian date held in one
   // double (a resolution of about 40 microseconds), as in the standard
   // verification output: for very eccentric deep-space orbits (WIND) the
   // rounding moves positions by millimetres.
-  const double jd_epoch = jd_from_mjd(epoch_mjd_);
+  const double jd_epoch = jd_from_days1950(epoch_days1950_);
   el.epoch = jd_epoch - 2433281.5;
   el.bstar = e.bstar;
   el.ecco = e.eccentricity;

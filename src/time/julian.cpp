@@ -20,7 +20,7 @@ void date_jtime(int year, int month, int day, double hour, double minute,
 }
 
 void mjd_jtime(const double jt[2], double& mjd) {
-  mjd = jt[0] - mjd_origin_jd + jt[1];
+  mjd = jt[0] - days1950_origin_jd + jt[1];
 }
 
 namespace {

@@ -186,7 +186,7 @@ Timeline satellite_timeline(std::vector<ElementSet> sets,
 Timeline::Timeline(std::vector<ElementSet> sets) {
   std::vector<std::pair<double, std::size_t>> order;
   order.reserve(sets.size());
-  for (std::size_t k = 0; k < sets.size(); ++k) order.emplace_back(epoch_mjd(sets[k]), k);
+  for (std::size_t k = 0; k < sets.size(); ++k) order.emplace_back(epoch_days1950(sets[k]), k);
   std::stable_sort(order.begin(), order.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   for (std::size_t k = 0; k < order.size(); ++k) {
@@ -197,16 +197,16 @@ Timeline::Timeline(std::vector<ElementSet> sets) {
   }
 }
 
-const ElementSet* Timeline::choose(double mjd, Choice choice) const {
-  if (epochs_.empty() || std::isnan(mjd)) return nullptr;
-  // First epoch after mjd.
-  const auto after = std::upper_bound(epochs_.begin(), epochs_.end(), mjd);
+const ElementSet* Timeline::choose(double days1950, Choice choice) const {
+  if (epochs_.empty() || std::isnan(days1950)) return nullptr;
+  // First epoch after days1950.
+  const auto after = std::upper_bound(epochs_.begin(), epochs_.end(), days1950);
   const auto k = static_cast<std::size_t>(after - epochs_.begin());
   if (choice == Choice::latest_not_after) return k == 0 ? nullptr : &sets_[k - 1];
   if (k == 0) return &sets_[0];
   if (k == epochs_.size()) return &sets_[k - 1];
   // Between epochs k-1 (at or before) and k (after): the nearer, the earlier on a tie.
-  return mjd - epochs_[k - 1] <= epochs_[k] - mjd ? &sets_[k - 1] : &sets_[k];
+  return days1950 - epochs_[k - 1] <= epochs_[k] - days1950 ? &sets_[k - 1] : &sets_[k];
 }
 
 }  // namespace qeb2g::tle

@@ -393,12 +393,12 @@ void epoch_jtime(const ElementSet& set, double jt[2]) {
   jt[1] = set.epoch_day - whole;
 }
 
-double epoch_mjd(const ElementSet& set) {
+double epoch_days1950(const ElementSet& set) {
   double jan1[2];
   time::date_jtime(set.epoch_year, 1, 1, 0.0, 0.0, 0.0, jan1);
   // Both terms are exact (a whole number of days, and the day less one), so
   // the epoch is rounded once.
-  return (jan1[0] - time::mjd_origin_jd) + (set.epoch_day - 1.0);
+  return (jan1[0] - time::days1950_origin_jd) + (set.epoch_day - 1.0);
 }
 
 }  // namespace qeb2g::tle
