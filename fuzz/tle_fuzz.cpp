@@ -61,9 +61,9 @@ void check_sets(const ElementSets& read, std::size_t lines) {
     const ElementSet* nearest = timeline.choose(t, Choice::nearest);
     const ElementSet* before = timeline.choose(t, Choice::latest_not_after);
     require(nearest != nullptr, "no nearest set");
-    require(!before || epoch_mjd(*before) <= t, "a set after the time chosen as not after it");
+    require(!before || epoch_days1950(*before) <= t, "a set after the time chosen as not after it");
     require((before == nullptr) == (t < first), "no set at or before a time after the first epoch");
-    const double d = std::fabs(epoch_mjd(*nearest) - t);
+    const double d = std::fabs(epoch_days1950(*nearest) - t);
     for (double e : timeline.epochs()) require(d <= std::fabs(e - t), "a nearer set was passed over");
   }
 }
