@@ -1,7 +1,8 @@
 // The library's 1996 model against its plain transcription.
 //
-// The library evaluates the model's exponentials, logarithms, sines and
-// cosines two at a time with 1-ulp vector functions (src/t96/vmath.hpp); the
+// The library evaluates the model's exponentials, sines and cosines two at a
+// time with 1-ulp vector functions, its logarithms and arc tangents with
+// 3.5-ulp ones (src/t96/vmath.hpp); the
 // reference build of the same sources takes every one from the C library
 // (and is itself pinned bit for bit to the first straightforward build by
 // t96_bitexact_test).  At the pinned cases:
@@ -63,7 +64,7 @@ std::uint64_t hash_of(const std::vector<Outputs>& v) {
 // the library's build is SLEEF 3.5.1's, and the rest is IEEE arithmetic
 // without contraction, so this holds on any machine, whatever its C library
 // or vector extensions.
-constexpr std::uint64_t kLibraryHash = 0x66960c94915cd374ull;
+constexpr std::uint64_t kLibraryHash = 0x256b13e7e3d20d7full;
 
 // The stated tolerance of each source: |library - reference| <= tol *
 // max(|reference|, 1), so relative above 1 and absolute below.  1e-13 for

@@ -14,6 +14,10 @@ void t96_vmath_avx4(int f, const double* a, const double* b, double* out) {
     case 4: r = Sleef_atand4_u10avx(x); break;
     case 5: r = Sleef_asind4_u10avx(x); break;
     case 6: r = Sleef_atan2d4_u10avx(x, y); break;
+    case 8: r = Sleef_logd4_u35avx(x); break;
+    case 9: r = Sleef_atand4_u35avx(x); break;
+    case 10: r = Sleef_asind4_u35avx(x); break;
+    case 11: r = Sleef_atan2d4_u35avx(x, y); break;
     default: r = Sleef_powd4_u10avx(x, y); break;
   }
   _mm256_storeu_pd(out, r);
@@ -37,6 +41,10 @@ void t96_vmath_pack4(int f, const double* a, const double* b, double* out) {
     case 4: r = vm::atan(x); break;
     case 5: r = vm::asin(x); break;
     case 6: r = vm::atan2(x, y); break;
+    case 8: r = vm::log_u35(x); break;
+    case 9: r = vm::atan_u35(x); break;
+    case 10: r = vm::asin_u35(x); break;
+    case 11: r = vm::atan2_u35(x, y); break;
     default: r = vm::pow(x, y); break;
   }
   r.store(out);

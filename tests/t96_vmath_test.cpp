@@ -22,8 +22,21 @@ namespace vm = qeb2g::t96::vm;
 
 bool same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); }
 
-enum Fn { kExp, kLog, kSin, kCos, kAtan, kAsin, kAtan2, kPow, kFns };
-const char* const kNames[kFns] = {"exp", "log", "sin", "cos", "atan", "asin", "atan2", "pow"};
+// The 1-ulp functions, then the 3.5-ulp ones the 1996 model's sources take.
+enum Fn { kExp, kLog, kSin, kCos, kAtan, kAsin, kAtan2, kPow, kLog35, kAtan35, kAsin35, kAtan2_35, kFns };
+const char* const kNames[kFns] = {"exp",     "log",      "sin",      "cos",      "atan",    "asin",
+                                  "atan2",   "pow",      "log_u35",  "atan_u35", "asin_u35", "atan2_u35"};
+
+// The 1-ulp function whose arguments a 3.5-ulp one is tried with.
+Fn range_of(Fn f) {
+  switch (f) {
+    case kLog35: return kLog;
+    case kAtan35: return kAtan;
+    case kAsin35: return kAsin;
+    case kAtan2_35: return kAtan2;
+    default: return f;
+  }
+}
 
 }  // namespace
 
@@ -46,6 +59,10 @@ double purec(Fn f, double a, double b) {
     case kAtan: return Sleef_atand1_u10purec(a);
     case kAsin: return Sleef_asind1_u10purec(a);
     case kAtan2: return Sleef_atan2d1_u10purec(a, b);
+    case kLog35: return Sleef_logd1_u35purec(a);
+    case kAtan35: return Sleef_atand1_u35purec(a);
+    case kAsin35: return Sleef_asind1_u35purec(a);
+    case kAtan2_35: return Sleef_atan2d1_u35purec(a, b);
     default: return Sleef_powd1_u10purec(a, b);
   }
 }
@@ -62,6 +79,10 @@ T library(Fn f, T a, T b) {
     case kAtan: return vm::atan(a);
     case kAsin: return vm::asin(a);
     case kAtan2: return vm::atan2(a, b);
+    case kLog35: return vm::log_u35(a);
+    case kAtan35: return vm::atan_u35(a);
+    case kAsin35: return vm::asin_u35(a);
+    case kAtan2_35: return vm::atan2_u35(a, b);
     default: return vm::pow(a, b);
   }
 }
@@ -100,8 +121,8 @@ TEST(T96Vmath, EveryVariantAndTheLibraryGiveTheSameBits) {
     for (int n = 0; n < 50000 && failures < 5; ++n) {
       double a[4], b[4], want[4];
       for (int i = 0; i < 4; ++i) {
-        a[i] = argument(g, fn);
-        b[i] = second_argument(g, fn);
+        a[i] = argument(g, range_of(fn));
+        b[i] = second_argument(g, range_of(fn));
         want[i] = purec(fn, a[i], b[i]);
       }
       double got2[4], got1[4], got4[4], gotp[4] = {}, s4[4] = {}, c4[4] = {};

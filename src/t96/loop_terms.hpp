@@ -1,6 +1,6 @@
 // The parts of a circular current loop's field (elementary.hpp, loop_field)
 // for a double or for a lane type (Pack2, Pack4), the same operations in
-// every lane.  A lane type's sqrt and vm::log must be declared before this
+// every lane.  A lane type's sqrt and vm::log_u35 must be declared before this
 // header is included.
 #pragma once
 
@@ -23,7 +23,7 @@ struct EllipticKE {
 
 template <class T>
 EllipticKE<T> elliptic_ke(T m1) {
-  const T lg = vm::log(T(1.0) / m1);
+  const T lg = vm::log_u35(T(1.0) / m1);
   const T p4 = T(1.38629436112) +
       m1 * (T(0.09666344259) + m1 * (T(0.03590092383) + m1 * (T(0.03742563713) + m1 * T(0.01451196212))));
   const T q4 = T(0.5) +

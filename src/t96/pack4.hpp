@@ -121,6 +121,10 @@ inline Pack4 atan(Pack4 a) { return {Sleef_atand4_u10avx(a.v)}; }
 inline Pack4 asin(Pack4 a) { return {Sleef_asind4_u10avx(a.v)}; }
 inline Pack4 atan2(Pack4 y, Pack4 x) { return {Sleef_atan2d4_u10avx(y.v, x.v)}; }
 inline Pack4 pow(Pack4 a, Pack4 b) { return {Sleef_powd4_u10avx(a.v, b.v)}; }
+inline Pack4 log_u35(Pack4 a) { return {Sleef_logd4_u35avx(a.v)}; }
+inline Pack4 atan_u35(Pack4 a) { return {Sleef_atand4_u35avx(a.v)}; }
+inline Pack4 asin_u35(Pack4 a) { return {Sleef_asind4_u35avx(a.v)}; }
+inline Pack4 atan2_u35(Pack4 y, Pack4 x) { return {Sleef_atan2d4_u35avx(y.v, x.v)}; }
 
 // A group whose sine or cosine would take SLEEF's large-argument path.
 inline bool trig_lanes_coupled(Pack4 a) { return any(!(abs(a) < 1e13)); }

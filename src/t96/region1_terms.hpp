@@ -85,14 +85,14 @@ T pow6(T s) {
 // Two elementary functions of one point at once: for a double in the lanes
 // of one Pack2 call, for a lane type one call each (the same bits).
 inline void atan2_pair(double y0, double x0, double y1, double x1, double& r0, double& r1) {
-  const Pack2 a = vm::atan2(Pack2::of(y0, y1), Pack2::of(x0, x1));
+  const Pack2 a = vm::atan2_u35(Pack2::of(y0, y1), Pack2::of(x0, x1));
   r0 = a.lane0();
   r1 = a.lane1();
 }
 template <class T>
 void atan2_pair(T y0, T x0, T y1, T x1, T& r0, T& r1) {
-  r0 = vm::atan2(y0, x0);
-  r1 = vm::atan2(y1, x1);
+  r0 = vm::atan2_u35(y0, x0);
+  r1 = vm::atan2_u35(y1, x1);
 }
 inline void sin_pair(double a0, double a1, double& s0, double& s1) {
   const Pack2 s = vm::sin(Pack2::of(a0, a1));
@@ -138,7 +138,7 @@ auto place_of(const Tilt& tilt, T x, T y, T z) {
 
   // Colatitude mapped along dipole-like field lines.
   const T f = st / vm::pow(p.r3 + pow6(st) * (1.0 - p.r3), T(kMapExponent));
-  T theta0 = vm::asin(f);
+  T theta0 = vm::asin_u35(f);
   theta0 = select(thetaa > kHalfPi, kPi - theta0, theta0);
 
   const double tn = (90.0 - kNoonLat) * kDegree;

@@ -1,7 +1,7 @@
 // The terms of the equatorial current systems of the 1996 model
 // (ring_tail.cpp) written once for a double and for lane types (Pack2,
-// Pack4), the same operations in every lane.  A lane type's sqrt, vm::log and
-// vm::atan must be declared before this header is included.
+// Pack4), the same operations in every lane.  A lane type's sqrt, vm::log_u35 and
+// vm::atan_u35 must be declared before this header is included.
 #pragma once
 
 #include <cmath>
@@ -186,9 +186,9 @@ Mode3Sheet<T> mode3_sheet(T bq, T b, S xnx_, S xnx2, S xc1_, S xc12, S xc2_, S x
   const T xa2 = T(1.0) / (T(xc22) + bq);
   const T xna = T(xnx2) + bq;
   const T ff = bq - T(xc22);
-  const T xln1 = vm::log(T(ring_tail_coefficients::tail3_xn21) / xna);
+  const T xln1 = vm::log_u35(T(ring_tail_coefficients::tail3_xn21) / xna);
   const T xln2 = xln1 + T(ring_tail_coefficients::tail3_adln);
-  const T s0 = (vm::atan(xnx / b) + T(ring_tail_coefficients::tail3_hpi)) / b;
+  const T s0 = (vm::atan_u35(xnx / b) + T(ring_tail_coefficients::tail3_hpi)) / b;
   const T s1 = (T(0.5) * xln1 + xc1 * s0) / xa1;
   const T s2 = (xc2 * xa2 * xln2 - T(ring_tail_coefficients::tail3_xnr) - ff * xa2 * s0) * xa2;
   const T g1 = (bq * s0 - T(0.5) * xc1 * xln1) / xa1;

@@ -15,6 +15,11 @@
 //
 // The results are within 1 ulp of the exact value, where glibc's are within
 // about 0.5 ulp, so a result may differ from std::exp etc. in the last bit.
+// log_u35, atan_u35, asin_u35 and atan2_u35 are SLEEF's 3.5-ulp functions
+// (the _u35 family, about half the cost of the 1-ulp logarithm), on the same
+// terms: the 1996 model's sources take these (their float results are those
+// of the 1-ulp functions over the stored corpus, t96_float_outputs_test);
+// the other models keep the 1-ulp ones.
 // Built with QEB2G_T96_LIBM defined, every function is the C library's
 // instead: the model's plain transcription, kept as the reference the tests
 // compare this build with.
@@ -68,6 +73,16 @@ inline double atan2(double y, double x) { return std::atan2(y, x); }
 inline double asin(double a) { return std::asin(a); }
 inline double pow(double a, double b) { return std::pow(a, b); }
 
+// The 3.5-ulp forms (below); the plain transcription takes the C library's.
+template <class T>
+T log_u35(T a) { return log(a); }
+template <class T>
+T atan_u35(T a) { return atan(a); }
+template <class T>
+T asin_u35(T a) { return asin(a); }
+template <class T>
+T atan2_u35(T y, T x) { return atan2(y, x); }
+
 #else
 
 #if defined(__SSE2__)
@@ -96,6 +111,10 @@ inline Pack2 atan(Pack2 a) { return {Sleef_atand2_u10sse2(a.v)}; }
 inline Pack2 asin(Pack2 a) { return {Sleef_asind2_u10sse2(a.v)}; }
 inline Pack2 atan2(Pack2 y, Pack2 x) { return {Sleef_atan2d2_u10sse2(y.v, x.v)}; }
 inline Pack2 pow(Pack2 a, Pack2 b) { return {Sleef_powd2_u10sse2(a.v, b.v)}; }
+inline Pack2 log_u35(Pack2 a) { return {Sleef_logd2_u35sse2(a.v)}; }
+inline Pack2 atan_u35(Pack2 a) { return {Sleef_atand2_u35sse2(a.v)}; }
+inline Pack2 asin_u35(Pack2 a) { return {Sleef_asind2_u35sse2(a.v)}; }
+inline Pack2 atan2_u35(Pack2 y, Pack2 x) { return {Sleef_atan2d2_u35sse2(y.v, x.v)}; }
 inline void sin_cos(Pack2 a, Pack2* s, Pack2* c) {
   if (trig_lanes_coupled(a)) {
     const Sleef___m128d_2 r0 = Sleef_sincosd2_u10sse2(_mm_set1_pd(a.lane0()));
@@ -121,6 +140,12 @@ inline Pack2 atan2(Pack2 y, Pack2 x) {
 inline Pack2 pow(Pack2 a, Pack2 b) {
   return {Sleef_powd1_u10purec(a.v0, b.v0), Sleef_powd1_u10purec(a.v1, b.v1)};
 }
+inline Pack2 log_u35(Pack2 a) { return {Sleef_logd1_u35purec(a.v0), Sleef_logd1_u35purec(a.v1)}; }
+inline Pack2 atan_u35(Pack2 a) { return {Sleef_atand1_u35purec(a.v0), Sleef_atand1_u35purec(a.v1)}; }
+inline Pack2 asin_u35(Pack2 a) { return {Sleef_asind1_u35purec(a.v0), Sleef_asind1_u35purec(a.v1)}; }
+inline Pack2 atan2_u35(Pack2 y, Pack2 x) {
+  return {Sleef_atan2d1_u35purec(y.v0, x.v0), Sleef_atan2d1_u35purec(y.v1, x.v1)};
+}
 inline void sin_cos(Pack2 a, Pack2* s, Pack2* c) {
   const Sleef_double_2 r0 = Sleef_sincosd1_u10purec(a.v0);
   const Sleef_double_2 r1 = Sleef_sincosd1_u10purec(a.v1);
@@ -137,6 +162,10 @@ inline double atan(double a) { return atan(Pack2(a)).lane0(); }
 inline double asin(double a) { return asin(Pack2(a)).lane0(); }
 inline double atan2(double y, double x) { return atan2(Pack2(y), Pack2(x)).lane0(); }
 inline double pow(double a, double b) { return pow(Pack2(a), Pack2(b)).lane0(); }
+inline double log_u35(double a) { return log_u35(Pack2(a)).lane0(); }
+inline double atan_u35(double a) { return atan_u35(Pack2(a)).lane0(); }
+inline double asin_u35(double a) { return asin_u35(Pack2(a)).lane0(); }
+inline double atan2_u35(double y, double x) { return atan2_u35(Pack2(y), Pack2(x)).lane0(); }
 inline void sin_cos(double a, double* s, double* c) {
   Pack2 sp, cp;
   sin_cos(Pack2(a), &sp, &cp);
