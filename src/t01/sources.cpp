@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "t01/log_vmath_avx.hpp"
+#include "t01/shield_terms.hpp"
 #include "t01/tables/t01.hpp"
 #include "t96/one_based.hpp"
 #include "t96/vmath.hpp"
@@ -54,51 +55,8 @@ SinCos sin_cos(double a) {
   return r;
 }
 
-// Rotation of (x, z) by the angle of (s, c): the frames of the tilted
-// box-harmonic sets.
-struct Rotated {
-  double x, z;
-};
-Rotated rotate(double x, double z, SinCos a) { return {x * a.c - z * a.s, x * a.s + z * a.c}; }
-
-// ---------------------------------------------------------------------------
-// Box harmonics.  One term of the "perpendicular" set, with scales p (y) and
-// r (z) at the rotated position (x, y, z): the field -grad of
-// exp(x sqrt(1/p^2+1/r^2)) cos(y/p) sin(z/r) (Tsyganenko 1995, eq. 14).
-struct Harmonic {
-  double x, y, z;
-};
-// ip, ir: 1/p, 1/r.
-Harmonic perp_term(double sqpr, double ep, double cyp, double syp, double czr, double szr,
-                   double ip, double ir) {
-  return {-sqpr * ep * cyp * szr, ep * syp * szr * ip, -ep * cyp * czr * ir};
-}
-// The derivative of a perpendicular term's potential with respect to the
-// wave number 1/r (harmonic as well, since the term is harmonic for every
-// r): the field -grad of exp(x k) cos(y/p) (z cos(z/r) + x sin(z/r) / (r k)),
-// k = sqrt(1/p^2+1/r^2).  The dipole shield takes it as the third z term of
-// each y scale of its first set.
-Harmonic perp_term_dk(double sqpr, double ep, double cyp, double syp, double czr, double szr,
-                      double p, double r, double x, double z) {
-  return {-ep * cyp * (sqpr * z * czr + szr / r * (x + 1.0 / sqpr)),
-          ep / p * syp * (z * czr + x / r * szr / sqpr),
-          -ep * cyp * (czr * (1.0 + x / (r * r) / sqpr) - z / r * szr)};
-}
-// One term of the "parallel" set: exp(x sqrt(1/q^2+1/s^2)) cos(y/q) cos(z/s);
-// iq, is: 1/q, 1/s.
-Harmonic par_term(double sqqs, double eq, double cyq, double syq, double czs, double szs,
-                  double iq, double is) {
-  return {-sqqs * eq * cyq * czs, eq * syq * czs * iq, eq * cyq * szs * is};
-}
-
-// The rates sqrt(1/p_i^2 + 1/r_k^2) of a tilted shield's 18 terms (at
-// 9m + 3i + k) and its inverse scales, constants of its table: set m (0, 1)
-// has its y scales at entries y_first + 6m + i and its z scales at
-// z_first + 6m + k (i, k = 0..2).
-struct BoxRates {
-  double rate[18];
-  double inv[12];  // 1/p_i at 6m + i, 1/r_k at 6m + 3 + k
-};
+// The one-point lane type's elementary runs: four lanes where the CPU has
+// AVX (the same bits either way).
 BoxRates box_rates(const double* table, int y_first, int z_first) {
   const OneBased a(table);
   BoxRates r{};
@@ -114,78 +72,15 @@ BoxRates box_rates(const double* table, int y_first, int z_first) {
   }
   return r;
 }
-// In the order of the Shield ids.
-const BoxRates shield_rates[shield_count] = {
-    box_rates(tb::shlcar3x3_a, 37, 40),  box_rates(tb::birk_tot_sh11, 73, 76),
-    box_rates(tb::birk_tot_sh12, 73, 76), box_rates(tb::birk_tot_sh21, 73, 76),
-    box_rates(tb::birk_tot_sh22, 73, 76), box_rates(tb::full_rc_c_sy, 73, 76),
-    box_rates(tb::full_rc_c_pr, 73, 76)};
 
-// The sines and cosines of y/p_i and z/r_k and the exponentials
-// exp(x sqrt(1/p_i^2 + 1/r_k^2)) of the two 3 x 3 sets of shield id, each
-// run in one array call, set m evaluated at its turned position q[m].
-struct BoxTerms {
-  double sn[12], cs[12];  // y terms at 6m + i, z terms at 6m + 3 + k
-  const double* rate;     // at 9m + 3i + k
-  const double* inv;      // 1/p_i, 1/r_k as sn, cs
-  double ex[18];
+struct ScalarRuns {
+  void sin_cos_n(const double* a, double* sn, double* cs, int n) const { vm::sin_cos_n(a, sn, cs, n); }
+  void exp_n(const double* a, double* out, int n) const { vm::exp_n(a, out, n); }
 };
-BoxTerms box_terms(Shield id, const Rotated q[2], double y) {
-  BoxTerms b;
-  b.rate = shield_rates[id].rate;
-  b.inv = shield_rates[id].inv;
-  double arg[12], xr[18];
-  for (int m = 0; m < 2; ++m) {
-    for (int i = 0; i < 3; ++i) arg[6 * m + i] = y * b.inv[6 * m + i];
-    for (int k = 0; k < 3; ++k) arg[6 * m + 3 + k] = q[m].z * b.inv[6 * m + 3 + k];
-    for (int n = 9 * m; n < 9 * m + 9; ++n) xr[n] = q[m].x * b.rate[n];
-  }
-  vm::sin_cos_n(arg, b.sn, b.cs, 12);
-  vm::exp_n(xr, b.ex, 18);
-  return b;
-}
 
-// The 86-entry shield of a Birkeland or ring-current system (the author's
-// BIRK_SHL and RC_SHIELD): amplitude l = 36(m-1) + 12(i-1) + 4(k-1) +
-// 2(n-1) + nn, with factors 1, x_sc, c, c x_sc (c = cos(tilt) for the first
-// set, 2 cos(tilt) for the second, whose terms carry sin(tilt)).
-V3 shield86(const double* table, Shield id, const Tilt& t, double x_sc, const V3& p) {
-  const OneBased a(table);
-  const double s3ps = 2.0 * t.cps;
-  const SinCos rot[2] = {{t.turn_s[id][0], t.turn_c[id][0]}, {t.turn_s[id][1], t.turn_c[id][1]}};
-  const Rotated q[2] = {rotate(p.x, p.z, rot[0]), rotate(p.x, p.z, rot[1])};
-  // Set m (0: first, 1: second): y scales from entry 73 + 6m, z scales
-  // from 76 + 6m.
-  const BoxTerms b = box_terms(id, q, p.y);
-  double gx = 0.0, gy = 0.0, gz = 0.0;
-  int l = 0;
-  for (int m = 0; m < 2; ++m) {
-    const double factor = m == 0 ? t.cps : s3ps;
-    for (int i = 0; i < 3; ++i) {
-      const double syp = b.sn[6 * m + i], cyp = b.cs[6 * m + i];
-      for (int k = 0; k < 3; ++k) {
-        const double szr = b.sn[6 * m + 3 + k], czr = b.cs[6 * m + 3 + k];
-        const int n = 9 * m + 3 * i + k;
-        Harmonic f{};
-        if (m == 0) {
-          f = perp_term(b.rate[n], b.ex[n], cyp, syp, czr, szr, b.inv[6 * m + i], b.inv[6 * m + 3 + k]);
-        } else {
-          f = par_term(b.rate[n], b.ex[n], cyp, syp, czr, szr, b.inv[6 * m + i], b.inv[6 * m + 3 + k]);
-          f = {f.x * t.sps, f.y * t.sps, f.z * t.sps};
-        }
-        // Back from the rotated frame.
-        const double hxr = f.x * rot[m].c + f.z * rot[m].s;
-        const double hzr = -f.x * rot[m].s + f.z * rot[m].c;
-        const double coef =
-            a(l + 1) + x_sc * a(l + 2) + factor * a(l + 3) + factor * x_sc * a(l + 4);
-        l += 4;
-        gx += hxr * coef;
-        gy += f.y * coef;
-        gz += hzr * coef;
-      }
-    }
-  }
-  return {gx, gy, gz};
+V3 one_shield(const ShieldSetup& su, Shield id, const V3& p) {
+  const terms::Field<double> f = terms::shield(su, id, p.x, p.y, p.z, ScalarRuns{});
+  return {f.x, f.y, f.z};
 }
 
 // ---------------------------------------------------------------------------
@@ -1039,41 +934,9 @@ V3 dipole(const Tilt& t, const V3& p) {
 }
 
 V3 dipole_shield(const Tilt& t, const V3& p) {
-  const OneBased a(tb::shlcar3x3_a);
-  const SinCos rot[2] = {{t.turn_s[shield_dipole][0], t.turn_c[shield_dipole][0]},
-                         {t.turn_s[shield_dipole][1], t.turn_c[shield_dipole][1]}};
-  const Rotated q[2] = {rotate(p.x, p.z, rot[0]), rotate(p.x, p.z, rot[1])};
-  // Set m has y scales from entry 37 + 6m and z scales from 40 + 6m.
-  const BoxTerms b = box_terms(shield_dipole, q, p.y);
-  const double s2ps = 2.0 * t.cps;
-  double bx = 0.0, by = 0.0, bz = 0.0;
-  for (int m = 0; m < 2; ++m) {
-    for (int i = 0; i < 3; ++i) {
-      const double py = a(37 + 6 * m + i);
-      for (int k = 0; k < 3; ++k) {
-        const double r = a(40 + 6 * m + k);
-        const int n = 9 * m + 3 * i + k;  // term n + 1 of the table's 18
-        const double syp = b.sn[6 * m + i], cyp = b.cs[6 * m + i];
-        const double szr = b.sn[6 * m + 3 + k], czr = b.cs[6 * m + 3 + k];
-        Harmonic f{};
-        double amp = 0.0;
-        if (m == 0) {
-          f = k == 2 ? perp_term_dk(b.rate[n], b.ex[n], cyp, syp, czr, szr, py, r, q[0].x, q[0].z)
-                     : perp_term(b.rate[n], b.ex[n], cyp, syp, czr, szr, b.inv[6 * m + i],
-                                 b.inv[6 * m + 3 + k]);
-          amp = a(2 * n + 1) + a(2 * n + 2) * t.cps;
-        } else {
-          f = par_term(b.rate[n], b.ex[n], cyp, syp, czr, szr, b.inv[6 * m + i], b.inv[6 * m + 3 + k]);
-          f = {f.x * t.sps, f.y * t.sps, f.z * t.sps};
-          amp = a(2 * n + 1) + a(2 * n + 2) * s2ps;
-        }
-        bx += amp * (f.x * rot[m].c + f.z * rot[m].s);
-        by += amp * f.y;
-        bz += amp * (-f.x * rot[m].s + f.z * rot[m].c);
-      }
-    }
-  }
-  return {bx, by, bz};
+  ShieldSetup su;
+  su.tilt = &t;
+  return one_shield(su, shield_dipole, p);
 }
 
 // The x-z bend of the tail by the tilt: the local tilt sin(tilt) f(r),
@@ -1124,21 +987,22 @@ void tail_modes(const Tilt& t, const Shape& s, const V3& p, V3& b1, V3& b2) {
   b2 = bend(a2);
 }
 
-void birkeland(const Tilt& t, const Shape& s, const V3& p, bool mode2, V3& r11, V3& r12,
-               V3& r21, V3& r22) {
+namespace {
+
+// The cones of both systems, without their shields.
+void birkeland_cones(const Tilt& t, const Shape& s, const V3& p, bool mode2, V3& r11, V3& r12,
+                     V3& r21, V3& r22) {
   const BirkFrame f1 = birk_frame(1, t, s.xkappa1, p);
-  double x_sc = s.xkappa1 - 1.1;
-  r11 = birk_mode(f1, 1) + shield86(tb::birk_tot_sh11, shield_r11, t, x_sc, p);
-  if (mode2) r12 = birk_mode(f1, 2) + shield86(tb::birk_tot_sh12, shield_r12, t, x_sc, p);
+  r11 = birk_mode(f1, 1);
+  if (mode2) r12 = birk_mode(f1, 2);
   const BirkFrame f2 = birk_frame(2, t, s.xkappa2, p);
-  x_sc = s.xkappa2 - 1.0;
-  r21 = birk_mode(f2, 1) + shield86(tb::birk_tot_sh21, shield_r21, t, x_sc, p);
-  if (mode2) r22 = birk_mode(f2, 2) + shield86(tb::birk_tot_sh22, shield_r22, t, x_sc, p);
+  r21 = birk_mode(f2, 1);
+  if (mode2) r22 = birk_mode(f2, 2);
 }
 
-// SRC_PRC in the SM frame of the scaled position, then back to GSM, plus the
-// shields (multiplied by the cube of the size factor).
-void ring_currents(const Tilt& t, const Shape& s, const V3& p, V3& src, V3& prc) {
+// SRC_PRC in the SM frame of the scaled position, then back to GSM, without
+// the shields.
+void ring_current_loops(const Tilt& t, const Shape& s, const V3& p, V3& src, V3& prc) {
   const double xt = p.x * t.cps - p.z * t.sps;
   const double zt = p.z * t.cps + p.x * t.sps;
   const V3 ps_sy{xt / s.sc_sy, p.y / s.sc_sy, zt / s.sc_sy};
@@ -1153,21 +1017,64 @@ void ring_currents(const Tilt& t, const Shape& s, const V3& p, V3& src, V3& prc)
   auto to_gsm = [&](const V3& b) -> V3 {
     return {b.x * t.cps + b.z * t.sps, b.y, b.z * t.cps - b.x * t.sps};
   };
-  auto shield = [&](const double* table, Shield id, double sc) {
-    const double x_sc = sc - 1.0;
-    const double fac = (x_sc + 1.0) * (x_sc + 1.0) * (x_sc + 1.0);
-    return fac * shield86(table, id, t, x_sc, p);
-  };
-  src = to_gsm(bs) + shield(tb::full_rc_c_sy, shield_src, s.sc_sy);
-  prc = to_gsm(bp) + shield(tb::full_rc_c_pr, shield_prc, s.sc_pr);
+  src = to_gsm(bs);
+  prc = to_gsm(bp);
+}
+
+}  // namespace
+
+const BoxRates shield_rates[shield_count] = {
+    box_rates(tb::shlcar3x3_a, 37, 40),  box_rates(tb::birk_tot_sh11, 73, 76),
+    box_rates(tb::birk_tot_sh12, 73, 76), box_rates(tb::birk_tot_sh21, 73, 76),
+    box_rates(tb::birk_tot_sh22, 73, 76), box_rates(tb::full_rc_c_sy, 73, 76),
+    box_rates(tb::full_rc_c_pr, 73, 76)};
+const double* const shield_tables[shield_count] = {
+    tb::shlcar3x3_a,   tb::birk_tot_sh11, tb::birk_tot_sh12, tb::birk_tot_sh21,
+    tb::birk_tot_sh22, tb::full_rc_c_sy,  tb::full_rc_c_pr};
+
+ShieldSetup shield_setup(const Tilt& t, const Shape& s, Needs needs) {
+  ShieldSetup su;
+  su.tilt = &t;
+  su.mode2 = needs.birkeland_mode2;
+  const double x_sc[shield_count] = {0.0,
+                                     s.xkappa1 - 1.1, s.xkappa1 - 1.1, s.xkappa2 - 1.0,
+                                     s.xkappa2 - 1.0, s.sc_sy - 1.0, s.sc_pr - 1.0};
+  for (int id = 0; id < shield_count; ++id) {
+    su.x_sc[id] = x_sc[id];
+    su.fac[id] = (x_sc[id] + 1.0) * (x_sc[id] + 1.0) * (x_sc[id] + 1.0);
+  }
+  return su;
+}
+
+ShieldFields shields(const ShieldSetup& su, const V3& p) {
+  ShieldFields out;
+  terms::Field<double> f[shield_count] = {};
+  terms::all_shields(su, p.x, p.y, p.z, f, ScalarRuns{});
+  for (int id = 0; id < shield_count; ++id) out.f[id] = {f[id].x, f[id].y, f[id].z};
+  return out;
+}
+
+Sources unshielded_sources(const Tilt& t, const Shape& s, const V3& p, Needs needs) {
+  Sources out;
+  tail_modes(t, s, p, out.t1, out.t2);
+  birkeland_cones(t, s, p, needs.birkeland_mode2, out.r11, out.r12, out.r21, out.r22);
+  ring_current_loops(t, s, p, out.src, out.prc);
+  return out;
+}
+
+void add_shields(Sources& s, const ShieldFields& sh, Needs needs) {
+  s.cf = sh.f[shield_dipole];
+  s.r11 = s.r11 + sh.f[shield_r11];
+  if (needs.birkeland_mode2) s.r12 = s.r12 + sh.f[shield_r12];
+  s.r21 = s.r21 + sh.f[shield_r21];
+  if (needs.birkeland_mode2) s.r22 = s.r22 + sh.f[shield_r22];
+  s.src = s.src + sh.f[shield_src];
+  s.prc = s.prc + sh.f[shield_prc];
 }
 
 Sources all_sources(const Tilt& t, const Shape& s, const V3& p, Needs needs) {
-  Sources out;
-  out.cf = dipole_shield(t, p);
-  tail_modes(t, s, p, out.t1, out.t2);
-  birkeland(t, s, p, needs.birkeland_mode2, out.r11, out.r12, out.r21, out.r22);
-  ring_currents(t, s, p, out.src, out.prc);
+  Sources out = unshielded_sources(t, s, p, needs);
+  add_shields(out, shields(shield_setup(t, s, needs), p), needs);
   return out;
 }
 

@@ -89,12 +89,32 @@ V3 dipole_shield(const Tilt& t, const V3& p);
 // WARPED, UNWARPED, TAILDISK, SHLCAR5X5).
 void tail_modes(const Tilt& t, const Shape& s, const V3& p, V3& b1, V3& b2);
 
-// The Region-1 and Region-2 Birkeland fields with their shields (BIRK_TOT).
-void birkeland(const Tilt& t, const Shape& s, const V3& p, bool mode2, V3& r11, V3& r12,
-               V3& r21, V3& r22);
+// What the box-harmonic shields of one parameter set share: the tilt, the
+// x scale of each 86-entry shield (the size factor minus 1.1 or 1.0), the
+// factor of each field (the cube of the ring currents' size factors; the
+// Birkeland shields take none) and whether the Birkeland second modes'
+// shields are needed.
+struct ShieldSetup {
+  const Tilt* tilt = nullptr;
+  double x_sc[shield_count] = {};
+  double fac[shield_count] = {};
+  bool mode2 = true;
+};
+ShieldSetup shield_setup(const Tilt& t, const Shape& s, Needs needs);
 
-// The symmetric and partial ring currents with their shields (FULL_RC).
-void ring_currents(const Tilt& t, const Shape& s, const V3& p, V3& src, V3& prc);
+// The fields of the shields at one point, by Shield id (the Birkeland
+// second modes' entries unset without mode2).
+struct ShieldFields {
+  V3 f[shield_count];
+};
+ShieldFields shields(const ShieldSetup& su, const V3& p);
+
+// The unit fields without the shields (cf unset): the tail modes, the
+// Birkeland cones (BIRK_TOT's BIRK_1N2), the ring currents' loops
+// (FULL_RC's SRC_PRC).  add_shields completes them: the same bits as
+// all_sources, whichever lane type evaluated the shields.
+Sources unshielded_sources(const Tilt& t, const Shape& s, const V3& p, Needs needs);
+void add_shields(Sources& s, const ShieldFields& sh, Needs needs);
 
 // All unit fields at the scaled position p.
 Sources all_sources(const Tilt& t, const Shape& s, const V3& p, Needs needs);
