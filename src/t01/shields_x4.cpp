@@ -8,6 +8,7 @@
 #if defined(__AVX__) && !defined(QEB2G_T96_LIBM)
 
 #include "t01/shield_terms.hpp"
+#include "t01/tail_terms.hpp"
 #include "t96/pack4.hpp"
 
 namespace qeb2g::t01 {
@@ -25,7 +26,19 @@ struct PackRuns {
   void exp_n(const Pack4* a, Pack4* out, int n) const {
     for (int i = 0; i < n; ++i) out[i] = vm::exp(a[i]);
   }
+  Pack4 exp(Pack4 a) const { return vm::exp(a); }
+  Pack4 log(Pack4 a) const { return vm::log(a); }
+  Pack4 atan2(Pack4 y, Pack4 x) const { return vm::atan2(y, x); }
+  void sin_cos(Pack4 a, Pack4* s, Pack4* c) const { vm::sin_cos(a, s, c); }
 };
+
+void store(const terms::Field<Pack4>& f, V3 out[4]) {
+  alignas(32) double fx[4], fy[4], fz[4];
+  f.x.store(fx);
+  f.y.store(fy);
+  f.z.store(fz);
+  for (int l = 0; l < 4; ++l) out[l] = {fx[l], fy[l], fz[l]};
+}
 
 }  // namespace
 
@@ -35,12 +48,18 @@ void shields_x4(const ShieldSetup& su, const double x[4], const double y[4], con
   terms::all_shields(su, Pack4::load(x), Pack4::load(y), Pack4::load(z), f, PackRuns{});
   for (int id = 0; id < shield_count; ++id) {
     if (!su.mode2 && (id == shield_r12 || id == shield_r22)) continue;
-    alignas(32) double fx[4], fy[4], fz[4];
-    f[id].x.store(fx);
-    f[id].y.store(fy);
-    f[id].z.store(fz);
-    for (int l = 0; l < 4; ++l) out[l].f[id] = {fx[l], fy[l], fz[l]};
+    V3 v[4];
+    store(f[id], v);
+    for (int l = 0; l < 4; ++l) out[l].f[id] = v[l];
   }
+}
+
+void tail_modes_x4(const Tilt& t, const Shape& s, const double x[4], const double y[4],
+                   const double z[4], V3 b1[4], V3 b2[4]) {
+  terms::Field<Pack4> f1, f2;
+  terms::tail_modes(t, s, Pack4::load(x), Pack4::load(y), Pack4::load(z), f1, f2, PackRuns{});
+  store(f1, b1);
+  store(f2, b2);
 }
 
 }  // namespace qeb2g::t01
@@ -55,6 +74,11 @@ namespace qeb2g::t01 {
 void shields_x4(const ShieldSetup& su, const double x[4], const double y[4], const double z[4],
                 ShieldFields out[4]) {
   for (int l = 0; l < 4; ++l) out[l] = shields(su, {x[l], y[l], z[l]});
+}
+
+void tail_modes_x4(const Tilt& t, const Shape& s, const double x[4], const double y[4],
+                   const double z[4], V3 b1[4], V3 b2[4]) {
+  for (int l = 0; l < 4; ++l) tail_modes(t, s, {x[l], y[l], z[l]}, b1[l], b2[l]);
 }
 
 }  // namespace qeb2g::t01

@@ -5,6 +5,7 @@
 
 #include "t01/log_vmath_avx.hpp"
 #include "t01/shield_terms.hpp"
+#include "t01/tail_terms.hpp"
 #include "t01/tables/t01.hpp"
 #include "t96/one_based.hpp"
 #include "t96/vmath.hpp"
@@ -76,6 +77,10 @@ BoxRates box_rates(const double* table, int y_first, int z_first) {
 struct ScalarRuns {
   void sin_cos_n(const double* a, double* sn, double* cs, int n) const { vm::sin_cos_n(a, sn, cs, n); }
   void exp_n(const double* a, double* out, int n) const { vm::exp_n(a, out, n); }
+  double exp(double a) const { return vm::exp(a); }
+  double log(double a) const { return vm::log(a); }
+  double atan2(double y, double x) const { return vm::atan2(y, x); }
+  void sin_cos(double a, double* s, double* c) const { vm::sin_cos(a, s, c); }
 };
 
 V3 one_shield(const ShieldSetup& su, Shield id, const V3& p) {
@@ -83,64 +88,7 @@ V3 one_shield(const ShieldSetup& su, Shield id, const V3& p) {
   return {f.x, f.y, f.z};
 }
 
-// ---------------------------------------------------------------------------
-// Tail: the current disk (TAILDISK), its 5 x 5 shield (SHLCAR5X5), the
-// unwarped modes (UNWARPED), the warp (WARPED) and the bend (DEFORMED).
-
-V3 tail_disk(double d0, double deltadx, double deltady, double x, double y, double z) {
-  const OneBased f(tb::taildisk_f), bb(tb::taildisk_b), cc(tb::taildisk_c);
-  const double rho = std::sqrt(x * x + y * y);
-  const double drhodx = x / rho;
-  const double drhody = y / rho;
-  const double dex = vm::exp(x / 7.0);
-  const double d = d0 + deltady * sq(y / 20.0) + deltadx * dex;
-  const double dddy = deltady * y * 0.005;
-  const double dddx = deltadx / 7.0 * dex;
-  const double dzeta = std::sqrt(z * z + d * d);
-  const double ddzetadx = d * dddx / dzeta;
-  const double ddzetady = d * dddy / dzeta;
-  const double ddzetadz = z / dzeta;
-  double dbx = 0.0, dby = 0.0, dbz = 0.0;
-  for (int i = 1; i <= 5; ++i) {
-    const double bi = bb(i);
-    const double ci = cc(i);
-    const double s1 = std::sqrt(sq(rho + bi) + sq(dzeta + ci));
-    const double s2 = std::sqrt(sq(rho - bi) + sq(dzeta + ci));
-    const double is1 = 1.0 / s1, is2 = 1.0 / s2;
-    const double ds1drho = (rho + bi) * is1;
-    const double ds2drho = (rho - bi) * is2;
-    const double ds1ddz = (dzeta + ci) * is1;
-    const double ds2ddz = (dzeta + ci) * is2;
-    const double ds1dx = ds1drho * drhodx + ds1ddz * ddzetadx;
-    const double ds1dy = ds1drho * drhody + ds1ddz * ddzetady;
-    const double ds1dz = ds1ddz * ddzetadz;
-    const double ds2dx = ds2drho * drhodx + ds2ddz * ddzetadx;
-    const double ds2dy = ds2drho * drhody + ds2ddz * ddzetady;
-    const double ds2dz = ds2ddz * ddzetadz;
-    const double s1ps2 = s1 + s2;
-    const double s1ps2sq = s1ps2 * s1ps2;
-    const double fac1 = std::sqrt(s1ps2sq - sq(2.0 * bi));
-    const double ifac1 = 1.0 / fac1, is1ps2 = 1.0 / s1ps2;
-    const double as = fac1 * (is1 * is2) * (is1ps2 * is1ps2);
-    const double as_s = as * is1ps2;
-    const double dasds1 = (ifac1 * is2 - as_s * (s2 * s2 + s1 * (3.0 * s1 + 4.0 * s2))) * (is1 * is1ps2);
-    const double dasds2 = (ifac1 * is1 - as_s * (s1 * s1 + s2 * (3.0 * s2 + 4.0 * s1))) * (is2 * is1ps2);
-    const double dasdx = dasds1 * ds1dx + dasds2 * ds2dx;
-    const double dasdy = dasds1 * ds1dy + dasds2 * ds2dy;
-    const double dasdz = dasds1 * ds1dz + dasds2 * ds2dz;
-    dbx -= f(i) * x * dasdz;
-    dby -= f(i) * y * dasdz;
-    dbz += f(i) * (2.0 * as + x * dasdx + y * dasdy);
-  }
-  return {dbx, dby, dbz};
-}
-
-// The 60-entry shield of a tail mode: amplitude pair l uses a(2l-1) +
-// a(2l) dshift; y scales 51-55, z scales 56-60.  Its 25 rates
-// sqrt(1/p_i^2 + 1/r_k^2) are constants of the table.
-struct TailRates {
-  double rate[25];
-};
+// The tail shields' rates.
 TailRates tail_rates(const double* table) {
   const OneBased a(table);
   TailRates t{};
@@ -148,86 +96,6 @@ TailRates tail_rates(const double* table) {
     for (int k = 0; k < 5; ++k) t.rate[5 * i + k] = std::sqrt(sq(1.0 / a(51 + i)) + sq(1.0 / a(56 + k)));
   }
   return t;
-}
-const TailRates tail_rates_1 = tail_rates(tb::unwarped_a1);
-const TailRates tail_rates_2 = tail_rates(tb::unwarped_a2);
-
-V3 shield60(const double* table, const TailRates& rates, double dshift, const V3& p) {
-  const OneBased a(table);
-  // The sines and cosines of y/p_i and z/r_k and the 25 exponentials, each
-  // run in one array call.
-  double arg[10], sn[10], cs[10], xr[25], ex[25];
-  for (int i = 0; i < 5; ++i) arg[i] = p.y * (1.0 / a(51 + i));
-  for (int k = 0; k < 5; ++k) arg[5 + k] = p.z * (1.0 / a(56 + k));
-  vm::sin_cos_n(arg, sn, cs, 10);
-  for (int n = 0; n < 25; ++n) xr[n] = p.x * rates.rate[n];
-  vm::exp_n(xr, ex, 25);
-  double hx = 0.0, hy = 0.0, hz = 0.0;
-  int l = 0;
-  for (int i = 0; i < 5; ++i) {
-    const double rp = 1.0 / a(51 + i);
-    for (int k = 0; k < 5; ++k) {
-      const double rr = 1.0 / a(56 + k);
-      const double sqpr = rates.rate[5 * i + k];
-      const double epr = ex[5 * i + k];
-      l += 2;
-      const double coef = a(l - 1) + a(l) * dshift;
-      hx += coef * (-sqpr * epr * cs[i] * sn[5 + k]);
-      hy += coef * (rp * epr * sn[i] * sn[5 + k]);
-      hz += coef * (-rr * epr * cs[i] * cs[5 + k]);
-    }
-  }
-  return {hx, hy, hz};
-}
-
-// One unwarped mode: the disk at the scaled, shifted position plus its shield.
-V3 unwarped_mode(const double* shield, const TailRates& rates, double deltadx, double alpha,
-                 double xshift, double xm, double dxshift, const Shape& s, const V3& p) {
-  const double xsc = (p.x - xshift - dxshift) * alpha - xm * (alpha - 1.0);
-  const double ysc = p.y * alpha;
-  const double zsc = p.z * alpha;
-  const double d0sc = s.d * alpha;
-  return tail_disk(d0sc, deltadx, s.deltady, xsc, ysc, zsc) + shield60(shield, rates, dxshift, p);
-}
-
-void unwarped(const Shape& s, const V3& p, V3& b1, V3& b2) {
-  b1 = unwarped_mode(tb::unwarped_a1, tail_rates_1, tb::unwarped_deltadx1, tb::unwarped_alpha1,
-                     tb::unwarped_xshift1, tb::unwarped_xm1, s.dxshift1, s, p);
-  b2 = unwarped_mode(tb::unwarped_a2, tail_rates_2, tb::unwarped_deltadx2, tb::unwarped_alpha2,
-                     tb::unwarped_xshift2, tb::unwarped_xm2, s.dxshift2, s, p);
-}
-
-// The y-z warp of the tail by the tilt: the azimuth about the x axis moves
-// by g rho^3/(rho^4 + L^4) cos(phi) sin(tilt), L = 20 RE.
-void warped(const Tilt& t, const Shape& s, const V3& p, V3& b1, V3& b2) {
-  const double xl = 20.0;
-  const double rho2 = p.y * p.y + p.z * p.z;
-  const double rho = std::sqrt(rho2);
-  double phi = 0.0, cphi = 1.0, sphi = 0.0;
-  if (!(p.y == 0.0 && p.z == 0.0)) {
-    phi = vm::atan2(p.z, p.y);
-    cphi = p.y / rho;
-    sphi = p.z / rho;
-  }
-  const double xl4 = xl * xl * xl * xl;
-  const double rr4l4 = rho / (rho2 * rho2 + xl4);
-  const double f = phi + s.g * rho2 * rr4l4 * cphi * t.sps;
-  const double dfdphi = 1.0 - s.g * rho2 * rr4l4 * sphi * t.sps;
-  const double dfdrho = s.g * rr4l4 * rr4l4 * (3.0 * xl4 - rho2 * rho2) * cphi * t.sps;
-  const double dfdx = 0.0;  // neither g nor L depends on x
-  const SinCos fs = sin_cos(f);
-  const V3 pas{p.x, rho * fs.c, rho * fs.s};
-  V3 a1, a2;
-  unwarped(s, pas, a1, a2);
-  auto deform = [&](const V3& a) -> V3 {
-    const double brho_as = a.y * fs.c + a.z * fs.s;
-    const double bphi_as = -a.y * fs.s + a.z * fs.c;
-    const double brho_s = brho_as * dfdphi;
-    const double bphi_s = bphi_as - rho * (a.x * dfdx + brho_as * dfdrho);
-    return {a.x * dfdphi, brho_s * cphi - bphi_s * sphi, brho_s * sphi + bphi_s * cphi};
-  };
-  b1 = deform(a1);
-  b2 = deform(a2);
 }
 
 // ---------------------------------------------------------------------------
@@ -939,52 +807,11 @@ V3 dipole_shield(const Tilt& t, const V3& p) {
   return one_shield(su, shield_dipole, p);
 }
 
-// The x-z bend of the tail by the tilt: the local tilt sin(tilt) f(r),
-// f = 1/(1+(r/RH)^3)^(1/3), RH = RH0 + RH2 (z/r)^2, with the field
-// transformed by the Jacobian of the bend (Tsyganenko 2002a, eq. 10).
 void tail_modes(const Tilt& t, const Shape& s, const V3& p, V3& b1, V3& b2) {
-  const double rh2 = tb::deformed_rh2;
-  const int ieps = static_cast<int>(tb::deformed_ieps);
-  const double sps = t.sps;
-  const double r2 = p.x * p.x + p.y * p.y + p.z * p.z;
-  const double r = std::sqrt(r2);
-  const double zr = p.z / r;
-  const double rh = s.rh0 + rh2 * zr * zr;
-  const double drhdr = -zr / r * 2.0 * rh2 * zr;
-  const double drhdz = 2.0 * rh2 * zr / r;
-  const double rrh = r / rh;
-  double rrh_e = 1.0, rrh_em1 = 1.0;
-  for (int i = 0; i < ieps; ++i) rrh_e *= rrh;
-  for (int i = 0; i < ieps - 1; ++i) rrh_em1 *= rrh;
-  const double f = 1.0 / pow1(1.0 + rrh_e, 1.0 / ieps);
-  double f_ep1 = 1.0;
-  for (int i = 0; i < ieps + 1; ++i) f_ep1 *= f;
-  const double dfdr = -rrh_em1 * f_ep1 / rh;
-  const double dfdrh = -rrh * dfdr;
-  const double spsas = sps * f;
-  const double cpsas = std::sqrt(1.0 - spsas * spsas);
-  const double xas = p.x * cpsas - p.z * spsas;
-  const double zas = p.x * spsas + p.z * cpsas;
-  const double facps = sps / cpsas * (dfdr + dfdrh * drhdr) / r;
-  const double psasx = facps * p.x;
-  const double psasy = facps * p.y;
-  const double psasz = facps * p.z + sps / cpsas * dfdrh * drhdz;
-  const double dxasdx = cpsas - zas * psasx;
-  const double dxasdy = -zas * psasy;
-  const double dxasdz = -spsas - zas * psasz;
-  const double dzasdx = spsas + xas * psasx;
-  const double dzasdy = xas * psasy;
-  const double dzasdz = cpsas + xas * psasz;
-  const double fac1 = dxasdz * dzasdy - dxasdy * dzasdz;
-  const double fac2 = dxasdx * dzasdz - dxasdz * dzasdx;
-  const double fac3 = dzasdx * dxasdy - dxasdx * dzasdy;
-  V3 a1, a2;
-  warped(t, s, {xas, p.y, zas}, a1, a2);
-  auto bend = [&](const V3& a) -> V3 {
-    return {a.x * dzasdz - a.z * dxasdz + a.y * fac1, a.y * fac2, a.z * dxasdx - a.x * dzasdx + a.y * fac3};
-  };
-  b1 = bend(a1);
-  b2 = bend(a2);
+  terms::Field<double> f1, f2;
+  terms::tail_modes(t, s, p.x, p.y, p.z, f1, f2, ScalarRuns{});
+  b1 = {f1.x, f1.y, f1.z};
+  b2 = {f2.x, f2.y, f2.z};
 }
 
 namespace {
@@ -1023,6 +850,9 @@ void ring_current_loops(const Tilt& t, const Shape& s, const V3& p, V3& src, V3&
 
 }  // namespace
 
+const TailRates tail_rates_1 = tail_rates(tb::unwarped_a1);
+const TailRates tail_rates_2 = tail_rates(tb::unwarped_a2);
+
 const BoxRates shield_rates[shield_count] = {
     box_rates(tb::shlcar3x3_a, 37, 40),  box_rates(tb::birk_tot_sh11, 73, 76),
     box_rates(tb::birk_tot_sh12, 73, 76), box_rates(tb::birk_tot_sh21, 73, 76),
@@ -1054,9 +884,9 @@ ShieldFields shields(const ShieldSetup& su, const V3& p) {
   return out;
 }
 
-Sources unshielded_sources(const Tilt& t, const Shape& s, const V3& p, Needs needs) {
+Sources unshielded_sources(const Tilt& t, const Shape& s, const V3& p, Needs needs, bool tails) {
   Sources out;
-  tail_modes(t, s, p, out.t1, out.t2);
+  if (tails) tail_modes(t, s, p, out.t1, out.t2);
   birkeland_cones(t, s, p, needs.birkeland_mode2, out.r11, out.r12, out.r21, out.r22);
   ring_current_loops(t, s, p, out.src, out.prc);
   return out;
@@ -1073,7 +903,7 @@ void add_shields(Sources& s, const ShieldFields& sh, Needs needs) {
 }
 
 Sources all_sources(const Tilt& t, const Shape& s, const V3& p, Needs needs) {
-  Sources out = unshielded_sources(t, s, p, needs);
+  Sources out = unshielded_sources(t, s, p, needs, true);
   add_shields(out, shields(shield_setup(t, s, needs), p), needs);
   return out;
 }
