@@ -83,10 +83,6 @@ struct ScalarRuns {
   void sin_cos(double a, double* s, double* c) const { vm::sin_cos(a, s, c); }
 };
 
-V3 one_shield(const ShieldSetup& su, Shield id, const V3& p) {
-  const terms::Field<double> f = terms::shield(su, id, p.x, p.y, p.z, ScalarRuns{});
-  return {f.x, f.y, f.z};
-}
 
 // The tail shields' rates.
 TailRates tail_rates(const double* table) {
@@ -799,12 +795,6 @@ V3 dipole(const Tilt& t, const V3& p) {
   const double q = 30115.0 / (r * r * r * r * r);
   return {q * ((tt + u - 2.0 * pp) * t.sps - v * t.cps), -3.0 * p.y * q * (p.x * t.sps + p.z * t.cps),
           q * ((pp + tt - 2.0 * u) * t.cps - v * t.sps)};
-}
-
-V3 dipole_shield(const Tilt& t, const V3& p) {
-  ShieldSetup su;
-  su.tilt = &t;
-  return one_shield(su, shield_dipole, p);
 }
 
 void tail_modes(const Tilt& t, const Shape& s, const V3& p, V3& b1, V3& b2) {

@@ -82,14 +82,13 @@ void conical_field(double r, double theta, double phi, int n, double theta0, dou
 // (epoch 2000), GSM, nT.
 V3 dipole(const Tilt& t, const V3& p);
 
-// Shield of the dipole: 2 x 9 box harmonics, tilted (SHLCAR3X3).
-V3 dipole_shield(const Tilt& t, const V3& p);
-
 // The two tail modes, bent in x-z and warped in y-z by the tilt (DEFORMED,
 // WARPED, UNWARPED, TAILDISK, SHLCAR5X5).
 void tail_modes(const Tilt& t, const Shape& s, const V3& p, V3& b1, V3& b2);
 
-// What the box-harmonic shields of one parameter set share: the tilt, the
+// The box-harmonic shields: the dipole's (2 x 9 box harmonics, tilted;
+// SHLCAR3X3) and the Birkeland and ring-current systems' 86-entry ones
+// (BIRK_SHL, RC_SHIELD).  What the shields of one parameter set share: the tilt, the
 // x scale of each 86-entry shield (the size factor minus 1.1 or 1.0), the
 // factor of each field (the cube of the ring currents' size factors; the
 // Birkeland shields take none) and whether the Birkeland second modes'
