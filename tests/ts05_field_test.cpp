@@ -154,8 +154,8 @@ TEST(StormModels, BatchEqualsSinglePointsAndChecksSizes) {
 // the shields (in the lanes of one AVX register where the CPU has it) and
 // every other point alone: each point keeps the bits of the one-point call,
 // whatever its neighbours.  The positions are every reference row's and a
-// grid from the tail to the nose, with points outside, inside the Earth and
-// non-finite ones interleaved (so the groups of four skip them and end with
+// grid from the tail to the nose, points on the axes, with points outside,
+// inside the Earth and non-finite ones interleaved (so the groups of four skip them and end with
 // a remainder); the parameters and tilts those of every 16th reference row.
 TEST(StormModels, BatchInGroupsOfFourKeepsEachPointsBits) {
   const std::string dir = QEB2G_SHARED_DIR;
@@ -170,6 +170,13 @@ TEST(StormModels, BatchInGroupsOfFourKeepsEachPointsBits) {
     for (double y = -18.0; y <= 18.0; y += 9.0) {
       for (double z = -14.0; z <= 14.0; z += 7.0) pos.push_back({x, y, z});
     }
+  }
+  // On the axes, where the frames take their axis forms: a whole group of
+  // four on the y axis, then mixed ones.
+  for (const qeb2g::t01::Vec3& p : std::vector<qeb2g::t01::Vec3>{
+           {0.0, 5.0, 0.0}, {0.0, -4.0, 0.0}, {0.0, 3.0, 0.0}, {0.0, 6.0, 0.0}, {0.0, 0.0, 4.0},
+           {0.0, 0.0, -5.0}, {-3.0, 0.0, 0.0}, {0.0, 2.5, 0.0}, {4.0, 0.0, 0.0}}) {
+    pos.push_back(p);
   }
   const double nan = std::numeric_limits<double>::quiet_NaN();
   pos.push_back({nan, 1.0, 1.0});

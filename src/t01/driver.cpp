@@ -41,8 +41,8 @@ struct Pending {
   Magnetopause mp;
 };
 
-// Four points' fields, their shields and tail modes in the lanes of one
-// register.
+// Four points' fields, their shields, tail modes and Birkeland frames in
+// the lanes of one register.
 void evaluate_four(const Combination& c, const ShieldSetup& su, const Pending g[4],
                    std::span<std::array<double, 3>> b, std::span<int> status) {
   double x[4], y[4], z[4];
@@ -55,12 +55,10 @@ void evaluate_four(const Combination& c, const ShieldSetup& su, const Pending g[
   }
   ShieldFields sh[4];
   shields_x4(su, x, y, z, sh);
-  V3 t1[4], t2[4];
-  tail_modes_x4(c.tilt, c.shape, x, y, z, t1, t2);
+  LaneParts parts[4];
+  parts_x4(c.tilt, c.shape, x, y, z, parts);
   for (int l = 0; l < 4; ++l) {
-    Sources s = unshielded_sources(c.tilt, c.shape, ps[l], c.needs, false);
-    s.t1 = t1[l];
-    s.t2 = t2[l];
+    Sources s = unshielded_sources(c.tilt, c.shape, ps[l], c.needs, &parts[l]);
     add_shields(s, sh[l], c.needs);
     status[g[l].i] = store(g[l].p, inside_field(c, g[l].p, g[l].mp.sigma, s), g[l].mp.converged, b[g[l].i]);
   }
@@ -83,7 +81,7 @@ int evaluate(const Combination& c, const std::array<double, 3>& pos, std::array<
 }
 
 // Where the CPU has AVX, the points inside the layer go in groups of four
-// through the shields and the tail modes (half the sources' work), every other source
+// through the shields, the tail modes and the Birkeland frames, every other source
 // point by point; the rest, and every point elsewhere, as evaluate().
 int evaluate_batch(const Combination* c, std::span<const std::array<double, 3>> pos,
                    std::span<std::array<double, 3>> b, std::span<int> status) {

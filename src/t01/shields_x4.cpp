@@ -30,6 +30,11 @@ struct PackRuns {
   Pack4 log(Pack4 a) const { return vm::log(a); }
   Pack4 atan2(Pack4 y, Pack4 x) const { return vm::atan2(y, x); }
   void sin_cos(Pack4 a, Pack4* s, Pack4* c) const { vm::sin_cos(a, s, c); }
+  void atan2_pair(Pack4 y, Pack4 x1, Pack4 x2, Pack4* a1, Pack4* a2) const {
+    *a1 = vm::atan2(y, x1);
+    *a2 = vm::atan2(y, x2);
+  }
+  bool all(t96::avx::Mask4 m) const { return t96::avx::all(m); }
 };
 
 void store(const terms::Field<Pack4>& f, V3 out[4]) {
@@ -54,17 +59,37 @@ void shields_x4(const ShieldSetup& su, const double x[4], const double y[4], con
   }
 }
 
-void tail_modes_x4(const Tilt& t, const Shape& s, const double x[4], const double y[4],
-                   const double z[4], V3 b1[4], V3 b2[4]) {
+void parts_x4(const Tilt& t, const Shape& s, const double x[4], const double y[4],
+              const double z[4], LaneParts out[4]) {
+  const PackRuns el;
+  const Pack4 px = Pack4::load(x), py = Pack4::load(y), pz = Pack4::load(z);
   terms::Field<Pack4> f1, f2;
-  terms::tail_modes(t, s, Pack4::load(x), Pack4::load(y), Pack4::load(z), f1, f2, PackRuns{});
+  terms::tail_modes(t, s, px, py, pz, f1, f2, el);
+  V3 b1[4], b2[4];
   store(f1, b1);
   store(f2, b2);
+  terms::BirkFrameT<Pack4> frame[2] = {terms::birk_frame(1, t, s.xkappa1, px, py, pz, el),
+                                       terms::birk_frame(2, t, s.xkappa2, px, py, pz, el)};
+  for (int l = 0; l < 4; ++l) {
+    out[l].t1 = b1[l];
+    out[l].t2 = b2[l];
+    out[l].f1 = {frame[0].numb, frame[0].xkappa, frame[0].dtheta, {}, {}, 0, 0, 0, 0, {}, {}};
+    out[l].f2 = {frame[1].numb, frame[1].xkappa, frame[1].dtheta, {}, {}, 0, 0, 0, 0, {}, {}};
+  }
+  terms::each_frame_value([&](auto proj) {
+    for (int k = 0; k < 2; ++k) {
+      alignas(32) double v[4];
+      proj(frame[k]).store(v);
+      for (int l = 0; l < 4; ++l) proj(k == 0 ? out[l].f1 : out[l].f2) = v[l];
+    }
+  });
 }
 
 }  // namespace qeb2g::t01
 
 #else
+
+#include <cstdlib>
 
 #include "t01/shields_x4.hpp"
 
@@ -76,9 +101,10 @@ void shields_x4(const ShieldSetup& su, const double x[4], const double y[4], con
   for (int l = 0; l < 4; ++l) out[l] = shields(su, {x[l], y[l], z[l]});
 }
 
-void tail_modes_x4(const Tilt& t, const Shape& s, const double x[4], const double y[4],
-                   const double z[4], V3 b1[4], V3 b2[4]) {
-  for (int l = 0; l < 4; ++l) tail_modes(t, s, {x[l], y[l], z[l]}, b1[l], b2[l]);
+// Never called either: without the four-lane code the batch takes every
+// point alone.
+void parts_x4(const Tilt&, const Shape&, const double*, const double*, const double*, LaneParts*) {
+  std::abort();
 }
 
 }  // namespace qeb2g::t01

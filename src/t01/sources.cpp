@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "t01/log_vmath_avx.hpp"
+#include "t01/birk_terms.hpp"
 #include "t01/shield_terms.hpp"
+#include "t01/shields_x4.hpp"
 #include "t01/tail_terms.hpp"
 #include "t01/tables/t01.hpp"
 #include "t96/one_based.hpp"
@@ -21,9 +23,7 @@ namespace {
 
 constexpr double sq(double x) { return x * x; }
 
-struct SinCos {
-  double s, c;
-};
+using SinCos = terms::SinCosT<double>;
 
 // Powers a^b as exp(b ln a): half the cost of the 1-ulp pow, with a relative
 // error of about (2 + |b ln a|) ulp (a few ulp for the bases and exponents of
@@ -81,6 +81,13 @@ struct ScalarRuns {
   double log(double a) const { return vm::log(a); }
   double atan2(double y, double x) const { return vm::atan2(y, x); }
   void sin_cos(double a, double* s, double* c) const { vm::sin_cos(a, s, c); }
+  // atan2(y, x1) and atan2(y, x2) in the two lanes of one call.
+  void atan2_pair(double y, double x1, double x2, double* a1, double* a2) const {
+    const t96::Pack2 r = vm::atan2(t96::Pack2(y), t96::Pack2::of(x1, x2));
+    *a1 = r.lane0();
+    *a2 = r.lane1();
+  }
+  bool all(bool m) const { return m; }
 };
 
 
@@ -101,15 +108,8 @@ TailRates tail_rates(const double* table) {
 
 // The deformed radius and polar angle of the cone frame (the author's R_S,
 // THETA_S), a 31-entry table.
-// The multiple angles of theta that the deformation uses, from one sine and
-// cosine.
-struct Angles {
-  double c1, c2, c3, s1, s2, s3;  // cos and sin of theta, 2 theta, 3 theta
-};
-Angles angles(SinCos t) {
-  return {t.c, t.c * t.c - t.s * t.s, t.c * (4.0 * t.c * t.c - 3.0),
-          t.s, 2.0 * t.s * t.c, t.s * (3.0 - 4.0 * t.s * t.s)};
-}
+// The multiple angles of theta that the deformation uses (birk_terms.hpp).
+using Angles = terms::AnglesT<double>;
 
 // tan of half the edges theta0 +- dt of a cone's current layer.
 struct ConeEdges {
@@ -185,29 +185,7 @@ const ConeEdges cone_edges_r22 = cone_edges(tb::birk_1n2_a22[30], 0.09);
 // The position of a point in a cone's frame: polar angle theta with its
 // multiple angles (from sin = rho/r, cos = z/r), the azimuth's sine and
 // cosine (from x and y).
-struct ConePoint {
-  double rho, r, z, theta;
-  SinCos fi;
-  Angles at;
-};
-// The point p for the northern cone and its mirror (x, -y, -z) for the
-// southern one, their polar angles in one call.
-void cone_points(const V3& p, ConePoint& north, ConePoint& south) {
-  const double rho2 = p.x * p.x + p.y * p.y;
-  const double rho = std::sqrt(rho2);
-  const double r = std::sqrt(rho2 + p.z * p.z);
-  const t96::Pack2 theta = vm::atan2(t96::Pack2(rho), t96::Pack2::of(p.z, -p.z));
-  SinCos fn{0.0, 1.0}, fs{0.0, 1.0};
-  if (rho > 0.0) {
-    fn = {p.y / rho, p.x / rho};
-    fs = {-p.y / rho, p.x / rho};
-  } else {
-    fn = sin_cos(vm::atan2(p.y, p.x));
-    fs = sin_cos(vm::atan2(-p.y, p.x));
-  }
-  north = {rho, r, p.z, theta.lane0(), fn, angles({rho / r, p.z / r})};
-  south = {rho, r, -p.z, theta.lane1(), fs, angles({rho / r, -p.z / r})};
-}
+using ConePoint = terms::ConePointT<double>;
 
 // The deformed cones' field at the two points: each cone's deformed radius
 // and polar angle, the sines and cosines of both half polar angles in one
@@ -247,62 +225,8 @@ V3 two_cones(const double* table, int mode, double dtheta, ConeEdges edges, cons
   return {n.x - s.x, n.y + s.y, n.z + s.z};
 }
 
-// The frame of one Birkeland system (BIRK_1N2): the scaled position with
-// its day-night and tilt shift in azimuth, and the factors that turn the
-// cones' field back; the same for both modes.
-struct BirkFrame {
-  int numb;
-  double xkappa, dtheta;
-  V3 ps;                      // the cones' position
-  SinCos ph, phs;             // the azimuth phi about y and its shifted value
-  double rho, dphisphi, dphisrho, dphisdy;
-  ConePoint north, south;     // ps in the frames of the two cones
-};
-BirkFrame birk_frame(int numb, const Tilt& t, double xkappa, const V3& p) {
-  const double beta = tb::birk_1n2_beta;
-  const double rh = tb::birk_1n2_rh;
-  const double eps = tb::birk_1n2_eps;
-  static_assert(tb::birk_1n2_eps == 3.0, "the integer powers below take eps = 3");
-  const double b = 0.5;
-  const double rho_0 = 7.0;
-  const double dphi = numb == 1 ? 0.055 : 0.030;
-  BirkFrame f{};
-  f.numb = numb;
-  f.xkappa = xkappa;
-  f.dtheta = numb == 1 ? 0.06 : 0.09;
-  const double xsc = p.x * xkappa;
-  const double ysc = p.y * xkappa;
-  const double zsc = p.z * xkappa;
-  const double rho = std::sqrt(xsc * xsc + zsc * zsc);
-  const double rsc = std::sqrt(xsc * xsc + ysc * ysc + zsc * zsc);
-  const double rho2 = rho_0 * rho_0;
-  // phi = atan2(-z, x), its sine and cosine from the position.
-  double phi = 0.0;
-  f.ph = {0.0, 1.0};
-  if (rho > 0.0) {
-    phi = vm::atan2(-zsc, xsc);
-    f.ph = {-zsc / rho, xsc / rho};
-  }
-  const double brack = dphi + b * rho2 / (rho2 + 1.0) * (rho * rho - 1.0) / (rho2 + rho * rho);
-  const double r1rh = (rsc - 1.0) / rh;
-  // (1 + r1rh^eps)^(1/eps) with eps = 3: r1rh >= -1/rh, so the base is positive.
-  // eps = 3: the integer powers by multiplication, (1+x)^(1/eps+1) as
-  // (1+x) (1+x)^(1/eps).
-  const double r1rh_eps = r1rh * r1rh * r1rh;
-  const double root = pow1(1.0 + r1rh_eps, 1.0 / eps);
-  const double psias = beta * t.ps / root;
-  const double phis = phi - brack * f.ph.s - psias;
-  f.dphisphi = 1.0 - brack * f.ph.c;
-  const double tilt_part =
-      beta * t.ps * (r1rh * r1rh) / (rh * rsc * ((1.0 + r1rh_eps) * root));
-  f.dphisrho = -2.0 * b * rho2 * rho / sq(rho2 + rho * rho) * f.ph.s + tilt_part * rho;
-  f.dphisdy = tilt_part * ysc;
-  f.phs = sin_cos(phis);
-  f.rho = rho;
-  f.ps = {rho * f.phs.c, ysc, -rho * f.phs.s};
-  cone_points(f.ps, f.north, f.south);
-  return f;
-}
+// The frame of one Birkeland system (birk_terms.hpp).
+using BirkFrame = terms::BirkFrameT<double>;
 
 // Mode 1 or 2 of the system in frame f.
 V3 birk_mode(const BirkFrame& f, int mode) {
@@ -806,13 +730,11 @@ void tail_modes(const Tilt& t, const Shape& s, const V3& p, V3& b1, V3& b2) {
 
 namespace {
 
-// The cones of both systems, without their shields.
-void birkeland_cones(const Tilt& t, const Shape& s, const V3& p, bool mode2, V3& r11, V3& r12,
+// The cones of both systems in their frames, without their shields.
+void birkeland_cones(const BirkFrame& f1, const BirkFrame& f2, bool mode2, V3& r11, V3& r12,
                      V3& r21, V3& r22) {
-  const BirkFrame f1 = birk_frame(1, t, s.xkappa1, p);
   r11 = birk_mode(f1, 1);
   if (mode2) r12 = birk_mode(f1, 2);
-  const BirkFrame f2 = birk_frame(2, t, s.xkappa2, p);
   r21 = birk_mode(f2, 1);
   if (mode2) r22 = birk_mode(f2, 2);
 }
@@ -874,10 +796,20 @@ ShieldFields shields(const ShieldSetup& su, const V3& p) {
   return out;
 }
 
-Sources unshielded_sources(const Tilt& t, const Shape& s, const V3& p, Needs needs, bool tails) {
+Sources unshielded_sources(const Tilt& t, const Shape& s, const V3& p, Needs needs,
+                           const LaneParts* given) {
   Sources out;
-  if (tails) tail_modes(t, s, p, out.t1, out.t2);
-  birkeland_cones(t, s, p, needs.birkeland_mode2, out.r11, out.r12, out.r21, out.r22);
+  if (given != nullptr) {
+    out.t1 = given->t1;
+    out.t2 = given->t2;
+    birkeland_cones(given->f1, given->f2, needs.birkeland_mode2, out.r11, out.r12, out.r21, out.r22);
+  } else {
+    tail_modes(t, s, p, out.t1, out.t2);
+    const ScalarRuns el;
+    const BirkFrame f1 = terms::birk_frame(1, t, s.xkappa1, p.x, p.y, p.z, el);
+    const BirkFrame f2 = terms::birk_frame(2, t, s.xkappa2, p.x, p.y, p.z, el);
+    birkeland_cones(f1, f2, needs.birkeland_mode2, out.r11, out.r12, out.r21, out.r22);
+  }
   ring_current_loops(t, s, p, out.src, out.prc);
   return out;
 }
@@ -893,7 +825,7 @@ void add_shields(Sources& s, const ShieldFields& sh, Needs needs) {
 }
 
 Sources all_sources(const Tilt& t, const Shape& s, const V3& p, Needs needs) {
-  Sources out = unshielded_sources(t, s, p, needs, true);
+  Sources out = unshielded_sources(t, s, p, needs, nullptr);
   add_shields(out, shields(shield_setup(t, s, needs), p), needs);
   return out;
 }

@@ -108,12 +108,15 @@ struct ShieldFields {
 };
 ShieldFields shields(const ShieldSetup& su, const V3& p);
 
-// The unit fields without the shields (cf unset): the tail modes (unset
-// unless tails), the Birkeland cones (BIRK_TOT's BIRK_1N2), the ring
-// currents' loops (FULL_RC's SRC_PRC).  add_shields (and tail_modes)
-// complete them: the same bits as all_sources, whichever lane type
-// evaluated the shields and tails.
-Sources unshielded_sources(const Tilt& t, const Shape& s, const V3& p, Needs needs, bool tails);
+// The unit fields without the shields (cf unset): the tail modes, the
+// Birkeland cones (BIRK_TOT's BIRK_1N2), the ring currents' loops (FULL_RC's
+// SRC_PRC).  With given (the point's tail modes and Birkeland frames from
+// the four-lane evaluation, shields_x4.hpp) those are taken as given.
+// add_shields completes them: the same bits as all_sources, whichever lane
+// type evaluated the shields, tails and frames.
+struct LaneParts;
+Sources unshielded_sources(const Tilt& t, const Shape& s, const V3& p, Needs needs,
+                           const LaneParts* given);
 void add_shields(Sources& s, const ShieldFields& sh, Needs needs);
 
 // All unit fields at the scaled position p.
