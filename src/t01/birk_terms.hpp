@@ -152,4 +152,102 @@ void each_frame_value(F f) {
   cone([](auto& fr) -> auto& { return fr.south; });
 }
 
+// A deformed coordinate of a cone frame with its derivatives in r and theta.
+template <class T>
+struct DeformedT {
+  T v, dr, dt;
+};
+// r / sqrt(r^2 + b^2) and r / (r^2 + b^2), each with its derivative in r.
+template <class T>
+struct TermT {
+  T v, d;
+};
+template <class T>
+TermT<T> over_root(T r, double b) {
+  using std::sqrt;
+  const T q = r * r + b * b;
+  const T s = sqrt(q);
+  return {r / s, b * b / (q * s)};
+}
+template <class T>
+TermT<T> over_square(T r, double b) {
+  const T q = r * r + b * b;
+  return {r / q, (b * b - r * r) / (q * q)};
+}
+
+// The deformed radius and polar angle of the cone frame (the author's R_S
+// and THETA_S, a 31-entry table a, one-based in the comments), with their
+// derivatives taken analytically where the published routine differences
+// them with steps of 1e-6.
+template <class T>
+DeformedT<T> r_s(const double* tbl, T r, const AnglesT<T>& t) {
+  auto a = [tbl](int i) { return tbl[i - 1]; };
+  const T ir = 1.0 / r, ir2 = ir * ir;
+  const TermT<T> f3 = over_root(r, a(11)), f4 = over_square(r, a(12));
+  const TermT<T> f7 = over_root(r, a(13)), f8 = over_square(r, a(14));
+  const TermT<T> f9 = over_root(r, a(15));
+  const double a16 = a(16) * a(16);
+  const T q16 = r * r + a16;
+  const TermT<T> f10{r / (q16 * q16), (a16 - 3.0 * r * r) / (q16 * q16 * q16)};
+  const T a0 = r + a(2) * ir + a(3) * f3.v + a(4) * f4.v;
+  const T a0d = 1.0 - a(2) * ir2 + a(3) * f3.d + a(4) * f4.d;
+  const T a1 = a(5) + a(6) * ir + a(7) * f7.v + a(8) * f8.v;
+  const T a1d = -a(6) * ir2 + a(7) * f7.d + a(8) * f8.d;
+  const T a2 = a(9) * f9.v + a(10) * f10.v;
+  const T a2d = a(9) * f9.d + a(10) * f10.d;
+  return {a0 + a1 * t.c1 + a2 * t.c2, a0d + a1d * t.c1 + a2d * t.c2, -a1 * t.s1 - 2.0 * a2 * t.s2};
+}
+template <class T>
+DeformedT<T> theta_s(const double* tbl, T r, T theta, const AnglesT<T>& t) {
+  auto a = [tbl](int i) { return tbl[i - 1]; };
+  const T ir = 1.0 / r, ir2 = ir * ir;
+  const TermT<T> g27 = over_root(r, a(27)), g28 = over_root(r, a(28));
+  const TermT<T> h29 = over_square(r, a(29)), h30 = over_square(r, a(30));
+  const T b1 = a(17) + a(18) * ir + a(19) * ir2 + a(20) * g27.v;
+  const T b1d = -a(18) * ir2 - 2.0 * a(19) * ir2 * ir + a(20) * g27.d;
+  const T b2 = a(21) + a(22) * g28.v + a(23) * h29.v;
+  const T b2d = a(22) * g28.d + a(23) * h29.d;
+  const T b3 = a(24) + a(25) * ir + a(26) * h30.v;
+  const T b3d = -a(25) * ir2 + a(26) * h30.d;
+  return {theta + b1 * t.s1 + b2 * t.s2 + b3 * t.s3, b1d * t.s1 + b2d * t.s2 + b3d * t.s3,
+          1.0 + b1 * t.c1 + 2.0 * b2 * t.c2 + 3.0 * b3 * t.c3};
+}
+
+// Both cones of one mode deformed by its table, with the sines and cosines
+// of their half deformed polar angles (el.sin_cos_pair: two arguments).
+template <class T>
+struct ConePairT {
+  DeformedT<T> rs_n, ts_n, rs_s, ts_s;
+  SinCosT<T> half_n, half_s;
+};
+template <class T, class El>
+ConePairT<T> cone_pair(const double* table, const ConePointT<T>& north, const ConePointT<T>& south,
+                       const El& el) {
+  ConePairT<T> p;
+  p.rs_n = r_s(table, north.r, north.at);
+  p.ts_n = theta_s(table, north.r, north.theta, north.at);
+  p.rs_s = r_s(table, south.r, south.at);
+  p.ts_s = theta_s(table, south.r, south.theta, south.at);
+  el.sin_cos_pair(0.5 * p.ts_n.v, 0.5 * p.ts_s.v, &p.half_n.s, &p.half_n.c, &p.half_s.s, &p.half_s.c);
+  return p;
+}
+
+// f(proj) for every lane value of a cone pair (as each_frame_value).
+template <class F>
+void each_pair_value(F f) {
+  auto deformed = [&f](auto pick) {
+    f([pick](auto& p) -> auto& { return pick(p).v; });
+    f([pick](auto& p) -> auto& { return pick(p).dr; });
+    f([pick](auto& p) -> auto& { return pick(p).dt; });
+  };
+  deformed([](auto& p) -> auto& { return p.rs_n; });
+  deformed([](auto& p) -> auto& { return p.ts_n; });
+  deformed([](auto& p) -> auto& { return p.rs_s; });
+  deformed([](auto& p) -> auto& { return p.ts_s; });
+  f([](auto& p) -> auto& { return p.half_n.s; });
+  f([](auto& p) -> auto& { return p.half_n.c; });
+  f([](auto& p) -> auto& { return p.half_s.s; });
+  f([](auto& p) -> auto& { return p.half_s.c; });
+}
+
 }  // namespace qeb2g::t01::terms

@@ -56,7 +56,7 @@ void evaluate_four(const Combination& c, const ShieldSetup& su, const Pending g[
   ShieldFields sh[4];
   shields_x4(su, x, y, z, sh);
   LaneParts parts[4];
-  parts_x4(c.tilt, c.shape, x, y, z, parts);
+  parts_x4(c.tilt, c.shape, c.needs.birkeland_mode2, x, y, z, parts);
   for (int l = 0; l < 4; ++l) {
     Sources s = unshielded_sources(c.tilt, c.shape, ps[l], c.needs, &parts[l]);
     add_shields(s, sh[l], c.needs);

@@ -35,6 +35,10 @@ struct PackRuns {
     *a2 = vm::atan2(y, x2);
   }
   bool all(t96::avx::Mask4 m) const { return t96::avx::all(m); }
+  void sin_cos_pair(Pack4 a1, Pack4 a2, Pack4* s1, Pack4* c1, Pack4* s2, Pack4* c2) const {
+    vm::sin_cos(a1, s1, c1);
+    vm::sin_cos(a2, s2, c2);
+  }
 };
 
 void store(const terms::Field<Pack4>& f, V3 out[4]) {
@@ -59,7 +63,7 @@ void shields_x4(const ShieldSetup& su, const double x[4], const double y[4], con
   }
 }
 
-void parts_x4(const Tilt& t, const Shape& s, const double x[4], const double y[4],
+void parts_x4(const Tilt& t, const Shape& s, bool mode2, const double x[4], const double y[4],
               const double z[4], LaneParts out[4]) {
   const PackRuns el;
   const Pack4 px = Pack4::load(x), py = Pack4::load(y), pz = Pack4::load(z);
@@ -83,6 +87,18 @@ void parts_x4(const Tilt& t, const Shape& s, const double x[4], const double y[4
       for (int l = 0; l < 4; ++l) proj(k == 0 ? out[l].f1 : out[l].f2) = v[l];
     }
   });
+  const double* mode_tables[4] = {tables::birk_1n2_a11, tables::birk_1n2_a12, tables::birk_1n2_a21,
+                             tables::birk_1n2_a22};
+  for (int k = 0; k < 4; ++k) {
+    if (!mode2 && k % 2 == 1) continue;
+    const terms::BirkFrameT<Pack4>& f = frame[k / 2];
+    const terms::ConePairT<Pack4> pair = terms::cone_pair(mode_tables[k], f.north, f.south, el);
+    terms::each_pair_value([&](auto proj) {
+      alignas(32) double v[4];
+      proj(pair).store(v);
+      for (int l = 0; l < 4; ++l) proj(out[l].pairs[k]) = v[l];
+    });
+  }
 }
 
 }  // namespace qeb2g::t01
@@ -103,7 +119,7 @@ void shields_x4(const ShieldSetup& su, const double x[4], const double y[4], con
 
 // Never called either: without the four-lane code the batch takes every
 // point alone.
-void parts_x4(const Tilt&, const Shape&, const double*, const double*, const double*, LaneParts*) {
+void parts_x4(const Tilt&, const Shape&, bool, const double*, const double*, const double*, LaneParts*) {
   std::abort();
 }
 

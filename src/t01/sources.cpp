@@ -88,6 +88,15 @@ struct ScalarRuns {
     *a2 = r.lane1();
   }
   bool all(bool m) const { return m; }
+  // Two sines and cosines in the two lanes of one call.
+  void sin_cos_pair(double a1, double a2, double* s1, double* c1, double* s2, double* c2) const {
+    t96::Pack2 sn, cn;
+    vm::sin_cos(t96::Pack2::of(a1, a2), &sn, &cn);
+    *s1 = sn.lane0();
+    *c1 = cn.lane0();
+    *s2 = sn.lane1();
+    *c2 = cn.lane1();
+  }
 };
 
 
@@ -124,56 +133,9 @@ ConeEdges cone_edges(double theta0, double dt) {
 void cone_field(double r, double theta, SinCos half, SinCos fi, int n, double theta0, double dt,
                 ConeEdges edges, double& btheta, double& bphi);
 
-// A deformed coordinate of the cone frame with its derivatives in r and
-// theta.
-struct Deformed {
-  double v, dr, dt;
-};
-// r / sqrt(r^2 + b^2) and r / (r^2 + b^2), each with its derivative in r.
-struct Term {
-  double v, d;
-};
-Term over_root(double r, double b) {
-  const double q = r * r + b * b;
-  const double s = std::sqrt(q);
-  return {r / s, b * b / (q * s)};
-}
-Term over_square(double r, double b) {
-  const double q = r * r + b * b;
-  return {r / q, (b * b - r * r) / (q * q)};
-}
-
-// The deformed radius and polar angle of the cone frame (the author's R_S
-// and THETA_S, a 31-entry table), with their derivatives taken analytically
-// where the published routine differences them with steps of 1e-6.
-Deformed r_s(const OneBased& a, double r, const Angles& t) {
-  const double ir = 1.0 / r, ir2 = ir * ir;
-  const Term f3 = over_root(r, a(11)), f4 = over_square(r, a(12));
-  const Term f7 = over_root(r, a(13)), f8 = over_square(r, a(14));
-  const Term f9 = over_root(r, a(15));
-  const double q16 = r * r + sq(a(16));
-  const Term f10{r / (q16 * q16), (sq(a(16)) - 3.0 * r * r) / (q16 * q16 * q16)};
-  const double a0 = r + a(2) * ir + a(3) * f3.v + a(4) * f4.v;
-  const double a0d = 1.0 - a(2) * ir2 + a(3) * f3.d + a(4) * f4.d;
-  const double a1 = a(5) + a(6) * ir + a(7) * f7.v + a(8) * f8.v;
-  const double a1d = -a(6) * ir2 + a(7) * f7.d + a(8) * f8.d;
-  const double a2 = a(9) * f9.v + a(10) * f10.v;
-  const double a2d = a(9) * f9.d + a(10) * f10.d;
-  return {a0 + a1 * t.c1 + a2 * t.c2, a0d + a1d * t.c1 + a2d * t.c2, -a1 * t.s1 - 2.0 * a2 * t.s2};
-}
-Deformed theta_s(const OneBased& a, double r, double theta, const Angles& t) {
-  const double ir = 1.0 / r, ir2 = ir * ir;
-  const Term g27 = over_root(r, a(27)), g28 = over_root(r, a(28));
-  const Term h29 = over_square(r, a(29)), h30 = over_square(r, a(30));
-  const double b1 = a(17) + a(18) * ir + a(19) * ir2 + a(20) * g27.v;
-  const double b1d = -a(18) * ir2 - 2.0 * a(19) * ir2 * ir + a(20) * g27.d;
-  const double b2 = a(21) + a(22) * g28.v + a(23) * h29.v;
-  const double b2d = a(22) * g28.d + a(23) * h29.d;
-  const double b3 = a(24) + a(25) * ir + a(26) * h30.v;
-  const double b3d = -a(25) * ir2 + a(26) * h30.d;
-  return {theta + b1 * t.s1 + b2 * t.s2 + b3 * t.s3, b1d * t.s1 + b2d * t.s2 + b3d * t.s3,
-          1.0 + b1 * t.c1 + 2.0 * b2 * t.c2 + 3.0 * b3 * t.c3};
-}
+// The deformed coordinates of a cone frame (birk_terms.hpp).
+using Deformed = terms::DeformedT<double>;
+using ConePair = terms::ConePairT<double>;
 
 // The edges of each Birkeland table's layers: Region 1 (half-width 0.06)
 // and Region 2 (0.09), modes 1 and 2.
@@ -188,17 +150,14 @@ const ConeEdges cone_edges_r22 = cone_edges(tb::birk_1n2_a22[30], 0.09);
 using ConePoint = terms::ConePointT<double>;
 
 // The deformed cones' field at the two points: each cone's deformed radius
-// and polar angle, the sines and cosines of both half polar angles in one
-// call, then each cone's field (ONE_CONE).
-struct ConeDeformed {
-  Deformed rs, ts;
-};
+// and polar angle and the sines and cosines of both half polar angles
+// (terms::cone_pair), then each cone's field (ONE_CONE).
 V3 cone_at(const OneBased& a, int mode, double dtheta, ConeEdges edges, const ConePoint& c,
-           const ConeDeformed& d, SinCos half) {
-  const double rs = d.rs.v, thetas = d.ts.v;
+           const Deformed& drs, const Deformed& dts, SinCos half) {
+  const double rs = drs.v, thetas = dts.v;
   double btast = 0.0, bfast = 0.0;
   cone_field(rs, thetas, half, c.fi, mode, a(31), dtheta, edges, btast, bfast);
-  const double drsdr = d.rs.dr, drsdt = d.rs.dt, dtsdr = d.ts.dr, dtsdt = d.ts.dt;
+  const double drsdr = drs.dr, drsdt = drs.dt, dtsdr = dts.dr, dtsdt = dts.dt;
   const double r = c.r;
   const double stsst = 2.0 * half.s * half.c / c.at.s1;
   const double rsr = rs / r;
@@ -214,27 +173,25 @@ V3 cone_at(const OneBased& a, int mode, double dtheta, ConeEdges edges, const Co
 
 // The north-south pair of cones (TWOCONES).
 V3 two_cones(const double* table, int mode, double dtheta, ConeEdges edges, const ConePoint& north,
-             const ConePoint& south) {
+             const ConePoint& south, const ConePair& d) {
   const OneBased a(table);
-  const ConeDeformed dn{r_s(a, north.r, north.at), theta_s(a, north.r, north.theta, north.at)};
-  const ConeDeformed ds{r_s(a, south.r, south.at), theta_s(a, south.r, south.theta, south.at)};
-  t96::Pack2 sn, cn;
-  vm::sin_cos(t96::Pack2::of(0.5 * dn.ts.v, 0.5 * ds.ts.v), &sn, &cn);
-  const V3 n = cone_at(a, mode, dtheta, edges, north, dn, {sn.lane0(), cn.lane0()});
-  const V3 s = cone_at(a, mode, dtheta, edges, south, ds, {sn.lane1(), cn.lane1()});
+  const V3 n = cone_at(a, mode, dtheta, edges, north, d.rs_n, d.ts_n, d.half_n);
+  const V3 s = cone_at(a, mode, dtheta, edges, south, d.rs_s, d.ts_s, d.half_s);
   return {n.x - s.x, n.y + s.y, n.z + s.z};
 }
 
 // The frame of one Birkeland system (birk_terms.hpp).
 using BirkFrame = terms::BirkFrameT<double>;
 
-// Mode 1 or 2 of the system in frame f.
-V3 birk_mode(const BirkFrame& f, int mode) {
+// Mode 1 or 2 of the system in frame f, its cones deformed as given or
+// here.
+V3 birk_mode(const BirkFrame& f, int mode, const ConePair* given) {
   const double* table = f.numb == 1 ? (mode == 1 ? tb::birk_1n2_a11 : tb::birk_1n2_a12)
                                     : (mode == 1 ? tb::birk_1n2_a21 : tb::birk_1n2_a22);
   const ConeEdges edges = f.numb == 1 ? (mode == 1 ? cone_edges_r11 : cone_edges_r12)
                                       : (mode == 1 ? cone_edges_r21 : cone_edges_r22);
-  const V3 bs = two_cones(table, mode, f.dtheta, edges, f.north, f.south);
+  const V3 bs = two_cones(table, mode, f.dtheta, edges, f.north, f.south,
+                         given != nullptr ? *given : terms::cone_pair(table, f.north, f.south, ScalarRuns{}));
   const double brhoas = bs.x * f.phs.c - bs.z * f.phs.s;
   const double bphias = -bs.x * f.phs.s - bs.z * f.phs.c;
   const double brho_s = brhoas * f.dphisphi * f.xkappa;
@@ -731,12 +688,15 @@ void tail_modes(const Tilt& t, const Shape& s, const V3& p, V3& b1, V3& b2) {
 namespace {
 
 // The cones of both systems in their frames, without their shields.
-void birkeland_cones(const BirkFrame& f1, const BirkFrame& f2, bool mode2, V3& r11, V3& r12,
-                     V3& r21, V3& r22) {
-  r11 = birk_mode(f1, 1);
-  if (mode2) r12 = birk_mode(f1, 2);
-  r21 = birk_mode(f2, 1);
-  if (mode2) r22 = birk_mode(f2, 2);
+// pairs: the cones deformed for each system and mode at 2 (numb - 1) +
+// mode - 1, or nullptr.
+void birkeland_cones(const BirkFrame& f1, const BirkFrame& f2, bool mode2, const ConePair* pairs,
+                     V3& r11, V3& r12, V3& r21, V3& r22) {
+  auto pair = [pairs](int k) { return pairs != nullptr ? pairs + k : nullptr; };
+  r11 = birk_mode(f1, 1, pair(0));
+  if (mode2) r12 = birk_mode(f1, 2, pair(1));
+  r21 = birk_mode(f2, 1, pair(2));
+  if (mode2) r22 = birk_mode(f2, 2, pair(3));
 }
 
 // SRC_PRC in the SM frame of the scaled position, then back to GSM, without
@@ -802,13 +762,14 @@ Sources unshielded_sources(const Tilt& t, const Shape& s, const V3& p, Needs nee
   if (given != nullptr) {
     out.t1 = given->t1;
     out.t2 = given->t2;
-    birkeland_cones(given->f1, given->f2, needs.birkeland_mode2, out.r11, out.r12, out.r21, out.r22);
+    birkeland_cones(given->f1, given->f2, needs.birkeland_mode2, given->pairs, out.r11, out.r12,
+                    out.r21, out.r22);
   } else {
     tail_modes(t, s, p, out.t1, out.t2);
     const ScalarRuns el;
     const BirkFrame f1 = terms::birk_frame(1, t, s.xkappa1, p.x, p.y, p.z, el);
     const BirkFrame f2 = terms::birk_frame(2, t, s.xkappa2, p.x, p.y, p.z, el);
-    birkeland_cones(f1, f2, needs.birkeland_mode2, out.r11, out.r12, out.r21, out.r22);
+    birkeland_cones(f1, f2, needs.birkeland_mode2, nullptr, out.r11, out.r12, out.r21, out.r22);
   }
   ring_current_loops(t, s, p, out.src, out.prc);
   return out;
