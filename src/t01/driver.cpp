@@ -41,8 +41,8 @@ struct Pending {
   Magnetopause mp;
 };
 
-// Four points' fields, their shields, tail modes and Birkeland frames in
-// the lanes of one register.
+// Four points' fields: their shields, tail modes, Birkeland frames and cone
+// deformations in the lanes of one register, the rest point by point.
 void evaluate_four(const Combination& c, const ShieldSetup& su, const Pending g[4],
                    std::span<std::array<double, 3>> b, std::span<int> status) {
   double x[4], y[4], z[4];
@@ -81,8 +81,8 @@ int evaluate(const Combination& c, const std::array<double, 3>& pos, std::array<
 }
 
 // Where the CPU has AVX, the points inside the layer go in groups of four
-// through the shields, the tail modes and the Birkeland frames, every other source
-// point by point; the rest, and every point elsewhere, as evaluate().
+// (evaluate_four); the last incomplete group, and every point elsewhere, as
+// evaluate().  Each point gets the bits evaluate() gives it.
 int evaluate_batch(const Combination* c, std::span<const std::array<double, 3>> pos,
                    std::span<std::array<double, 3>> b, std::span<int> status) {
   if (b.size() != pos.size() || status.size() != pos.size()) return -1;

@@ -99,7 +99,6 @@ struct ScalarRuns {
   }
 };
 
-
 // The tail shields' rates.
 TailRates tail_rates(const double* table) {
   const OneBased a(table);
@@ -115,8 +114,6 @@ TailRates tail_rates(const double* table) {
 // paired north-south (TWOCONES), with the day-night asymmetry and tilt
 // deformation (BIRK_1N2).
 
-// The deformed radius and polar angle of the cone frame (the author's R_S,
-// THETA_S), a 31-entry table.
 // The multiple angles of theta that the deformation uses (birk_terms.hpp).
 using Angles = terms::AnglesT<double>;
 
