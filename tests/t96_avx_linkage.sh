@@ -9,7 +9,7 @@
 status=0
 checked=0
 for o in "$@"; do
-  case "$o" in *field_x4.cpp.o|*vmath_avx.cpp.o) ;; *) continue ;; esac
+  case "$o" in *field_x4.cpp.o|*vmath_avx.cpp.o|*shields_x4.cpp.o) ;; *) continue ;; esac
   symbols=$(readelf -sW "$o") || { echo "cannot read $o"; exit 1; }
   bad=$(printf '%s\n' "$symbols" |
         awk '($4 == "FUNC" || $4 == "IFUNC") && ($5 == "WEAK" || $5 == "UNIQUE") && $7 != "UND" {print $8}')

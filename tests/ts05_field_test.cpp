@@ -4,12 +4,16 @@
 // replace faults of the published routines.
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "model_vectors.hpp"
 #include "qeb2g/t01.hpp"
 #include "qeb2g/ts05.hpp"
 #include "t01/sources.hpp"
@@ -143,6 +147,74 @@ TEST(StormModels, BatchEqualsSinglePointsAndChecksSizes) {
   for (std::size_t i = 0; i < pos.size(); ++i) {
     EXPECT_EQ(status[i], status_invalid);
     EXPECT_TRUE(std::isnan(b[i][0]));
+  }
+}
+
+// The batch takes the points inside the magnetopause four at a time through
+// the shields (in the lanes of one AVX register where the CPU has it) and
+// every other point alone: each point keeps the bits of the one-point call,
+// whatever its neighbours.  The positions are every reference row's and a
+// grid from the tail to the nose, points on the axes, with points outside,
+// inside the Earth and non-finite ones interleaved (so the groups of four skip them and end with
+// a remainder); the parameters and tilts those of every 16th reference row.
+TEST(StormModels, BatchInGroupsOfFourKeepsEachPointsBits) {
+  const std::string dir = QEB2G_SHARED_DIR;
+  const auto t01_rows = model_vectors::read(dir + "/t01_vectors.csv", 6);
+  const auto ts05_rows = model_vectors::read(dir + "/ts05_vectors.csv", 10);
+  ASSERT_FALSE(t01_rows.empty());
+  ASSERT_FALSE(ts05_rows.empty());
+  std::vector<qeb2g::t01::Vec3> pos;
+  for (const auto& r : t01_rows) pos.push_back(r.pos);
+  for (const auto& r : ts05_rows) pos.push_back(r.pos);
+  for (double x = -40.0; x <= 12.0; x += 6.5) {
+    for (double y = -18.0; y <= 18.0; y += 9.0) {
+      for (double z = -14.0; z <= 14.0; z += 7.0) pos.push_back({x, y, z});
+    }
+  }
+  // On the axes, where the frames take their axis forms: a whole group of
+  // four on the y axis, then mixed ones.
+  for (const qeb2g::t01::Vec3& p : std::vector<qeb2g::t01::Vec3>{
+           {0.0, 5.0, 0.0}, {0.0, -4.0, 0.0}, {0.0, 3.0, 0.0}, {0.0, 6.0, 0.0}, {0.0, 0.0, 4.0},
+           {0.0, 0.0, -5.0}, {-3.0, 0.0, 0.0}, {0.0, 2.5, 0.0}, {4.0, 0.0, 0.0}}) {
+    pos.push_back(p);
+  }
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  pos.push_back({nan, 1.0, 1.0});
+  pos.push_back({0.3, 0.1, 0.0});
+  pos.push_back({-7.0, 1.0, 2.0});
+  std::vector<qeb2g::t01::Vec3> b(pos.size());
+  std::vector<int> status(pos.size());
+  auto expect_single_bits = [&](const char* model, const std::string& row, auto single) {
+    int differing = 0;
+    for (std::size_t i = 0; i < pos.size(); ++i) {
+      double one[3];
+      const int st = single(pos[i], one);
+      bool same = st == status[i];
+      for (int k = 0; k < 3; ++k) {
+        same = same && (std::isnan(one[k]) ? std::isnan(b[i][k])
+                                           : std::bit_cast<std::uint64_t>(one[k]) ==
+                                                 std::bit_cast<std::uint64_t>(b[i][k]));
+      }
+      if (!same && ++differing <= 3) ADD_FAILURE() << model << " " << row << ", point " << i;
+    }
+    EXPECT_EQ(differing, 0) << model << " " << row;
+  };
+  for (std::size_t r = 0; r < t01_rows.size(); r += 16) {
+    const auto& row = t01_rows[r];
+    const qeb2g::t01::Params p{row.par[0], row.par[1], row.par[2], row.par[3], row.par[4], row.par[5]};
+    ASSERT_EQ(qeb2g::t01::t01_field(p, row.tilt, pos, b, status), 0);
+    expect_single_bits("T01", row.label, [&](const qeb2g::t01::Vec3& x, double* one) {
+      return qeb2g::t01::t01_field(p, row.tilt, x.data(), one);
+    });
+  }
+  for (std::size_t r = 0; r < ts05_rows.size(); r += 16) {
+    const auto& row = ts05_rows[r];
+    const qeb2g::ts05::Params p{row.par[0], row.par[1], row.par[2], row.par[3],
+                                {row.par[4], row.par[5], row.par[6], row.par[7], row.par[8], row.par[9]}};
+    ASSERT_EQ(qeb2g::ts05::ts05_field(p, row.tilt, pos, b, status), 0);
+    expect_single_bits("TS05", row.label, [&](const qeb2g::t01::Vec3& x, double* one) {
+      return qeb2g::ts05::ts05_field(p, row.tilt, x.data(), one);
+    });
   }
 }
 

@@ -4,6 +4,10 @@
 #include <cmath>
 
 #include "t01/log_vmath_avx.hpp"
+#include "t01/birk_terms.hpp"
+#include "t01/shield_terms.hpp"
+#include "t01/shields_x4.hpp"
+#include "t01/tail_terms.hpp"
 #include "t01/tables/t01.hpp"
 #include "t96/one_based.hpp"
 #include "t96/vmath.hpp"
@@ -19,9 +23,7 @@ namespace {
 
 constexpr double sq(double x) { return x * x; }
 
-struct SinCos {
-  double s, c;
-};
+using SinCos = terms::SinCosT<double>;
 
 // Powers a^b as exp(b ln a): half the cost of the 1-ulp pow, with a relative
 // error of about (2 + |b ln a|) ulp (a few ulp for the bases and exponents of
@@ -54,51 +56,8 @@ SinCos sin_cos(double a) {
   return r;
 }
 
-// Rotation of (x, z) by the angle of (s, c): the frames of the tilted
-// box-harmonic sets.
-struct Rotated {
-  double x, z;
-};
-Rotated rotate(double x, double z, SinCos a) { return {x * a.c - z * a.s, x * a.s + z * a.c}; }
-
-// ---------------------------------------------------------------------------
-// Box harmonics.  One term of the "perpendicular" set, with scales p (y) and
-// r (z) at the rotated position (x, y, z): the field -grad of
-// exp(x sqrt(1/p^2+1/r^2)) cos(y/p) sin(z/r) (Tsyganenko 1995, eq. 14).
-struct Harmonic {
-  double x, y, z;
-};
-// ip, ir: 1/p, 1/r.
-Harmonic perp_term(double sqpr, double ep, double cyp, double syp, double czr, double szr,
-                   double ip, double ir) {
-  return {-sqpr * ep * cyp * szr, ep * syp * szr * ip, -ep * cyp * czr * ir};
-}
-// The derivative of a perpendicular term's potential with respect to the
-// wave number 1/r (harmonic as well, since the term is harmonic for every
-// r): the field -grad of exp(x k) cos(y/p) (z cos(z/r) + x sin(z/r) / (r k)),
-// k = sqrt(1/p^2+1/r^2).  The dipole shield takes it as the third z term of
-// each y scale of its first set.
-Harmonic perp_term_dk(double sqpr, double ep, double cyp, double syp, double czr, double szr,
-                      double p, double r, double x, double z) {
-  return {-ep * cyp * (sqpr * z * czr + szr / r * (x + 1.0 / sqpr)),
-          ep / p * syp * (z * czr + x / r * szr / sqpr),
-          -ep * cyp * (czr * (1.0 + x / (r * r) / sqpr) - z / r * szr)};
-}
-// One term of the "parallel" set: exp(x sqrt(1/q^2+1/s^2)) cos(y/q) cos(z/s);
-// iq, is: 1/q, 1/s.
-Harmonic par_term(double sqqs, double eq, double cyq, double syq, double czs, double szs,
-                  double iq, double is) {
-  return {-sqqs * eq * cyq * czs, eq * syq * czs * iq, eq * cyq * szs * is};
-}
-
-// The rates sqrt(1/p_i^2 + 1/r_k^2) of a tilted shield's 18 terms (at
-// 9m + 3i + k) and its inverse scales, constants of its table: set m (0, 1)
-// has its y scales at entries y_first + 6m + i and its z scales at
-// z_first + 6m + k (i, k = 0..2).
-struct BoxRates {
-  double rate[18];
-  double inv[12];  // 1/p_i at 6m + i, 1/r_k at 6m + 3 + k
-};
+// The one-point lane type's elementary runs: four lanes where the CPU has
+// AVX (the same bits either way).
 BoxRates box_rates(const double* table, int y_first, int z_first) {
   const OneBased a(table);
   BoxRates r{};
@@ -114,138 +73,33 @@ BoxRates box_rates(const double* table, int y_first, int z_first) {
   }
   return r;
 }
-// In the order of the Shield ids.
-const BoxRates shield_rates[shield_count] = {
-    box_rates(tb::shlcar3x3_a, 37, 40),  box_rates(tb::birk_tot_sh11, 73, 76),
-    box_rates(tb::birk_tot_sh12, 73, 76), box_rates(tb::birk_tot_sh21, 73, 76),
-    box_rates(tb::birk_tot_sh22, 73, 76), box_rates(tb::full_rc_c_sy, 73, 76),
-    box_rates(tb::full_rc_c_pr, 73, 76)};
 
-// The sines and cosines of y/p_i and z/r_k and the exponentials
-// exp(x sqrt(1/p_i^2 + 1/r_k^2)) of the two 3 x 3 sets of shield id, each
-// run in one array call, set m evaluated at its turned position q[m].
-struct BoxTerms {
-  double sn[12], cs[12];  // y terms at 6m + i, z terms at 6m + 3 + k
-  const double* rate;     // at 9m + 3i + k
-  const double* inv;      // 1/p_i, 1/r_k as sn, cs
-  double ex[18];
+struct ScalarRuns {
+  void sin_cos_n(const double* a, double* sn, double* cs, int n) const { vm::sin_cos_n(a, sn, cs, n); }
+  void exp_n(const double* a, double* out, int n) const { vm::exp_n(a, out, n); }
+  double exp(double a) const { return vm::exp(a); }
+  double log(double a) const { return vm::log(a); }
+  double atan2(double y, double x) const { return vm::atan2(y, x); }
+  void sin_cos(double a, double* s, double* c) const { vm::sin_cos(a, s, c); }
+  // atan2(y, x1) and atan2(y, x2) in the two lanes of one call.
+  void atan2_pair(double y, double x1, double x2, double* a1, double* a2) const {
+    const t96::Pack2 r = vm::atan2(t96::Pack2(y), t96::Pack2::of(x1, x2));
+    *a1 = r.lane0();
+    *a2 = r.lane1();
+  }
+  bool all(bool m) const { return m; }
+  // Two sines and cosines in the two lanes of one call.
+  void sin_cos_pair(double a1, double a2, double* s1, double* c1, double* s2, double* c2) const {
+    t96::Pack2 sn, cn;
+    vm::sin_cos(t96::Pack2::of(a1, a2), &sn, &cn);
+    *s1 = sn.lane0();
+    *c1 = cn.lane0();
+    *s2 = sn.lane1();
+    *c2 = cn.lane1();
+  }
 };
-BoxTerms box_terms(Shield id, const Rotated q[2], double y) {
-  BoxTerms b;
-  b.rate = shield_rates[id].rate;
-  b.inv = shield_rates[id].inv;
-  double arg[12], xr[18];
-  for (int m = 0; m < 2; ++m) {
-    for (int i = 0; i < 3; ++i) arg[6 * m + i] = y * b.inv[6 * m + i];
-    for (int k = 0; k < 3; ++k) arg[6 * m + 3 + k] = q[m].z * b.inv[6 * m + 3 + k];
-    for (int n = 9 * m; n < 9 * m + 9; ++n) xr[n] = q[m].x * b.rate[n];
-  }
-  vm::sin_cos_n(arg, b.sn, b.cs, 12);
-  vm::exp_n(xr, b.ex, 18);
-  return b;
-}
 
-// The 86-entry shield of a Birkeland or ring-current system (the author's
-// BIRK_SHL and RC_SHIELD): amplitude l = 36(m-1) + 12(i-1) + 4(k-1) +
-// 2(n-1) + nn, with factors 1, x_sc, c, c x_sc (c = cos(tilt) for the first
-// set, 2 cos(tilt) for the second, whose terms carry sin(tilt)).
-V3 shield86(const double* table, Shield id, const Tilt& t, double x_sc, const V3& p) {
-  const OneBased a(table);
-  const double s3ps = 2.0 * t.cps;
-  const SinCos rot[2] = {{t.turn_s[id][0], t.turn_c[id][0]}, {t.turn_s[id][1], t.turn_c[id][1]}};
-  const Rotated q[2] = {rotate(p.x, p.z, rot[0]), rotate(p.x, p.z, rot[1])};
-  // Set m (0: first, 1: second): y scales from entry 73 + 6m, z scales
-  // from 76 + 6m.
-  const BoxTerms b = box_terms(id, q, p.y);
-  double gx = 0.0, gy = 0.0, gz = 0.0;
-  int l = 0;
-  for (int m = 0; m < 2; ++m) {
-    const double factor = m == 0 ? t.cps : s3ps;
-    for (int i = 0; i < 3; ++i) {
-      const double syp = b.sn[6 * m + i], cyp = b.cs[6 * m + i];
-      for (int k = 0; k < 3; ++k) {
-        const double szr = b.sn[6 * m + 3 + k], czr = b.cs[6 * m + 3 + k];
-        const int n = 9 * m + 3 * i + k;
-        Harmonic f{};
-        if (m == 0) {
-          f = perp_term(b.rate[n], b.ex[n], cyp, syp, czr, szr, b.inv[6 * m + i], b.inv[6 * m + 3 + k]);
-        } else {
-          f = par_term(b.rate[n], b.ex[n], cyp, syp, czr, szr, b.inv[6 * m + i], b.inv[6 * m + 3 + k]);
-          f = {f.x * t.sps, f.y * t.sps, f.z * t.sps};
-        }
-        // Back from the rotated frame.
-        const double hxr = f.x * rot[m].c + f.z * rot[m].s;
-        const double hzr = -f.x * rot[m].s + f.z * rot[m].c;
-        const double coef =
-            a(l + 1) + x_sc * a(l + 2) + factor * a(l + 3) + factor * x_sc * a(l + 4);
-        l += 4;
-        gx += hxr * coef;
-        gy += f.y * coef;
-        gz += hzr * coef;
-      }
-    }
-  }
-  return {gx, gy, gz};
-}
-
-// ---------------------------------------------------------------------------
-// Tail: the current disk (TAILDISK), its 5 x 5 shield (SHLCAR5X5), the
-// unwarped modes (UNWARPED), the warp (WARPED) and the bend (DEFORMED).
-
-V3 tail_disk(double d0, double deltadx, double deltady, double x, double y, double z) {
-  const OneBased f(tb::taildisk_f), bb(tb::taildisk_b), cc(tb::taildisk_c);
-  const double rho = std::sqrt(x * x + y * y);
-  const double drhodx = x / rho;
-  const double drhody = y / rho;
-  const double dex = vm::exp(x / 7.0);
-  const double d = d0 + deltady * sq(y / 20.0) + deltadx * dex;
-  const double dddy = deltady * y * 0.005;
-  const double dddx = deltadx / 7.0 * dex;
-  const double dzeta = std::sqrt(z * z + d * d);
-  const double ddzetadx = d * dddx / dzeta;
-  const double ddzetady = d * dddy / dzeta;
-  const double ddzetadz = z / dzeta;
-  double dbx = 0.0, dby = 0.0, dbz = 0.0;
-  for (int i = 1; i <= 5; ++i) {
-    const double bi = bb(i);
-    const double ci = cc(i);
-    const double s1 = std::sqrt(sq(rho + bi) + sq(dzeta + ci));
-    const double s2 = std::sqrt(sq(rho - bi) + sq(dzeta + ci));
-    const double is1 = 1.0 / s1, is2 = 1.0 / s2;
-    const double ds1drho = (rho + bi) * is1;
-    const double ds2drho = (rho - bi) * is2;
-    const double ds1ddz = (dzeta + ci) * is1;
-    const double ds2ddz = (dzeta + ci) * is2;
-    const double ds1dx = ds1drho * drhodx + ds1ddz * ddzetadx;
-    const double ds1dy = ds1drho * drhody + ds1ddz * ddzetady;
-    const double ds1dz = ds1ddz * ddzetadz;
-    const double ds2dx = ds2drho * drhodx + ds2ddz * ddzetadx;
-    const double ds2dy = ds2drho * drhody + ds2ddz * ddzetady;
-    const double ds2dz = ds2ddz * ddzetadz;
-    const double s1ps2 = s1 + s2;
-    const double s1ps2sq = s1ps2 * s1ps2;
-    const double fac1 = std::sqrt(s1ps2sq - sq(2.0 * bi));
-    const double ifac1 = 1.0 / fac1, is1ps2 = 1.0 / s1ps2;
-    const double as = fac1 * (is1 * is2) * (is1ps2 * is1ps2);
-    const double as_s = as * is1ps2;
-    const double dasds1 = (ifac1 * is2 - as_s * (s2 * s2 + s1 * (3.0 * s1 + 4.0 * s2))) * (is1 * is1ps2);
-    const double dasds2 = (ifac1 * is1 - as_s * (s1 * s1 + s2 * (3.0 * s2 + 4.0 * s1))) * (is2 * is1ps2);
-    const double dasdx = dasds1 * ds1dx + dasds2 * ds2dx;
-    const double dasdy = dasds1 * ds1dy + dasds2 * ds2dy;
-    const double dasdz = dasds1 * ds1dz + dasds2 * ds2dz;
-    dbx -= f(i) * x * dasdz;
-    dby -= f(i) * y * dasdz;
-    dbz += f(i) * (2.0 * as + x * dasdx + y * dasdy);
-  }
-  return {dbx, dby, dbz};
-}
-
-// The 60-entry shield of a tail mode: amplitude pair l uses a(2l-1) +
-// a(2l) dshift; y scales 51-55, z scales 56-60.  Its 25 rates
-// sqrt(1/p_i^2 + 1/r_k^2) are constants of the table.
-struct TailRates {
-  double rate[25];
-};
+// The tail shields' rates.
 TailRates tail_rates(const double* table) {
   const OneBased a(table);
   TailRates t{};
@@ -254,103 +108,14 @@ TailRates tail_rates(const double* table) {
   }
   return t;
 }
-const TailRates tail_rates_1 = tail_rates(tb::unwarped_a1);
-const TailRates tail_rates_2 = tail_rates(tb::unwarped_a2);
-
-V3 shield60(const double* table, const TailRates& rates, double dshift, const V3& p) {
-  const OneBased a(table);
-  // The sines and cosines of y/p_i and z/r_k and the 25 exponentials, each
-  // run in one array call.
-  double arg[10], sn[10], cs[10], xr[25], ex[25];
-  for (int i = 0; i < 5; ++i) arg[i] = p.y * (1.0 / a(51 + i));
-  for (int k = 0; k < 5; ++k) arg[5 + k] = p.z * (1.0 / a(56 + k));
-  vm::sin_cos_n(arg, sn, cs, 10);
-  for (int n = 0; n < 25; ++n) xr[n] = p.x * rates.rate[n];
-  vm::exp_n(xr, ex, 25);
-  double hx = 0.0, hy = 0.0, hz = 0.0;
-  int l = 0;
-  for (int i = 0; i < 5; ++i) {
-    const double rp = 1.0 / a(51 + i);
-    for (int k = 0; k < 5; ++k) {
-      const double rr = 1.0 / a(56 + k);
-      const double sqpr = rates.rate[5 * i + k];
-      const double epr = ex[5 * i + k];
-      l += 2;
-      const double coef = a(l - 1) + a(l) * dshift;
-      hx += coef * (-sqpr * epr * cs[i] * sn[5 + k]);
-      hy += coef * (rp * epr * sn[i] * sn[5 + k]);
-      hz += coef * (-rr * epr * cs[i] * cs[5 + k]);
-    }
-  }
-  return {hx, hy, hz};
-}
-
-// One unwarped mode: the disk at the scaled, shifted position plus its shield.
-V3 unwarped_mode(const double* shield, const TailRates& rates, double deltadx, double alpha,
-                 double xshift, double xm, double dxshift, const Shape& s, const V3& p) {
-  const double xsc = (p.x - xshift - dxshift) * alpha - xm * (alpha - 1.0);
-  const double ysc = p.y * alpha;
-  const double zsc = p.z * alpha;
-  const double d0sc = s.d * alpha;
-  return tail_disk(d0sc, deltadx, s.deltady, xsc, ysc, zsc) + shield60(shield, rates, dxshift, p);
-}
-
-void unwarped(const Shape& s, const V3& p, V3& b1, V3& b2) {
-  b1 = unwarped_mode(tb::unwarped_a1, tail_rates_1, tb::unwarped_deltadx1, tb::unwarped_alpha1,
-                     tb::unwarped_xshift1, tb::unwarped_xm1, s.dxshift1, s, p);
-  b2 = unwarped_mode(tb::unwarped_a2, tail_rates_2, tb::unwarped_deltadx2, tb::unwarped_alpha2,
-                     tb::unwarped_xshift2, tb::unwarped_xm2, s.dxshift2, s, p);
-}
-
-// The y-z warp of the tail by the tilt: the azimuth about the x axis moves
-// by g rho^3/(rho^4 + L^4) cos(phi) sin(tilt), L = 20 RE.
-void warped(const Tilt& t, const Shape& s, const V3& p, V3& b1, V3& b2) {
-  const double xl = 20.0;
-  const double rho2 = p.y * p.y + p.z * p.z;
-  const double rho = std::sqrt(rho2);
-  double phi = 0.0, cphi = 1.0, sphi = 0.0;
-  if (!(p.y == 0.0 && p.z == 0.0)) {
-    phi = vm::atan2(p.z, p.y);
-    cphi = p.y / rho;
-    sphi = p.z / rho;
-  }
-  const double xl4 = xl * xl * xl * xl;
-  const double rr4l4 = rho / (rho2 * rho2 + xl4);
-  const double f = phi + s.g * rho2 * rr4l4 * cphi * t.sps;
-  const double dfdphi = 1.0 - s.g * rho2 * rr4l4 * sphi * t.sps;
-  const double dfdrho = s.g * rr4l4 * rr4l4 * (3.0 * xl4 - rho2 * rho2) * cphi * t.sps;
-  const double dfdx = 0.0;  // neither g nor L depends on x
-  const SinCos fs = sin_cos(f);
-  const V3 pas{p.x, rho * fs.c, rho * fs.s};
-  V3 a1, a2;
-  unwarped(s, pas, a1, a2);
-  auto deform = [&](const V3& a) -> V3 {
-    const double brho_as = a.y * fs.c + a.z * fs.s;
-    const double bphi_as = -a.y * fs.s + a.z * fs.c;
-    const double brho_s = brho_as * dfdphi;
-    const double bphi_s = bphi_as - rho * (a.x * dfdx + brho_as * dfdrho);
-    return {a.x * dfdphi, brho_s * cphi - bphi_s * sphi, brho_s * sphi + bphi_s * cphi};
-  };
-  b1 = deform(a1);
-  b2 = deform(a2);
-}
 
 // ---------------------------------------------------------------------------
 // Birkeland currents: the conical system (FIALCOS), deformed (ONE_CONE) and
 // paired north-south (TWOCONES), with the day-night asymmetry and tilt
 // deformation (BIRK_1N2).
 
-// The deformed radius and polar angle of the cone frame (the author's R_S,
-// THETA_S), a 31-entry table.
-// The multiple angles of theta that the deformation uses, from one sine and
-// cosine.
-struct Angles {
-  double c1, c2, c3, s1, s2, s3;  // cos and sin of theta, 2 theta, 3 theta
-};
-Angles angles(SinCos t) {
-  return {t.c, t.c * t.c - t.s * t.s, t.c * (4.0 * t.c * t.c - 3.0),
-          t.s, 2.0 * t.s * t.c, t.s * (3.0 - 4.0 * t.s * t.s)};
-}
+// The multiple angles of theta that the deformation uses (birk_terms.hpp).
+using Angles = terms::AnglesT<double>;
 
 // tan of half the edges theta0 +- dt of a cone's current layer.
 struct ConeEdges {
@@ -365,56 +130,9 @@ ConeEdges cone_edges(double theta0, double dt) {
 void cone_field(double r, double theta, SinCos half, SinCos fi, int n, double theta0, double dt,
                 ConeEdges edges, double& btheta, double& bphi);
 
-// A deformed coordinate of the cone frame with its derivatives in r and
-// theta.
-struct Deformed {
-  double v, dr, dt;
-};
-// r / sqrt(r^2 + b^2) and r / (r^2 + b^2), each with its derivative in r.
-struct Term {
-  double v, d;
-};
-Term over_root(double r, double b) {
-  const double q = r * r + b * b;
-  const double s = std::sqrt(q);
-  return {r / s, b * b / (q * s)};
-}
-Term over_square(double r, double b) {
-  const double q = r * r + b * b;
-  return {r / q, (b * b - r * r) / (q * q)};
-}
-
-// The deformed radius and polar angle of the cone frame (the author's R_S
-// and THETA_S, a 31-entry table), with their derivatives taken analytically
-// where the published routine differences them with steps of 1e-6.
-Deformed r_s(const OneBased& a, double r, const Angles& t) {
-  const double ir = 1.0 / r, ir2 = ir * ir;
-  const Term f3 = over_root(r, a(11)), f4 = over_square(r, a(12));
-  const Term f7 = over_root(r, a(13)), f8 = over_square(r, a(14));
-  const Term f9 = over_root(r, a(15));
-  const double q16 = r * r + sq(a(16));
-  const Term f10{r / (q16 * q16), (sq(a(16)) - 3.0 * r * r) / (q16 * q16 * q16)};
-  const double a0 = r + a(2) * ir + a(3) * f3.v + a(4) * f4.v;
-  const double a0d = 1.0 - a(2) * ir2 + a(3) * f3.d + a(4) * f4.d;
-  const double a1 = a(5) + a(6) * ir + a(7) * f7.v + a(8) * f8.v;
-  const double a1d = -a(6) * ir2 + a(7) * f7.d + a(8) * f8.d;
-  const double a2 = a(9) * f9.v + a(10) * f10.v;
-  const double a2d = a(9) * f9.d + a(10) * f10.d;
-  return {a0 + a1 * t.c1 + a2 * t.c2, a0d + a1d * t.c1 + a2d * t.c2, -a1 * t.s1 - 2.0 * a2 * t.s2};
-}
-Deformed theta_s(const OneBased& a, double r, double theta, const Angles& t) {
-  const double ir = 1.0 / r, ir2 = ir * ir;
-  const Term g27 = over_root(r, a(27)), g28 = over_root(r, a(28));
-  const Term h29 = over_square(r, a(29)), h30 = over_square(r, a(30));
-  const double b1 = a(17) + a(18) * ir + a(19) * ir2 + a(20) * g27.v;
-  const double b1d = -a(18) * ir2 - 2.0 * a(19) * ir2 * ir + a(20) * g27.d;
-  const double b2 = a(21) + a(22) * g28.v + a(23) * h29.v;
-  const double b2d = a(22) * g28.d + a(23) * h29.d;
-  const double b3 = a(24) + a(25) * ir + a(26) * h30.v;
-  const double b3d = -a(25) * ir2 + a(26) * h30.d;
-  return {theta + b1 * t.s1 + b2 * t.s2 + b3 * t.s3, b1d * t.s1 + b2d * t.s2 + b3d * t.s3,
-          1.0 + b1 * t.c1 + 2.0 * b2 * t.c2 + 3.0 * b3 * t.c3};
-}
+// The deformed coordinates of a cone frame (birk_terms.hpp).
+using Deformed = terms::DeformedT<double>;
+using ConePair = terms::ConePairT<double>;
 
 // The edges of each Birkeland table's layers: Region 1 (half-width 0.06)
 // and Region 2 (0.09), modes 1 and 2.
@@ -426,42 +144,17 @@ const ConeEdges cone_edges_r22 = cone_edges(tb::birk_1n2_a22[30], 0.09);
 // The position of a point in a cone's frame: polar angle theta with its
 // multiple angles (from sin = rho/r, cos = z/r), the azimuth's sine and
 // cosine (from x and y).
-struct ConePoint {
-  double rho, r, z, theta;
-  SinCos fi;
-  Angles at;
-};
-// The point p for the northern cone and its mirror (x, -y, -z) for the
-// southern one, their polar angles in one call.
-void cone_points(const V3& p, ConePoint& north, ConePoint& south) {
-  const double rho2 = p.x * p.x + p.y * p.y;
-  const double rho = std::sqrt(rho2);
-  const double r = std::sqrt(rho2 + p.z * p.z);
-  const t96::Pack2 theta = vm::atan2(t96::Pack2(rho), t96::Pack2::of(p.z, -p.z));
-  SinCos fn{0.0, 1.0}, fs{0.0, 1.0};
-  if (rho > 0.0) {
-    fn = {p.y / rho, p.x / rho};
-    fs = {-p.y / rho, p.x / rho};
-  } else {
-    fn = sin_cos(vm::atan2(p.y, p.x));
-    fs = sin_cos(vm::atan2(-p.y, p.x));
-  }
-  north = {rho, r, p.z, theta.lane0(), fn, angles({rho / r, p.z / r})};
-  south = {rho, r, -p.z, theta.lane1(), fs, angles({rho / r, -p.z / r})};
-}
+using ConePoint = terms::ConePointT<double>;
 
 // The deformed cones' field at the two points: each cone's deformed radius
-// and polar angle, the sines and cosines of both half polar angles in one
-// call, then each cone's field (ONE_CONE).
-struct ConeDeformed {
-  Deformed rs, ts;
-};
+// and polar angle and the sines and cosines of both half polar angles
+// (terms::cone_pair), then each cone's field (ONE_CONE).
 V3 cone_at(const OneBased& a, int mode, double dtheta, ConeEdges edges, const ConePoint& c,
-           const ConeDeformed& d, SinCos half) {
-  const double rs = d.rs.v, thetas = d.ts.v;
+           const Deformed& drs, const Deformed& dts, SinCos half) {
+  const double rs = drs.v, thetas = dts.v;
   double btast = 0.0, bfast = 0.0;
   cone_field(rs, thetas, half, c.fi, mode, a(31), dtheta, edges, btast, bfast);
-  const double drsdr = d.rs.dr, drsdt = d.rs.dt, dtsdr = d.ts.dr, dtsdt = d.ts.dt;
+  const double drsdr = drs.dr, drsdt = drs.dt, dtsdr = dts.dr, dtsdt = dts.dt;
   const double r = c.r;
   const double stsst = 2.0 * half.s * half.c / c.at.s1;
   const double rsr = rs / r;
@@ -477,81 +170,25 @@ V3 cone_at(const OneBased& a, int mode, double dtheta, ConeEdges edges, const Co
 
 // The north-south pair of cones (TWOCONES).
 V3 two_cones(const double* table, int mode, double dtheta, ConeEdges edges, const ConePoint& north,
-             const ConePoint& south) {
+             const ConePoint& south, const ConePair& d) {
   const OneBased a(table);
-  const ConeDeformed dn{r_s(a, north.r, north.at), theta_s(a, north.r, north.theta, north.at)};
-  const ConeDeformed ds{r_s(a, south.r, south.at), theta_s(a, south.r, south.theta, south.at)};
-  t96::Pack2 sn, cn;
-  vm::sin_cos(t96::Pack2::of(0.5 * dn.ts.v, 0.5 * ds.ts.v), &sn, &cn);
-  const V3 n = cone_at(a, mode, dtheta, edges, north, dn, {sn.lane0(), cn.lane0()});
-  const V3 s = cone_at(a, mode, dtheta, edges, south, ds, {sn.lane1(), cn.lane1()});
+  const V3 n = cone_at(a, mode, dtheta, edges, north, d.rs_n, d.ts_n, d.half_n);
+  const V3 s = cone_at(a, mode, dtheta, edges, south, d.rs_s, d.ts_s, d.half_s);
   return {n.x - s.x, n.y + s.y, n.z + s.z};
 }
 
-// The frame of one Birkeland system (BIRK_1N2): the scaled position with
-// its day-night and tilt shift in azimuth, and the factors that turn the
-// cones' field back; the same for both modes.
-struct BirkFrame {
-  int numb;
-  double xkappa, dtheta;
-  V3 ps;                      // the cones' position
-  SinCos ph, phs;             // the azimuth phi about y and its shifted value
-  double rho, dphisphi, dphisrho, dphisdy;
-  ConePoint north, south;     // ps in the frames of the two cones
-};
-BirkFrame birk_frame(int numb, const Tilt& t, double xkappa, const V3& p) {
-  const double beta = tb::birk_1n2_beta;
-  const double rh = tb::birk_1n2_rh;
-  const double eps = tb::birk_1n2_eps;
-  static_assert(tb::birk_1n2_eps == 3.0, "the integer powers below take eps = 3");
-  const double b = 0.5;
-  const double rho_0 = 7.0;
-  const double dphi = numb == 1 ? 0.055 : 0.030;
-  BirkFrame f{};
-  f.numb = numb;
-  f.xkappa = xkappa;
-  f.dtheta = numb == 1 ? 0.06 : 0.09;
-  const double xsc = p.x * xkappa;
-  const double ysc = p.y * xkappa;
-  const double zsc = p.z * xkappa;
-  const double rho = std::sqrt(xsc * xsc + zsc * zsc);
-  const double rsc = std::sqrt(xsc * xsc + ysc * ysc + zsc * zsc);
-  const double rho2 = rho_0 * rho_0;
-  // phi = atan2(-z, x), its sine and cosine from the position.
-  double phi = 0.0;
-  f.ph = {0.0, 1.0};
-  if (rho > 0.0) {
-    phi = vm::atan2(-zsc, xsc);
-    f.ph = {-zsc / rho, xsc / rho};
-  }
-  const double brack = dphi + b * rho2 / (rho2 + 1.0) * (rho * rho - 1.0) / (rho2 + rho * rho);
-  const double r1rh = (rsc - 1.0) / rh;
-  // (1 + r1rh^eps)^(1/eps) with eps = 3: r1rh >= -1/rh, so the base is positive.
-  // eps = 3: the integer powers by multiplication, (1+x)^(1/eps+1) as
-  // (1+x) (1+x)^(1/eps).
-  const double r1rh_eps = r1rh * r1rh * r1rh;
-  const double root = pow1(1.0 + r1rh_eps, 1.0 / eps);
-  const double psias = beta * t.ps / root;
-  const double phis = phi - brack * f.ph.s - psias;
-  f.dphisphi = 1.0 - brack * f.ph.c;
-  const double tilt_part =
-      beta * t.ps * (r1rh * r1rh) / (rh * rsc * ((1.0 + r1rh_eps) * root));
-  f.dphisrho = -2.0 * b * rho2 * rho / sq(rho2 + rho * rho) * f.ph.s + tilt_part * rho;
-  f.dphisdy = tilt_part * ysc;
-  f.phs = sin_cos(phis);
-  f.rho = rho;
-  f.ps = {rho * f.phs.c, ysc, -rho * f.phs.s};
-  cone_points(f.ps, f.north, f.south);
-  return f;
-}
+// The frame of one Birkeland system (birk_terms.hpp).
+using BirkFrame = terms::BirkFrameT<double>;
 
-// Mode 1 or 2 of the system in frame f.
-V3 birk_mode(const BirkFrame& f, int mode) {
+// Mode 1 or 2 of the system in frame f, its cones deformed as given or
+// here.
+V3 birk_mode(const BirkFrame& f, int mode, const ConePair* given) {
   const double* table = f.numb == 1 ? (mode == 1 ? tb::birk_1n2_a11 : tb::birk_1n2_a12)
                                     : (mode == 1 ? tb::birk_1n2_a21 : tb::birk_1n2_a22);
   const ConeEdges edges = f.numb == 1 ? (mode == 1 ? cone_edges_r11 : cone_edges_r12)
                                       : (mode == 1 ? cone_edges_r21 : cone_edges_r22);
-  const V3 bs = two_cones(table, mode, f.dtheta, edges, f.north, f.south);
+  const V3 bs = two_cones(table, mode, f.dtheta, edges, f.north, f.south,
+                         given != nullptr ? *given : terms::cone_pair(table, f.north, f.south, ScalarRuns{}));
   const double brhoas = bs.x * f.phs.c - bs.z * f.phs.s;
   const double bphias = -bs.x * f.phs.s - bs.z * f.phs.c;
   const double brho_s = brhoas * f.dphisphi * f.xkappa;
@@ -1038,107 +675,30 @@ V3 dipole(const Tilt& t, const V3& p) {
           q * ((pp + tt - 2.0 * u) * t.cps - v * t.sps)};
 }
 
-V3 dipole_shield(const Tilt& t, const V3& p) {
-  const OneBased a(tb::shlcar3x3_a);
-  const SinCos rot[2] = {{t.turn_s[shield_dipole][0], t.turn_c[shield_dipole][0]},
-                         {t.turn_s[shield_dipole][1], t.turn_c[shield_dipole][1]}};
-  const Rotated q[2] = {rotate(p.x, p.z, rot[0]), rotate(p.x, p.z, rot[1])};
-  // Set m has y scales from entry 37 + 6m and z scales from 40 + 6m.
-  const BoxTerms b = box_terms(shield_dipole, q, p.y);
-  const double s2ps = 2.0 * t.cps;
-  double bx = 0.0, by = 0.0, bz = 0.0;
-  for (int m = 0; m < 2; ++m) {
-    for (int i = 0; i < 3; ++i) {
-      const double py = a(37 + 6 * m + i);
-      for (int k = 0; k < 3; ++k) {
-        const double r = a(40 + 6 * m + k);
-        const int n = 9 * m + 3 * i + k;  // term n + 1 of the table's 18
-        const double syp = b.sn[6 * m + i], cyp = b.cs[6 * m + i];
-        const double szr = b.sn[6 * m + 3 + k], czr = b.cs[6 * m + 3 + k];
-        Harmonic f{};
-        double amp = 0.0;
-        if (m == 0) {
-          f = k == 2 ? perp_term_dk(b.rate[n], b.ex[n], cyp, syp, czr, szr, py, r, q[0].x, q[0].z)
-                     : perp_term(b.rate[n], b.ex[n], cyp, syp, czr, szr, b.inv[6 * m + i],
-                                 b.inv[6 * m + 3 + k]);
-          amp = a(2 * n + 1) + a(2 * n + 2) * t.cps;
-        } else {
-          f = par_term(b.rate[n], b.ex[n], cyp, syp, czr, szr, b.inv[6 * m + i], b.inv[6 * m + 3 + k]);
-          f = {f.x * t.sps, f.y * t.sps, f.z * t.sps};
-          amp = a(2 * n + 1) + a(2 * n + 2) * s2ps;
-        }
-        bx += amp * (f.x * rot[m].c + f.z * rot[m].s);
-        by += amp * f.y;
-        bz += amp * (-f.x * rot[m].s + f.z * rot[m].c);
-      }
-    }
-  }
-  return {bx, by, bz};
-}
-
-// The x-z bend of the tail by the tilt: the local tilt sin(tilt) f(r),
-// f = 1/(1+(r/RH)^3)^(1/3), RH = RH0 + RH2 (z/r)^2, with the field
-// transformed by the Jacobian of the bend (Tsyganenko 2002a, eq. 10).
 void tail_modes(const Tilt& t, const Shape& s, const V3& p, V3& b1, V3& b2) {
-  const double rh2 = tb::deformed_rh2;
-  const int ieps = static_cast<int>(tb::deformed_ieps);
-  const double sps = t.sps;
-  const double r2 = p.x * p.x + p.y * p.y + p.z * p.z;
-  const double r = std::sqrt(r2);
-  const double zr = p.z / r;
-  const double rh = s.rh0 + rh2 * zr * zr;
-  const double drhdr = -zr / r * 2.0 * rh2 * zr;
-  const double drhdz = 2.0 * rh2 * zr / r;
-  const double rrh = r / rh;
-  double rrh_e = 1.0, rrh_em1 = 1.0;
-  for (int i = 0; i < ieps; ++i) rrh_e *= rrh;
-  for (int i = 0; i < ieps - 1; ++i) rrh_em1 *= rrh;
-  const double f = 1.0 / pow1(1.0 + rrh_e, 1.0 / ieps);
-  double f_ep1 = 1.0;
-  for (int i = 0; i < ieps + 1; ++i) f_ep1 *= f;
-  const double dfdr = -rrh_em1 * f_ep1 / rh;
-  const double dfdrh = -rrh * dfdr;
-  const double spsas = sps * f;
-  const double cpsas = std::sqrt(1.0 - spsas * spsas);
-  const double xas = p.x * cpsas - p.z * spsas;
-  const double zas = p.x * spsas + p.z * cpsas;
-  const double facps = sps / cpsas * (dfdr + dfdrh * drhdr) / r;
-  const double psasx = facps * p.x;
-  const double psasy = facps * p.y;
-  const double psasz = facps * p.z + sps / cpsas * dfdrh * drhdz;
-  const double dxasdx = cpsas - zas * psasx;
-  const double dxasdy = -zas * psasy;
-  const double dxasdz = -spsas - zas * psasz;
-  const double dzasdx = spsas + xas * psasx;
-  const double dzasdy = xas * psasy;
-  const double dzasdz = cpsas + xas * psasz;
-  const double fac1 = dxasdz * dzasdy - dxasdy * dzasdz;
-  const double fac2 = dxasdx * dzasdz - dxasdz * dzasdx;
-  const double fac3 = dzasdx * dxasdy - dxasdx * dzasdy;
-  V3 a1, a2;
-  warped(t, s, {xas, p.y, zas}, a1, a2);
-  auto bend = [&](const V3& a) -> V3 {
-    return {a.x * dzasdz - a.z * dxasdz + a.y * fac1, a.y * fac2, a.z * dxasdx - a.x * dzasdx + a.y * fac3};
-  };
-  b1 = bend(a1);
-  b2 = bend(a2);
+  terms::Field<double> f1, f2;
+  terms::tail_modes(t, s, p.x, p.y, p.z, f1, f2, ScalarRuns{});
+  b1 = {f1.x, f1.y, f1.z};
+  b2 = {f2.x, f2.y, f2.z};
 }
 
-void birkeland(const Tilt& t, const Shape& s, const V3& p, bool mode2, V3& r11, V3& r12,
-               V3& r21, V3& r22) {
-  const BirkFrame f1 = birk_frame(1, t, s.xkappa1, p);
-  double x_sc = s.xkappa1 - 1.1;
-  r11 = birk_mode(f1, 1) + shield86(tb::birk_tot_sh11, shield_r11, t, x_sc, p);
-  if (mode2) r12 = birk_mode(f1, 2) + shield86(tb::birk_tot_sh12, shield_r12, t, x_sc, p);
-  const BirkFrame f2 = birk_frame(2, t, s.xkappa2, p);
-  x_sc = s.xkappa2 - 1.0;
-  r21 = birk_mode(f2, 1) + shield86(tb::birk_tot_sh21, shield_r21, t, x_sc, p);
-  if (mode2) r22 = birk_mode(f2, 2) + shield86(tb::birk_tot_sh22, shield_r22, t, x_sc, p);
+namespace {
+
+// The cones of both systems in their frames, without their shields.
+// pairs: the cones deformed for each system and mode at 2 (numb - 1) +
+// mode - 1, or nullptr.
+void birkeland_cones(const BirkFrame& f1, const BirkFrame& f2, bool mode2, const ConePair* pairs,
+                     V3& r11, V3& r12, V3& r21, V3& r22) {
+  auto pair = [pairs](int k) { return pairs != nullptr ? pairs + k : nullptr; };
+  r11 = birk_mode(f1, 1, pair(0));
+  if (mode2) r12 = birk_mode(f1, 2, pair(1));
+  r21 = birk_mode(f2, 1, pair(2));
+  if (mode2) r22 = birk_mode(f2, 2, pair(3));
 }
 
-// SRC_PRC in the SM frame of the scaled position, then back to GSM, plus the
-// shields (multiplied by the cube of the size factor).
-void ring_currents(const Tilt& t, const Shape& s, const V3& p, V3& src, V3& prc) {
+// SRC_PRC in the SM frame of the scaled position, then back to GSM, without
+// the shields.
+void ring_current_loops(const Tilt& t, const Shape& s, const V3& p, V3& src, V3& prc) {
   const double xt = p.x * t.cps - p.z * t.sps;
   const double zt = p.z * t.cps + p.x * t.sps;
   const V3 ps_sy{xt / s.sc_sy, p.y / s.sc_sy, zt / s.sc_sy};
@@ -1153,21 +713,78 @@ void ring_currents(const Tilt& t, const Shape& s, const V3& p, V3& src, V3& prc)
   auto to_gsm = [&](const V3& b) -> V3 {
     return {b.x * t.cps + b.z * t.sps, b.y, b.z * t.cps - b.x * t.sps};
   };
-  auto shield = [&](const double* table, Shield id, double sc) {
-    const double x_sc = sc - 1.0;
-    const double fac = (x_sc + 1.0) * (x_sc + 1.0) * (x_sc + 1.0);
-    return fac * shield86(table, id, t, x_sc, p);
-  };
-  src = to_gsm(bs) + shield(tb::full_rc_c_sy, shield_src, s.sc_sy);
-  prc = to_gsm(bp) + shield(tb::full_rc_c_pr, shield_prc, s.sc_pr);
+  src = to_gsm(bs);
+  prc = to_gsm(bp);
+}
+
+}  // namespace
+
+const TailRates tail_rates_1 = tail_rates(tb::unwarped_a1);
+const TailRates tail_rates_2 = tail_rates(tb::unwarped_a2);
+
+const BoxRates shield_rates[shield_count] = {
+    box_rates(tb::shlcar3x3_a, 37, 40),  box_rates(tb::birk_tot_sh11, 73, 76),
+    box_rates(tb::birk_tot_sh12, 73, 76), box_rates(tb::birk_tot_sh21, 73, 76),
+    box_rates(tb::birk_tot_sh22, 73, 76), box_rates(tb::full_rc_c_sy, 73, 76),
+    box_rates(tb::full_rc_c_pr, 73, 76)};
+const double* const shield_tables[shield_count] = {
+    tb::shlcar3x3_a,   tb::birk_tot_sh11, tb::birk_tot_sh12, tb::birk_tot_sh21,
+    tb::birk_tot_sh22, tb::full_rc_c_sy,  tb::full_rc_c_pr};
+
+ShieldSetup shield_setup(const Tilt& t, const Shape& s, Needs needs) {
+  ShieldSetup su;
+  su.tilt = &t;
+  su.mode2 = needs.birkeland_mode2;
+  const double x_sc[shield_count] = {0.0,
+                                     s.xkappa1 - 1.1, s.xkappa1 - 1.1, s.xkappa2 - 1.0,
+                                     s.xkappa2 - 1.0, s.sc_sy - 1.0, s.sc_pr - 1.0};
+  for (int id = 0; id < shield_count; ++id) {
+    su.x_sc[id] = x_sc[id];
+    su.fac[id] = (x_sc[id] + 1.0) * (x_sc[id] + 1.0) * (x_sc[id] + 1.0);
+  }
+  return su;
+}
+
+ShieldFields shields(const ShieldSetup& su, const V3& p) {
+  ShieldFields out;
+  terms::Field<double> f[shield_count] = {};
+  terms::all_shields(su, p.x, p.y, p.z, f, ScalarRuns{});
+  for (int id = 0; id < shield_count; ++id) out.f[id] = {f[id].x, f[id].y, f[id].z};
+  return out;
+}
+
+Sources unshielded_sources(const Tilt& t, const Shape& s, const V3& p, Needs needs,
+                           const LaneParts* given) {
+  Sources out;
+  if (given != nullptr) {
+    out.t1 = given->t1;
+    out.t2 = given->t2;
+    birkeland_cones(given->f1, given->f2, needs.birkeland_mode2, given->pairs, out.r11, out.r12,
+                    out.r21, out.r22);
+  } else {
+    tail_modes(t, s, p, out.t1, out.t2);
+    const ScalarRuns el;
+    const BirkFrame f1 = terms::birk_frame(1, t, s.xkappa1, p.x, p.y, p.z, el);
+    const BirkFrame f2 = terms::birk_frame(2, t, s.xkappa2, p.x, p.y, p.z, el);
+    birkeland_cones(f1, f2, needs.birkeland_mode2, nullptr, out.r11, out.r12, out.r21, out.r22);
+  }
+  ring_current_loops(t, s, p, out.src, out.prc);
+  return out;
+}
+
+void add_shields(Sources& s, const ShieldFields& sh, Needs needs) {
+  s.cf = sh.f[shield_dipole];
+  s.r11 = s.r11 + sh.f[shield_r11];
+  if (needs.birkeland_mode2) s.r12 = s.r12 + sh.f[shield_r12];
+  s.r21 = s.r21 + sh.f[shield_r21];
+  if (needs.birkeland_mode2) s.r22 = s.r22 + sh.f[shield_r22];
+  s.src = s.src + sh.f[shield_src];
+  s.prc = s.prc + sh.f[shield_prc];
 }
 
 Sources all_sources(const Tilt& t, const Shape& s, const V3& p, Needs needs) {
-  Sources out;
-  out.cf = dipole_shield(t, p);
-  tail_modes(t, s, p, out.t1, out.t2);
-  birkeland(t, s, p, needs.birkeland_mode2, out.r11, out.r12, out.r21, out.r22);
-  ring_currents(t, s, p, out.src, out.prc);
+  Sources out = unshielded_sources(t, s, p, needs, nullptr);
+  add_shields(out, shields(shield_setup(t, s, needs), p), needs);
   return out;
 }
 

@@ -82,19 +82,42 @@ void conical_field(double r, double theta, double phi, int n, double theta0, dou
 // (epoch 2000), GSM, nT.
 V3 dipole(const Tilt& t, const V3& p);
 
-// Shield of the dipole: 2 x 9 box harmonics, tilted (SHLCAR3X3).
-V3 dipole_shield(const Tilt& t, const V3& p);
-
 // The two tail modes, bent in x-z and warped in y-z by the tilt (DEFORMED,
 // WARPED, UNWARPED, TAILDISK, SHLCAR5X5).
 void tail_modes(const Tilt& t, const Shape& s, const V3& p, V3& b1, V3& b2);
 
-// The Region-1 and Region-2 Birkeland fields with their shields (BIRK_TOT).
-void birkeland(const Tilt& t, const Shape& s, const V3& p, bool mode2, V3& r11, V3& r12,
-               V3& r21, V3& r22);
+// The box-harmonic shields: the dipole's (2 x 9 box harmonics, tilted;
+// SHLCAR3X3) and the Birkeland and ring-current systems' 86-entry ones
+// (BIRK_SHL, RC_SHIELD).  What the shields of one parameter set share: the tilt, the
+// x scale of each 86-entry shield (the size factor minus 1.1 or 1.0), the
+// factor of each field (the cube of the ring currents' size factors; the
+// Birkeland shields take none) and whether the Birkeland second modes'
+// shields are needed.
+struct ShieldSetup {
+  const Tilt* tilt = nullptr;
+  double x_sc[shield_count] = {};
+  double fac[shield_count] = {};
+  bool mode2 = true;
+};
+ShieldSetup shield_setup(const Tilt& t, const Shape& s, Needs needs);
 
-// The symmetric and partial ring currents with their shields (FULL_RC).
-void ring_currents(const Tilt& t, const Shape& s, const V3& p, V3& src, V3& prc);
+// The fields of the shields at one point, by Shield id (the Birkeland
+// second modes' entries unset without mode2).
+struct ShieldFields {
+  V3 f[shield_count];
+};
+ShieldFields shields(const ShieldSetup& su, const V3& p);
+
+// The unit fields without the shields (cf unset): the tail modes, the
+// Birkeland cones (BIRK_TOT's BIRK_1N2), the ring currents' loops (FULL_RC's
+// SRC_PRC).  With given (the point's tail modes and Birkeland frames from
+// the four-lane evaluation, shields_x4.hpp) those are taken as given.
+// add_shields completes them: the same bits as all_sources, whichever lane
+// type evaluated the shields, tails and frames.
+struct LaneParts;
+Sources unshielded_sources(const Tilt& t, const Shape& s, const V3& p, Needs needs,
+                           const LaneParts* given);
+void add_shields(Sources& s, const ShieldFields& sh, Needs needs);
 
 // All unit fields at the scaled position p.
 Sources all_sources(const Tilt& t, const Shape& s, const V3& p, Needs needs);
