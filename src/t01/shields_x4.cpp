@@ -105,7 +105,7 @@ void parts_x4(const Tilt& t, const Shape& s, bool mode2, const double x[4], cons
 
 #else
 
-#include <cstdlib>
+#include <limits>
 
 #include "t01/shields_x4.hpp"
 
@@ -118,9 +118,16 @@ void shields_x4(const ShieldSetup& su, const double x[4], const double y[4], con
 }
 
 // Never called either: without the four-lane code the batch takes every
-// point alone.
-void parts_x4(const Tilt&, const Shape&, bool, const double*, const double*, const double*, LaneParts*) {
-  std::abort();
+// point alone.  Should it be, the lanes' fields are NaN, never a stop of the
+// process that loads the library.
+void parts_x4(const Tilt&, const Shape&, bool, const double*, const double*, const double*,
+              LaneParts out[4]) {
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  for (int l = 0; l < 4; ++l) {
+    out[l] = LaneParts{};
+    out[l].t1 = {nan, nan, nan};
+    out[l].t2 = {nan, nan, nan};
+  }
 }
 
 }  // namespace qeb2g::t01
