@@ -47,30 +47,14 @@ field::Model parse_field_model(const Args& args) { return build_model(trace_mode
 
 trace::TraceOptions parse_trace_options(const Args& args) {
   trace::TraceOptions opt;
-  if (const auto t = args.get("tolerance")) {
-    opt.tolerance = parse_number(*t, "--tolerance");
-    if (!(opt.tolerance >= 1e-13 && opt.tolerance <= 1e-2)) {
-      throw InputError("--tolerance must lie in [1e-13, 1e-2]");
-    }
-  }
+  if (const auto t = args.get("tolerance")) opt.tolerance = parse_number(*t, "--tolerance");
   if (args.has("height") && args.has("r0")) throw InputError("give one of --height, --r0");
-  if (const auto r0 = args.get("r0")) {
-    const double r = parse_number(*r0, "--r0");
-    if (!(r >= 1 && r <= 1 + 10000 / trace::earth_radius_km))
-      throw InputError("--r0 must lie in [1, 2.569569] RE (--height 0 to 10000 km)");
-    opt.r0 = r;
-  }
-  if (const auto h = args.get("height")) {
-    const double km = parse_number(*h, "--height");
-    if (!(km >= 0 && km <= 10000)) throw InputError("--height must lie in [0, 10000] km");
-    opt.r0 = 1 + km / trace::earth_radius_km;
-  }
-  if (const auto r = args.get("rmax")) {
-    opt.r_outer = parse_number(*r, "--rmax");
-    if (!(opt.r_outer > opt.r0 && opt.r_outer <= 1000)) {
-      throw InputError("--rmax must lie above the inner sphere and at most at 1000 RE");
-    }
-  }
+  if (const auto r0 = args.get("r0")) opt.r0 = parse_number(*r0, "--r0");
+  if (const auto h = args.get("height"))
+    opt.r0 = 1 + parse_number(*h, "--height") / trace::earth_radius_km;
+  if (const auto r = args.get("rmax")) opt.r_outer = parse_number(*r, "--rmax");
+  // The library's check, its message (names as in docs/names.md).
+  if (const std::string why = trace::check_options(opt); !why.empty()) throw InputError(why);
   return opt;
 }
 

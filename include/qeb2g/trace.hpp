@@ -27,6 +27,7 @@
 
 #include <array>
 #include <span>
+#include <string>
 #include <vector>
 #include "qeb2g/constants.hpp"
 
@@ -117,6 +118,16 @@ struct TraceEnd {
 // shue98's bz finite.  The tracer does not refuse them itself: a surface of
 // invalid size is never crossed.
 const char* check_magnetopause(const TraceOptions& opt);
+
+// check_options: empty when the options are usable, else why not, naming the
+// member: tolerance in [1e-13, 1e-2]; r0 in [1, 1 + 10000 km / 6371.2 km]
+// RE (the sphere 0 to 10000 km above the 6371.2 km one); r_outer above r0
+// and at most 1000 RE; max_steps at least 1; max_length and max_step finite
+// and above 0; output_spacing finite and not below 0; then
+// check_magnetopause.  Every front end refuses what it refuses, with its
+// message.  The tracer itself takes any options (a NaN or 0 tolerance gives
+// an end at max_steps, say).
+std::string check_options(const TraceOptions& opt);
 
 // trace: integrates from start in one direction until a stop.
 //   field   the field

@@ -143,6 +143,9 @@ trace::TraceOptions trace_options(const py::dict& options) {
   opt.max_length = options["max_length"].cast<double>();
   opt.max_step = options["max_step"].cast<double>();
   opt.output_spacing = options["output_spacing"].cast<double>();
+  // The library's check, its message; the public function names itself.
+  if (const std::string why = trace::check_options(opt); !why.empty())
+    raise_input("", literal(why), {});
   return opt;
 }
 

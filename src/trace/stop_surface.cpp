@@ -2,6 +2,8 @@
 #include "trace/stop_surface.hpp"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "qeb2g/magnetopause.hpp"
 #include "t96/driver.hpp"
@@ -48,6 +50,36 @@ const char* check_magnetopause(const TraceOptions& opt) {
   if (opt.magnetopause == Magnetopause::shue98 && !std::isfinite(opt.magnetopause_bz))
     return "the magnetopause's bz must be finite";
   return nullptr;
+}
+
+namespace {
+
+// "NAME must ..., not VALUE", VALUE as %.10g.
+std::string refused(const char* what, double value) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.10g", value);
+  return std::string(what) + ", not " + text;
+}
+
+}  // namespace
+
+std::string check_options(const TraceOptions& opt) {
+  constexpr double r0_max = 1.0 + 10000.0 / earth_radius_km;
+  if (!(opt.tolerance >= 1e-13 && opt.tolerance <= 1e-2))
+    return refused("tolerance must lie in [1e-13, 1e-2]", opt.tolerance);
+  if (!(opt.r0 >= 1 && opt.r0 <= r0_max))
+    return refused("r0 must lie in [1, 2.569569] RE (0 to 10000 km above 6371.2 km)", opt.r0);
+  if (!(opt.r_outer > opt.r0 && opt.r_outer <= 1000))
+    return refused("r_outer must lie above r0 and at most at 1000 RE", opt.r_outer);
+  if (!(opt.max_steps >= 1)) return refused("max_steps must be at least 1", opt.max_steps);
+  if (!(opt.max_length > 0 && std::isfinite(opt.max_length)))
+    return refused("max_length must be finite and above 0 RE", opt.max_length);
+  if (!(opt.max_step > 0 && std::isfinite(opt.max_step)))
+    return refused("max_step must be finite and above 0 RE", opt.max_step);
+  if (!(opt.output_spacing >= 0 && std::isfinite(opt.output_spacing)))
+    return refused("output_spacing must be finite and not below 0 RE", opt.output_spacing);
+  if (const char* why = check_magnetopause(opt)) return why;
+  return {};
 }
 
 }  // namespace qeb2g::trace
