@@ -55,7 +55,8 @@ int trace_lines(std::span<const Model> models, std::span<const double> days1950,
     const trace::TraceOptions opt = make_trace_options(m, base);
     const std::size_t k = block.end - block.begin;
     std::vector<trace::FieldLine> lines(k);
-    trace::detail::trace_lines_lockstep(field.fn(), starts.subspan(block.begin, k),
+    const trace::FieldFn fn = field.fn();
+    trace::detail::trace_lines_lockstep(std::span(&fn, 1), starts.subspan(block.begin, k),
                                         std::span(&opt, 1), lines, 0, k);
     for (std::size_t j = 0; j < k; ++j) {
       Line& l = out[block.begin + j];
