@@ -206,6 +206,25 @@ TEST(TraceBatch, FourLanesInLockstepEqualSingleLines) {
       for (std::size_t i = 0; i < starts.size(); ++i)
         EXPECT_TRUE(same_bits(lines[i], one[i])) << "line " << i << ", " << threads << " threads";
     }
+  // Fields that differ from line to line (another time, another pressure):
+  // the lanes of one field evaluated together, the others alone.
+  field::Model m6 = m;
+  m6.t96.pdyn = 6.0f;
+  time::date_jtime(2021, 3, 20, 18, 0, 0, jt);
+  const field::Field g(m, jt), h(m6, jt);
+  std::vector<FieldFn> mixed;
+  std::vector<FieldLine> mixed_one;
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    const int k = static_cast<int>(i % 11);
+    mixed.push_back(k < 5 ? fn : k < 8 ? g.fn() : k == 8 ? fn : h.fn());
+    mixed_one.push_back(trace_line(mixed.back(), starts[i], opts[i]));
+  }
+  for (int threads : {1, 8}) {
+    std::vector<FieldLine> lines(starts.size());
+    ASSERT_EQ(trace_lines_each(mixed, starts, opts, lines, threads), 0);
+    for (std::size_t i = 0; i < starts.size(); ++i)
+      EXPECT_TRUE(same_bits(lines[i], mixed_one[i])) << "line " << i << ", " << threads;
+  }
   // The four-point field itself, also where it is NaN (outside the 1996
   // model's domain, a non-finite position).
   const Vec3 x[8] = {{-6, 1, 0.5}, {1.1, 0.2, -0.4}, {-30, 5, 3}, {12, 0, 0},

@@ -315,4 +315,28 @@ struct Line {
 // its footprints.
 Line trace_line(const Field& field, const Vec3& start_gsm, const trace::TraceOptions& opt);
 
+// A request to stop a batch early: requested(context) is called, on the
+// calling thread, about every period_ms milliseconds while the batch runs;
+// once it returns true no further block of lines is begun.
+struct StopCheck {
+  bool (*requested)(void* context) = nullptr;
+  void* context = nullptr;
+  int period_ms = 50;
+};
+
+// trace_lines (rows): out[i] = trace_line(Field::at_days1950(model_i, t_i),
+// starts[i], make_trace_options(model_i, base)) for every row, model_i =
+// models[i] and t_i = days1950[i] (models[0], days1950[0] for all when one is
+// given), bit for bit whatever the number of threads.  One Field is built
+// per run of consecutive rows of the same model and time, and each run's
+// lines are traced four at a time in lockstep (trace::trace_lines), in
+// blocks on the worker pool; threads of 1 or below traces on the calling
+// thread.  Returns 0; 1 when `stop` asked to stop (rows of blocks not begun
+// are left as they were); -1, with nothing traced, when the sizes differ
+// (out and starts; models and days1950 each of one row or of starts' rows),
+// or when no worker thread could be started.
+int trace_lines(std::span<const Model> models, std::span<const double> days1950,
+                std::span<const Vec3> starts, const trace::TraceOptions& base,
+                std::span<Line> out, int threads, const StopCheck* stop = nullptr);
+
 }  // namespace qeb2g::field

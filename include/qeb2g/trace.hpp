@@ -191,9 +191,9 @@ FieldLine trace_line(const FieldFn& field, const Vec3& start, const TraceOptions
 // trace_lines: lines[i] = trace_line(field_i, starts[i], opt) for every i, on
 // the worker pool (src/batch), bit-identical to one call at a time whatever the
 // number of threads.  field_i is fields[0] when fields holds one field, else
-// fields[i].  With one field for all lines (fields[0], or every fields[i]
-// equal to it) that has evaluate4, each thread traces its lines four at a
-// time in lockstep (the same bits).  Returns 0; -1, with nothing traced, when fields.size() is
+// fields[i].  When every field has evaluate4, each thread traces its lines
+// four at a time in lockstep (the same bits), the lanes of one field
+// evaluated at once, a lane whose field no other lane has alone.  Returns 0; -1, with nothing traced, when fields.size() is
 // neither 1 nor starts.size() or lines.size() differs from starts.size();
 // -1 when no worker thread could be started (lines then incomplete).
 // threads below 1 means 1.

@@ -299,6 +299,30 @@ void run_rows(std::size_t n, int threads, exec::Body body, const void* context) 
   if (status < 0) throw std::runtime_error("qeb2g: no worker thread could be started");
 }
 
+void run_core(int threads, int (*call)(const void* context, int threads, const exec::Stop* stop),
+              const void* context) {
+  const bool main = PyThread_get_thread_ident() == main_thread;
+  Rows rows(nullptr, nullptr);
+  int status = 0;
+  {
+    py::gil_scoped_release unlocked;
+    if (waiting_for_pool) threads = 1;
+    const exec::Stop stop{&Rows::interrupted, &rows, check_period_ms};
+    struct Waiting {
+      explicit Waiting(bool pool) : pool(pool) {
+        if (pool) waiting_for_pool = true;
+      }
+      ~Waiting() {
+        if (pool) waiting_for_pool = false;
+      }
+      bool pool;
+    } waiting(threads > 1);
+    status = call(context, threads, main ? &stop : nullptr);
+  }
+  rows.raise_kept();
+  if (status < 0) throw std::runtime_error("qeb2g: no worker thread could be started");
+}
+
 }  // namespace detail
 
 void note_main_thread() {

@@ -111,6 +111,30 @@ void for_rows(std::size_t n, int threads, const F& body) {
       &body);
 }
 
+namespace detail {
+// run_core over a call(context, threads, stop).
+void run_core(int threads, int (*call)(const void* context, int threads, const exec::Stop* stop),
+              const void* context);
+}  // namespace detail
+
+// Runs a batch of the core that splits its own work, call(threads, stop),
+// with the interpreter lock released.  On the main thread `stop` (else
+// null) runs Python's signal handlers every 50 ms; when one raises
+// (KeyboardInterrupt for Ctrl-C) the call should return early and the
+// exception is raised.  A call made from a signal handler while another
+// waits for the pool gets threads = 1 (the core then works on the calling
+// thread).  The call returns the core's status: -1 raises RuntimeError (no
+// worker thread could be started).
+template <class F>
+void run_core(int threads, const F& call) {
+  detail::run_core(
+      threads,
+      [](const void* context, int t, const exec::Stop* stop) {
+        return (*static_cast<const F*>(context))(t, stop);
+      },
+      &call);
+}
+
 // Result arrays.
 py::array_t<double> vectors(std::size_t rows, bool single);  // (rows, 3) or (3,)
 py::array_t<double> values(std::size_t rows, bool scalar);   // (rows,) or ()

@@ -131,16 +131,27 @@ py::dict trace_at(const py::object& start, const py::object& days1950, const cha
       refuse(f, e, in.t.rows > 1 ? " (row " + std::to_string(i) + ")" : "");
     }
   }
+  // The core splits the work (a Field per run of rows of the same time and
+  // model, the run's lines in lockstep); the rows only go in and out here.
+  std::vector<field::Model> models(in.model.rows() == 1 ? 1 : in.rows);
+  for (std::size_t i = 0; i < models.size(); ++i) models[i] = in.model_of(i);
+  std::vector<double> times(in.t.rows == 1 ? 1 : in.rows);
+  for (std::size_t i = 0; i < times.size(); ++i) times[i] = in.t[i];
+  std::vector<field::Vec3> starts(in.rows);
+  for (std::size_t i = 0; i < in.rows; ++i) starts[i] = {p[i][0], p[i][1], p[i][2]};
+  std::vector<field::Line> traced(in.rows);
+  run_core(thread_count(threads), [&](int t, const exec::Stop* stop) {
+    const field::StopCheck check{stop ? stop->requested : nullptr,
+                                 stop ? stop->context : nullptr, stop ? stop->period_ms : 0};
+    return field::trace_lines(models, times, starts, opt, traced, t, stop ? &check : nullptr);
+  });
   std::vector<trace::FieldLine> lines(in.rows);
   std::vector<field::Footprint> north(in.rows), south(in.rows);
-  by_field(in, threads, [&](const field::Field& fl, std::size_t i) {
-    const double* x = p[i];
-    const field::Line line =
-        field::trace_line(fl, {x[0], x[1], x[2]}, field::make_trace_options(fl.model(), opt));
-    lines[i] = line.line;
-    north[i] = line.north;
-    south[i] = line.south;
-  });
+  for (std::size_t i = 0; i < in.rows; ++i) {
+    lines[i] = traced[i].line;
+    north[i] = traced[i].north;
+    south[i] = traced[i].south;
+  }
   py::dict out = lines_dict(lines, in.scalar);
   out["north_foot"] = footprints(north, in.scalar);
   out["south_foot"] = footprints(south, in.scalar);

@@ -52,9 +52,12 @@ def how_it_ended(call, function):
      _core.t96_field),
     (lambda threads: qeb2g.trace_field_lines(TRACE_STARTS, tilt=0.1, threads=threads),
      _core.trace_lines),
+    (lambda threads: qeb2g.trace_field_lines(TRACE_STARTS, days1950=18_441.0, model="t96",
+                                             threads=threads),
+     _core.trace_at),
     (lambda threads: qeb2g.satellite_footprints(VANGUARD, days1950=MANY_TIMES, threads=threads),
      _core.satellite_footprints),
-], ids=["t96_field", "trace_field_lines", "satellite_footprints"])
+], ids=["t96_field", "trace_field_lines", "trace_field_lines_at", "satellite_footprints"])
 def test_ctrl_c_interrupts_a_long_call(call, function, threads):
     assert how_it_ended(lambda: call(threads), function) == ["c_exception"]
 
@@ -125,6 +128,9 @@ RANGED = {
                                                      **k),
     "trace_field_lines": lambda k: np.concatenate(qeb2g.trace_field_lines(
         outside_earth(points(N) * 0.3), tilt=0.05 * (RUNS % 4), pdyn=1 + RUNS % 3, **k)[1:3]),
+    "trace_field_lines_at": lambda k: np.concatenate(qeb2g.trace_field_lines(
+        outside_earth(points(N) * 0.3), days1950=TIMES, model="t96", pdyn=1 + RUNS % 3,
+        **k)[1:3]),
     "convert": lambda k: qeb2g.convert(points(N), "gsm", "geo", days1950=TIMES, **k),
 }
 

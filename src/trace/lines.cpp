@@ -15,19 +15,16 @@ int trace_lines_each(std::span<const FieldFn> fields, std::span<const Vec3> star
       (opts.size() != 1 && opts.size() != n))
     return -1;
   if (n == 0) return 0;
-  const auto same = [&](const FieldFn& f) {
-    const FieldFn& g = fields[0];
-    return f.context == g.context && f.evaluate == g.evaluate &&
-           f.evaluate4 == g.evaluate4 && f.precision == g.precision;
-  };
-  if (fields[0].evaluate4 && std::all_of(fields.begin(), fields.end(), same)) {
-    // Blocks of lines, each traced four at a time in lockstep: enough blocks
-    // to share among the threads, each long enough to keep its lanes full.
+  const auto four = [](const FieldFn& f) { return f.evaluate4 != nullptr; };
+  if (std::all_of(fields.begin(), fields.end(), four)) {
+    // Blocks of lines, each traced four at a time in lockstep (the lanes of
+    // one field evaluated at once): enough blocks to share among the
+    // threads, each long enough to keep its lanes full.
     const std::size_t workers = static_cast<std::size_t>(std::max(threads, 1));
     const std::size_t size = std::clamp<std::size_t>(n / (4 * workers), 8, 64);
     const std::size_t blocks = (n + size - 1) / size;
     return exec::for_each_strided(blocks, threads, [&](std::size_t b) {
-      detail::trace_lines_lockstep(fields[0], starts, opts, lines, b * size,
+      detail::trace_lines_lockstep(fields, starts, opts, lines, b * size,
                                    std::min(n, (b + 1) * size));
     });
   }

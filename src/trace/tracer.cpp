@@ -640,7 +640,7 @@ FieldLine trace_line(const FieldFn& field, const Vec3& start, const TraceOptions
 
 namespace detail {
 
-void trace_lines_lockstep(const FieldFn& field, std::span<const Vec3> starts,
+void trace_lines_lockstep(std::span<const FieldFn> fields, std::span<const Vec3> starts,
                           std::span<const TraceOptions> opts, std::span<FieldLine> lines,
                           std::size_t begin, std::size_t end) {
   // A lane: one line in flight, its south half first, then its north half.
@@ -659,6 +659,9 @@ void trace_lines_lockstep(const FieldFn& field, std::span<const Vec3> starts,
   const auto options = [&](std::size_t i) -> const TraceOptions& {
     return opts[opts.size() == 1 ? 0 : i];
   };
+  const auto field_of = [&](std::size_t i) -> const FieldFn& {
+    return fields[fields.size() == 1 ? 0 : i];
+  };
   // Until the lane waits for a field value or has no line left: a half
   // that ends without (further) evaluations gives way to the next.
   const auto settle = [&](Lane& l) {
@@ -675,7 +678,7 @@ void trace_lines_lockstep(const FieldFn& field, std::span<const Vec3> starts,
       if (l.busy) {
         l.n += l.half->evaluations;
         FieldLine line;
-        finish_line(field, l.south, l.half->res, l.n, line);
+        finish_line(field_of(l.line), l.south, l.half->res, l.n, line);
         lines[l.line] = line;
         l.busy = false;
       }
@@ -696,15 +699,33 @@ void trace_lines_lockstep(const FieldFn& field, std::span<const Vec3> starts,
     for (int j = 0; j < kLanes; ++j)
       if (lanes[j].busy) active[m++] = j;
     if (m == 0) return;
-    double x[kLanes][3], b[kLanes][3];
-    for (int j = 0; j < kLanes; ++j) {
-      const Vec3& p = lanes[active[j < m ? j : 0]].half->point();
-      x[j][0] = p[0], x[j][1] = p[1], x[j][2] = p[2];
-    }
-    if (m > 1 && field.evaluate4) {
-      field.evaluate4(field.context, x, b);
-    } else {
-      for (int j = 0; j < m; ++j) field.evaluate(field.context, x[j], b[j]);
+    // The lanes of one field together, four points at once where it has
+    // evaluate4 and more than one lane asks; a lane of a field of its own
+    // alone.
+    double b[kLanes][3];
+    bool given[kLanes] = {};
+    for (int j = 0; j < m; ++j) {
+      if (given[j]) continue;
+      const FieldFn& f = field_of(lanes[active[j]].line);
+      int group[kLanes];
+      int g = 0;
+      for (int k = j; k < m; ++k)
+        if (!given[k] && same_field(field_of(lanes[active[k]].line), f)) {
+          group[g++] = k;
+          given[k] = true;
+        }
+      double x[kLanes][3], bg[kLanes][3];
+      for (int q = 0; q < kLanes; ++q) {
+        const Vec3& p = lanes[active[group[q < g ? q : 0]]].half->point();
+        x[q][0] = p[0], x[q][1] = p[1], x[q][2] = p[2];
+      }
+      if (g > 1 && f.evaluate4) {
+        f.evaluate4(f.context, x, bg);
+      } else {
+        for (int q = 0; q < g; ++q) f.evaluate(f.context, x[q], bg[q]);
+      }
+      for (int q = 0; q < g; ++q)
+        for (int c = 0; c < 3; ++c) b[group[q]][c] = bg[q][c];
     }
     for (int j = 0; j < m; ++j) {
       Lane& l = lanes[active[j]];
