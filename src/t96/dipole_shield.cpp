@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "t96/dipole_shield_terms.hpp"
-#include "t96/one_based.hpp"
 #include "t96/pack2.hpp"
 #include "t96/tables/dipole_shield.hpp"
 #include "t96/vmath.hpp"
@@ -27,13 +26,13 @@ struct Harmonic {
   double zeta, xi, j0, j1, e;
 };
 
-// The six harmonics of a table (scale i + 6 for term i), two at a time,
+// The six harmonics of a table (scale a[i + 6] for term i), two at a time,
 // evaluated ahead of the sums so that the function calls do not interleave
-// with the dependent arithmetic; h[i - 1] is term i.  A pair whose zetas lie
+// with the dependent arithmetic.  A pair whose zetas lie
 // on both sides of 3 takes the Bessel functions lane by lane.
-void harmonics(const OneBased& a, double rho, double x, Harmonic h[6]) {
-  for (int i = 1; i <= 6; i += 2) {
-    const Pack2 scale = Pack2::load(a.data() + (i + 6) - 1);
+void harmonics(const double* a, double rho, double x, Harmonic h[6]) {
+  for (int i = 0; i < 6; i += 2) {
+    const Pack2 scale = Pack2::load(a + i + 6);
     const Pack2 zeta = Pack2(rho) / scale;
     const Pack2 xi = Pack2(x) / scale;
     Pack2 j0, j1;
@@ -48,8 +47,8 @@ void harmonics(const OneBased& a, double rho, double x, Harmonic h[6]) {
       j0 = Pack2::of(bessel_j0(z0), bessel_j0(z1));
       j1 = Pack2::of(bessel_j1(z0), bessel_j1(z1));
     }
-    h[i - 1] = {z0, xi.lane0(), j0.lane0(), j1.lane0(), 0.0};
-    h[i] = {z1, xi.lane1(), j0.lane1(), j1.lane1(), 0.0};
+    h[i] = {z0, xi.lane0(), j0.lane0(), j1.lane0(), 0.0};
+    h[i + 1] = {z1, xi.lane1(), j0.lane1(), j1.lane1(), 0.0};
   }
   double xi[6], e[6];
   for (int i = 0; i < 6; ++i) xi[i] = h[i].xi;
@@ -87,13 +86,13 @@ Cylinder par_cylinder(double rho, double y, double z) {
   return rho < 1e-10 ? Cylinder{rho, 1.0, 0.0} : cylinder_at(rho, y, z);
 }
 
-Vec3 perp_sum(const OneBased a, double x, const Cylinder& c) {
+Vec3 perp_sum(const double* a, double x, const Cylinder& c) {
   Harmonic h[6];
   harmonics(a, c.rho, x, h);
   return perp_terms<double, Vec3>(a, h, c.sin_phi, c.cos_phi);
 }
 
-Vec3 par_sum(const OneBased a, double x, const Cylinder& c) {
+Vec3 par_sum(const double* a, double x, const Cylinder& c) {
   Harmonic h[6];
   harmonics(a, c.rho, x, h);
   return par_terms<double, Vec3>(a, h, c.sin_phi, c.cos_phi);
@@ -103,12 +102,12 @@ Vec3 par_sum(const OneBased a, double x, const Cylinder& c) {
 
 Vec3 shield_perp(const double a[12], double x, double y, double z) {
   const double rho = cylinder_rho(y, z);
-  return perp_sum(OneBased(a), x, perp_cylinder(rho, y, z));
+  return perp_sum(a, x, perp_cylinder(rho, y, z));
 }
 
 Vec3 shield_par(const double a[12], double x, double y, double z) {
   const double rho = cylinder_rho(y, z);
-  return par_sum(OneBased(a), x, par_cylinder(rho, y, z));
+  return par_sum(a, x, par_cylinder(rho, y, z));
 }
 
 Vec3 dipole_shield(double tilt, double x, double y, double z) {
@@ -122,8 +121,8 @@ Vec3 dipole_shield(const Tilt& tilt, double x, double y, double z) {
   const double rho = cylinder_rho(y, z);
   const Cylinder par = par_cylinder(rho, y, z);
   const Cylinder perp = rho < 1e-8 ? perp_cylinder(rho, y, z) : par;
-  const Vec3 h = perp_sum(OneBased(tables::dipole_shield_perp), x, perp);
-  const Vec3 p = par_sum(OneBased(tables::dipole_shield_par), x, par);
+  const Vec3 h = perp_sum(tables::dipole_shield_perp, x, perp);
+  const Vec3 p = par_sum(tables::dipole_shield_par, x, par);
   return {h.x * ct + p.x * st, h.y * ct + p.y * st, h.z * ct + p.z * st};
 }
 

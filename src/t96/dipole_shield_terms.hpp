@@ -49,49 +49,48 @@ T j1_asymptotic(T x) {
 }
 
 
-// The sums of the two expansions of one table a (amplitudes a(1..6); A a
-// one-based view such as OneBased) over
-// its six harmonics h[i - 1] (zeta = rho / scale, xi = x / scale, J0(zeta),
+// The sums of the two expansions of one table a (amplitudes a[0..5]) over
+// its six harmonics h[i] (zeta = rho / scale, xi = x / scale, J0(zeta),
 // J1(zeta), exp(xi); H has those members in that order) at the angle
 // (sin_phi, cos_phi) about the x axis; V the three components of T.
-template <class T, class V, class A, class H>
-V perp_terms(const A a, const H h[6], T sin_phi, T cos_phi) {
+template <class T, class V, class H>
+V perp_terms(const double* a, const H h[6], T sin_phi, T cos_phi) {
   const T s2 = sin_phi * sin_phi;
   const T d2 = s2 - cos_phi * cos_phi;
   V b{T(0.0), T(0.0), T(0.0)};
-  for (int i = 1; i <= 3; ++i) {
-    const auto [zeta, xi, j0, j1, e] = h[i - 1];  // e = vm::exp(x / scale)
-    b.x = b.x - a(i) * j1 * e * sin_phi;
-    b.y = b.y + a(i) * (2.0 * j1 / zeta - j0) * e * sin_phi * cos_phi;
-    b.z = b.z + a(i) * (j1 / zeta * d2 - j0 * s2) * e;
+  for (int i = 0; i < 3; ++i) {
+    const auto [zeta, xi, j0, j1, e] = h[i];  // e = vm::exp(x / scale)
+    b.x = b.x - a[i] * j1 * e * sin_phi;
+    b.y = b.y + a[i] * (2.0 * j1 / zeta - j0) * e * sin_phi * cos_phi;
+    b.z = b.z + a[i] * (j1 / zeta * d2 - j0 * s2) * e;
   }
-  for (int i = 4; i <= 6; ++i) {
-    const auto [zeta, xi, j0, j1, e] = h[i - 1];
+  for (int i = 3; i < 6; ++i) {
+    const auto [zeta, xi, j0, j1, e] = h[i];
     const T b_rho = (xi * j0 - (zeta * zeta + xi - 1.0) * j1 / zeta) * e * sin_phi;
     const T b_phi = (j0 + j1 / zeta * (xi - 1.0)) * e * cos_phi;
-    b.x = b.x + a(i) * (zeta * j0 + xi * j1) * e * sin_phi;
-    b.y = b.y + a(i) * (b_rho * cos_phi - b_phi * sin_phi);
-    b.z = b.z + a(i) * (b_rho * sin_phi + b_phi * cos_phi);
+    b.x = b.x + a[i] * (zeta * j0 + xi * j1) * e * sin_phi;
+    b.y = b.y + a[i] * (b_rho * cos_phi - b_phi * sin_phi);
+    b.z = b.z + a[i] * (b_rho * sin_phi + b_phi * cos_phi);
   }
   return b;
 }
 
-template <class T, class V, class A, class H>
-V par_terms(const A a, const H h[6], T sin_phi, T cos_phi) {
+template <class T, class V, class H>
+V par_terms(const double* a, const H h[6], T sin_phi, T cos_phi) {
   V b{T(0.0), T(0.0), T(0.0)};
-  for (int i = 1; i <= 3; ++i) {
-    const auto [zeta, xi, j0, j1, e] = h[i - 1];
+  for (int i = 0; i < 3; ++i) {
+    const auto [zeta, xi, j0, j1, e] = h[i];
     const T b_rho = j1 * e;
-    b.x = b.x - a(i) * j0 * e;
-    b.y = b.y + a(i) * b_rho * cos_phi;
-    b.z = b.z + a(i) * b_rho * sin_phi;
+    b.x = b.x - a[i] * j0 * e;
+    b.y = b.y + a[i] * b_rho * cos_phi;
+    b.z = b.z + a[i] * b_rho * sin_phi;
   }
-  for (int i = 4; i <= 6; ++i) {
-    const auto [zeta, xi, j0, j1, e] = h[i - 1];
+  for (int i = 3; i < 6; ++i) {
+    const auto [zeta, xi, j0, j1, e] = h[i];
     const T b_rho = (zeta * j0 + xi * j1) * e;
-    b.x = b.x + a(i) * (zeta * j1 - j0 * (xi + 1.0)) * e;
-    b.y = b.y + a(i) * b_rho * cos_phi;
-    b.z = b.z + a(i) * b_rho * sin_phi;
+    b.x = b.x + a[i] * (zeta * j1 - j0 * (xi + 1.0)) * e;
+    b.y = b.y + a[i] * b_rho * cos_phi;
+    b.z = b.z + a[i] * b_rho * sin_phi;
   }
   return b;
 }

@@ -9,7 +9,6 @@
 
 #include "t96/field_terms.hpp"
 #include "t96/loop_terms.hpp"
-#include "t96/one_based.hpp"
 #include "t96/pack2.hpp"
 #include "t96/vmath.hpp"
 
@@ -230,11 +229,10 @@ Vec3 box_harmonic_sum(double cps, double sps, double x, double y, double z, int 
                       const double* p, const double* r, const double* q, const double* s) {
   double g1[box_max_n * box_max_n], g2[box_max_n * box_max_n];
   if (n >= 0 && n <= box_max_n) {
-    const OneBased p1(p), r1(r), q1(q), s1(s);
-    for (int i = 1; i <= n; ++i) {
-      for (int k = 1; k <= n; ++k) {
-        g1[(i - 1) * n + (k - 1)] = std::sqrt(1.0 / (p1(i) * p1(i)) + 1.0 / (r1(k) * r1(k)));
-        g2[(i - 1) * n + (k - 1)] = std::sqrt(1.0 / (q1(i) * q1(i)) + 1.0 / (s1(k) * s1(k)));
+    for (int i = 0; i < n; ++i) {
+      for (int k = 0; k < n; ++k) {
+        g1[i * n + k] = std::sqrt(1.0 / (p[i] * p[i]) + 1.0 / (r[k] * r[k]));
+        g2[i * n + k] = std::sqrt(1.0 / (q[i] * q[i]) + 1.0 / (s[k] * s[k]));
       }
     }
   }

@@ -130,13 +130,6 @@ Vec3x4 box_sum4(double cps, double sps, Pack4 x, Pack4 y, Pack4 z, const BoxShie
 // Dipole shield (dipole_shield.cpp)
 // ---------------------------------------------------------------------------
 
-// Entry i, i = 1, 2, ..., of a table (OneBased's indexing; its own copy here,
-// as an inline function of the baseline build may not be compiled for AVX).
-struct Table1 {
-  const double* first;
-  double operator()(int i) const { return first[i - 1]; }
-};
-
 struct Cylinder4 {
   Pack4 rho, sin_phi, cos_phi;
 };
@@ -174,13 +167,13 @@ void harmonics4(const double* a, Pack4 rho, Pack4 x, Harmonic4 h[6]) {
 Vec3x4 perp_sum4(const double* a, Pack4 x, const Cylinder4& c) {
   Harmonic4 h[6];
   harmonics4(a, c.rho, x, h);
-  return perp_terms<Pack4, Vec3x4>(Table1{a}, h, c.sin_phi, c.cos_phi);
+  return perp_terms<Pack4, Vec3x4>(a, h, c.sin_phi, c.cos_phi);
 }
 
 Vec3x4 par_sum4(const double* a, Pack4 x, const Cylinder4& c) {
   Harmonic4 h[6];
   harmonics4(a, c.rho, x, h);
-  return par_terms<Pack4, Vec3x4>(Table1{a}, h, c.sin_phi, c.cos_phi);
+  return par_terms<Pack4, Vec3x4>(a, h, c.sin_phi, c.cos_phi);
 }
 
 Vec3x4 dipole_shield4(const Tilt& tilt, Pack4 x, Pack4 y, Pack4 z) {
@@ -405,9 +398,9 @@ Vec3x4 region2_sheet(Pack4 x, Pack4 y, Pack4 z, Pack4 xi) {
     py[j] = odd_scale(ct, ny[j], fs.odd_y[j]) * vm::exp(odd_exponent(ct, ny[j]));
     pz[j] = vm::exp(even_exponent(ct, nz[j]));
   }
-  const Pack4 bx = sheet_component([](int i) { return Pack4(region2_sheet_lx[i - 1]); }, tx, wxz, px);
-  const Pack4 by = sheet_component([](int i) { return Pack4(region2_sheet_ly[i - 1]); }, ty, wy, py);
-  const Pack4 bz = sheet_component([](int i) { return Pack4(region2_sheet_lz[i - 1]); }, tz, wxz, pz);
+  const Pack4 bx = sheet_component([](int i) { return Pack4(region2_sheet_lx[i]); }, tx, wxz, px);
+  const Pack4 by = sheet_component([](int i) { return Pack4(region2_sheet_ly[i]); }, ty, wy, py);
+  const Pack4 bz = sheet_component([](int i) { return Pack4(region2_sheet_lz[i]); }, tz, wxz, pz);
   return {bx, by, bz};
 }
 

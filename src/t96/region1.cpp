@@ -5,7 +5,6 @@
 
 #include "t96/box_shields.hpp"
 #include "t96/elementary.hpp"
-#include "t96/one_based.hpp"
 #include "t96/pack2.hpp"
 #include "t96/region1_terms.hpp"
 #include "t96/vmath.hpp"
@@ -22,11 +21,11 @@ using Hinge = Turn<double>;
 // hinged frames, and its crossed loops, evaluated once at load time.
 Region1LoopSites loop_sites() {
   Region1LoopSites s{};
-  for (int i = 1; i <= 12; ++i) {
-    s.xd0[i - 1] = kSiteA[i - 1] * kSiteScaleA;
-    s.yd[i - 1] = kSiteB[i - 1] * kSiteScaleB;
-    s.d[i - 1] = std::sqrt(s.xd0[i - 1] * s.xd0[i - 1] + s.yd[i - 1] * s.yd[i - 1]);
-    s.f[i - 1] = hinge_profile(s.d[i - 1]);
+  for (int i = 0; i < 12; ++i) {
+    s.xd0[i] = kSiteA[i] * kSiteScaleA;
+    s.yd[i] = kSiteB[i] * kSiteScaleB;
+    s.d[i] = std::sqrt(s.xd0[i] * s.xd0[i] + s.yd[i] * s.yd[i]);
+    s.f[i] = hinge_profile(s.d[i]);
   }
   s.crossed_f = hinge_profile(kCrossedXc + kCrossedA);
   s.loop_f = hinge_profile(kLoopA - kLoopXc);
@@ -40,7 +39,7 @@ const Region1LoopSites sites = loop_sites();
 Hinge site_hinge(double sps, double d, double f) { return hinge_turn(sps, d, f, sites.qn); }
 
 // The group positions (Xi scale, Yi scale, Zi) laid out for two groups per
-// pack: entry i - 1 for group i, and a tenth entry repeating group 9, whose
+// pack: entry i for group i, and a tenth entry repeating the ninth, whose
 // lane is evaluated and dropped.  The axis heights likewise, a sixth entry
 // repeating the fifth.
 struct GroupSites {
@@ -48,11 +47,11 @@ struct GroupSites {
 };
 constexpr GroupSites group_sites() {
   GroupSites g{};
-  for (int i = 1; i <= 10; ++i) {
-    const int k = (i <= 9 ? i : 9) - 1;
-    g.xd[i - 1] = kGroupX[k] * kGroupScale[k];
-    g.yd[i - 1] = kGroupY[k] * kGroupScale[k];
-    g.zd[i - 1] = kGroupZ[k];
+  for (int i = 0; i < 10; ++i) {
+    const int k = i < 9 ? i : 8;
+    g.xd[i] = kGroupX[k] * kGroupScale[k];
+    g.yd[i] = kGroupY[k] * kGroupScale[k];
+    g.zd[i] = kGroupZ[k];
   }
   return g;
 }
@@ -62,28 +61,28 @@ struct AxisSites {
 };
 constexpr AxisSites axis_sites() {
   AxisSites a{};
-  for (int i = 1; i <= 6; ++i) a.zd[i - 1] = kAxisHeight[(i <= 5 ? i : 5) - 1];
+  for (int i = 0; i < 6; ++i) a.zd[i] = kAxisHeight[i < 5 ? i : 4];
   return a;
 }
 constexpr AxisSites kAxis = axis_sites();
 
-// N basis fields by components: field i is (x[i - 1], y[i - 1], z[i - 1]).
+// N basis fields by components: field i is (x[i], y[i], z[i]).
 template <int N>
 struct Basis {
   double x[N], y[N], z[N];
   void set(int i, const Vec3& v) {
-    x[i - 1] = v.x;
-    y[i - 1] = v.y;
-    z[i - 1] = v.z;
+    x[i] = v.x;
+    y[i] = v.y;
+    z[i] = v.z;
   }
-  Vec3 operator()(int i) const { return {x[i - 1], y[i - 1], z[i - 1]}; }
+  Vec3 operator()(int i) const { return {x[i], y[i], z[i]}; }
 };
 
-// sum of c(i) B(i), i = 1..N, added in index order.
+// sum of c[i] B(i), i = 0..N-1, added in index order.
 template <int N>
-Vec3 expand(OneBased c, const Basis<N>& b) {
+Vec3 expand(const double* c, const Basis<N>& b) {
   Vec3 sum;
-  for (int i = 1; i <= N; ++i) sum += c(i) * b(i);
+  for (int i = 0; i < N; ++i) sum += c[i] * b(i);
   return sum;
 }
 
@@ -101,14 +100,13 @@ void loop_basis(double x, double y, double z, const Tilt& tilt, Basis<26>& L) {
   const double sps = tilt.sps;
   // Sites i and i + 1: their hinged frames in the lanes of one pack.
   const Pack2 y2(y);
-  for (int i = 1; i <= 12; i += 2) {
-    const Turn<Pack2> h =
-        hinge_turn(sps, Pack2::load(sites.d + (i - 1)), Pack2::load(sites.f + (i - 1)), sites.qn);
-    const Pack2 xd0 = Pack2::load(sites.xd0 + (i - 1));
+  for (int i = 0; i < 12; i += 2) {
+    const Turn<Pack2> h = hinge_turn(sps, Pack2::load(sites.d + i), Pack2::load(sites.f + i), sites.qn);
+    const Pack2 xd0 = Pack2::load(sites.xd0 + i);
     const Pack2 xd = xd0 * h.c, zd = -xd0 * h.s;  // (xd0 cos, -xd0 sin) of each site
     for (int lane = 0; lane < 2; ++lane) {
       const int n = i + lane;
-      const double yd = sites.yd[n - 1];
+      const double yd = sites.yd[n];
       const double dx = x - (lane == 0 ? xd.lane0() : xd.lane1());
       const double dz = z - (lane == 0 ? zd.lane0() : zd.lane1());
       // The dipole at (xd, yd, zd) in lane 0 and its mirror at -yd in lane 1.
@@ -126,12 +124,12 @@ void loop_basis(double x, double y, double z, const Tilt& tilt, Basis<26>& L) {
   {
     const Hinge h = site_hinge(sps, kCrossedXc + kCrossedA, sites.crossed_f);
     const Vec3 w = crossed_loops_field(x * h.c - z * h.s, y, x * h.s + z * h.c, sites.crossed);
-    L.set(25, Vec3{w.x * h.c + w.z * h.s, w.y, -w.x * h.s + w.z * h.c});
+    L.set(24, Vec3{w.x * h.c + w.z * h.s, w.y, -w.x * h.s + w.z * h.c});
   }
   {
     const Hinge h = site_hinge(sps, kLoopA - kLoopXc, sites.loop_f);
     const Vec3 w = loop_field(x * h.c - z * h.s - kLoopXc, y, x * h.s + z * h.c, kLoopA);
-    L.set(26, Vec3{w.x * h.c + w.z * h.s, w.y, -w.x * h.s + w.z * h.c});
+    L.set(25, Vec3{w.x * h.c + w.z * h.s, w.y, -w.x * h.s + w.z * h.c});
   }
 }
 
@@ -140,16 +138,16 @@ Vec3x2 x_dipole(const DipoleComponents<Pack2>& u) { return {u.bxx, u.byx, u.bzx}
 Vec3x2 y_dipole(const DipoleComponents<Pack2>& u) { return {u.byx, u.byy, u.bzy}; }
 Vec3x2 z_dipole(const DipoleComponents<Pack2>& u) { return {u.bzx, u.bzy, u.bzz}; }
 
-// Stores lane 0 of v as field i0 and lane 1 as field i1 (none if i1 is 0).
+// Stores lane 0 of v as field i0 and lane 1 as field i1 (none if i1 < 0).
 template <int N>
 void set_lanes(Basis<N>& b, int i0, int i1, const Vec3x2& v) {
-  b.x[i0 - 1] = v.x.lane0();
-  b.y[i0 - 1] = v.y.lane0();
-  b.z[i0 - 1] = v.z.lane0();
-  if (i1 != 0) {
-    b.x[i1 - 1] = v.x.lane1();
-    b.y[i1 - 1] = v.y.lane1();
-    b.z[i1 - 1] = v.z.lane1();
+  b.x[i0] = v.x.lane0();
+  b.y[i0] = v.y.lane0();
+  b.z[i0] = v.z.lane0();
+  if (i1 >= 0) {
+    b.x[i1] = v.x.lane1();
+    b.y[i1] = v.y.lane1();
+    b.z[i1] = v.z.lane1();
   }
 }
 
@@ -188,7 +186,7 @@ void conical_basis(double x, double y, double z, const Tilt& tilt, Basis<79>& K)
 
   Vec3 h[5];
   conical_harmonics(xs + kConeShift, y, zs, 5, h);
-  for (int m = 1; m <= 5; ++m) K.set(m, R(h[m - 1]));
+  for (int m = 0; m < 5; ++m) K.set(m, R(h[m]));
 
   // Groups g + 1 and g + 2 in the two lanes; u1..u4 are the dipoles at
   // (xd, +-yd, +-zd) relative to the point.  The square roots and divisions
@@ -219,9 +217,9 @@ void conical_basis(double x, double y, double z, const Tilt& tilt, Basis<79>& K)
     const DipoleComponents<Pack2> u2 = dipole_components(dx, y2 + yd, zs2 - zd, s[1]);
     const DipoleComponents<Pack2> u3 = dipole_components(dx, y2 - yd, zs2 + zd, s[2]);
     const DipoleComponents<Pack2> u4 = dipole_components(dx, y2 + yd, zs2 + zd, s[3]);
-    const int j0 = 3 * (g + 1) + 3;              // j of the group in lane 0
-    const int j1 = g + 2 <= 9 ? j0 + 3 : 0;      // and in lane 1, unless dropped
-    auto lane1 = [j1](int offset) { return j1 != 0 ? j1 + offset : 0; };
+    const int j0 = 3 * g + 5;               // field j of the group in lane 0
+    const int j1 = g + 1 < 9 ? j0 + 3 : -1;  // and in lane 1, unless dropped
+    auto lane1 = [j1](int offset) { return j1 >= 0 ? j1 + offset : -1; };
     set_lanes(K, j0, j1, R2(x_dipole(u1) + x_dipole(u2) - x_dipole(u3) - x_dipole(u4)));
     set_lanes(K, j0 + 1, lane1(1), R2(y_dipole(u1) - y_dipole(u2) - y_dipole(u3) + y_dipole(u4)));
     set_lanes(K, j0 + 2, lane1(2), R2(z_dipole(u1) + z_dipole(u2) + z_dipole(u3) + z_dipole(u4)));
@@ -235,9 +233,9 @@ void conical_basis(double x, double y, double z, const Tilt& tilt, Basis<79>& K)
     const Pack2 zd = Pack2::load(kAxis.zd + g);
     const DipoleComponents<Pack2> u1 = dipole_components(xs2, y2, zs2 - zd, axis_scale[g / 2][0]);
     const DipoleComponents<Pack2> u2 = dipole_components(xs2, y2, zs2 + zd, axis_scale[g / 2][1]);
-    const int j0 = 58 + 2 * (g + 1);
-    const int j1 = g + 2 <= 5 ? j0 + 2 : 0;
-    auto lane1 = [j1](int offset) { return j1 != 0 ? j1 + offset : 0; };
+    const int j0 = 59 + 2 * g;
+    const int j1 = g + 1 < 5 ? j0 + 2 : -1;
+    auto lane1 = [j1](int offset) { return j1 >= 0 ? j1 + offset : -1; };
     set_lanes(K, j0, j1, R2(x_dipole(u1) - x_dipole(u2)));
     set_lanes(K, j0 + 1, lane1(1), R2(z_dipole(u1) + z_dipole(u2)));
     set_lanes(K, j0 + 10, lane1(10), sps * R2(x_dipole(u1) + x_dipole(u2)));
@@ -249,13 +247,13 @@ void conical_basis(double x, double y, double z, const Tilt& tilt, Basis<79>& K)
 Vec3 high_latitude(double x, double y, double z, const Tilt& tilt) {
   Basis<26> L;
   loop_basis(x, y, z, tilt, L);
-  return expand(OneBased(tables::region1_c1), L);
+  return expand(tables::region1_c1, L);
 }
 
 Vec3 plasma_sheet(double x, double y, double z, const Tilt& tilt) {
   Basis<79> K;
   conical_basis(x, y, z, tilt, K);
-  return expand(OneBased(tables::region1_c2), K);
+  return expand(tables::region1_c2, K);
 }
 
 }  // namespace
@@ -289,13 +287,13 @@ Vec3 region1_plasma_sheet(double x, double y, double z, double psi) {
 void region1_loop_basis(double x, double y, double z, double psi, Vec3 l[26]) {
   Basis<26> L;
   loop_basis(x, y, z, tilt_of(psi), L);
-  for (int i = 1; i <= 26; ++i) l[i - 1] = L(i);
+  for (int i = 0; i < 26; ++i) l[i] = L(i);
 }
 
 void region1_conical_basis(double x, double y, double z, double psi, Vec3 k[79]) {
   Basis<79> K;
   conical_basis(x, y, z, tilt_of(psi), K);
-  for (int i = 1; i <= 79; ++i) k[i - 1] = K(i);
+  for (int i = 0; i < 79; ++i) k[i] = K(i);
 }
 
 Vec3 region1_shield(double psi, double x, double y, double z) {
