@@ -30,6 +30,7 @@
 #include "t96/interconnection.hpp"
 #include "t96/loop_terms.hpp"
 #include "t96/region1.hpp"
+#include "t96/region1_basis_terms.hpp"
 #include "t96/region1_terms.hpp"
 #include "t96/region2.hpp"
 #include "t96/region2_terms.hpp"
@@ -278,89 +279,18 @@ Vec3x4 interconnection4(Pack4 x, Pack4 y, Pack4 z) {
 
 namespace r1c = region1_constants;
 
-// sum of c[i - 1] B(i), i = 1..n, in index order.
-Vec3x4 expand4(const double* c, const Vec3x4* basis, int n) {
-  Vec3x4 sum = zero3x4();
-  for (int i = 0; i < n; ++i) sum = sum + c[i] * basis[i];
-  return sum;
-}
-
-Vec3x4 hinge_back(const Vec3x4& w, Pack4 c, Pack4 s) {
-  return {w.x * c + w.z * s, w.y, -w.x * s + w.z * c};
-}
-
 Vec3x4 high_latitude4(Pack4 x, Pack4 y, Pack4 z, double sps) {
-  using namespace r1c;
-  const Region1LoopSites& fs = region1_loop_sites();
   Vec3x4 L[26];
-  for (int n = 0; n < 12; ++n) {
-    const Turn<Pack4> h = hinge_turn(sps, Pack4(fs.d[n]), Pack4(fs.f[n]), fs.qn);
-    const double xd0 = fs.xd0[n], yd = fs.yd[n];
-    const Pack4 dx = x - xd0 * h.c, dz = z - -xd0 * h.s;
-    const DipoleComponents<Pack4> u = dipole_components(dx, y - yd, dz);
-    Vec3x4 uz{u.bzx, u.bzy, u.bzz}, ux{u.bxx, u.byx, u.bzx}, vz = zero3x4(), vx = zero3x4();
-    if (__builtin_fabs(yd) > kMirror) {  // else a site on the y = 0 line carries one dipole
-      const DipoleComponents<Pack4> v = dipole_components(dx, y - -yd, dz);
-      vz = {v.bzx, v.bzy, v.bzz};
-      vx = {v.bxx, v.byx, v.bzx};
-    }
-    L[n] = uz + vz;
-    L[n + 12] = sps * (ux + vx);
-  }
-  {
-    const Turn<Pack4> h = hinge_turn(sps, Pack4(kCrossedXc + kCrossedA), Pack4(fs.crossed_f), fs.qn);
-    L[24] = hinge_back(crossed_loops_field(x * h.c - z * h.s, y, x * h.s + z * h.c, fs.crossed), h.c, h.s);
-  }
-  {
-    const Turn<Pack4> h = hinge_turn(sps, Pack4(kLoopA - kLoopXc), Pack4(fs.loop_f), fs.qn);
-    L[25] = hinge_back(loop_field(x * h.c - z * h.s - kLoopXc, y, x * h.s + z * h.c, Pack4(kLoopA)), h.c, h.s);
-  }
-  return expand4(tables::region1_c1, L, 26);
+  region1_loop_basis_of(
+      x, y, z, sps, [](Pack4 x, Pack4 y, Pack4 z, Pack4 a) { return loop_field(x, y, z, a); },
+      [](Pack4 x, Pack4 y, Pack4 z, const CrossedLoops& c) { return crossed_loops_field(x, y, z, c); }, L);
+  return region1_expand_of<Pack4>(tables::region1_c1, L, 26);
 }
-
-// The dipole triple fields as the expansion combines them.
-Vec3x4 x_dipole4(const DipoleComponents<Pack4>& u) { return {u.bxx, u.byx, u.bzx}; }
-Vec3x4 y_dipole4(const DipoleComponents<Pack4>& u) { return {u.byx, u.byy, u.bzy}; }
-Vec3x4 z_dipole4(const DipoleComponents<Pack4>& u) { return {u.bzx, u.bzy, u.bzz}; }
 
 Vec3x4 plasma_sheet4(Pack4 x, Pack4 y, Pack4 z, const Tilt& tilt) {
-  using namespace r1c;
-  const double sps = tilt.sps, cps = tilt.cps;
-  auto R = [cps, sps](const Vec3x4& v) -> Vec3x4 {
-    return {v.x * cps + v.z * sps, v.y, v.z * cps - v.x * sps};
-  };
-  const Pack4 xs = x * cps - z * sps;
-  const Pack4 zs = z * cps + x * sps;
   Vec3x4 K[79];
-  Vec3x4 h[5];
-  conical_harmonics(xs + kConeShift, y, zs, 5, h);
-  for (int m = 0; m < 5; ++m) K[m] = R(h[m]);
-  for (int g = 0; g < 9; ++g) {
-    const double xd = kGroupX[g] * kGroupScale[g], yd = kGroupY[g] * kGroupScale[g], zd = kGroupZ[g];
-    const Pack4 dx = xs - xd;
-    const DipoleComponents<Pack4> u1 = dipole_components(dx, y - yd, zs - zd);
-    const DipoleComponents<Pack4> u2 = dipole_components(dx, y + yd, zs - zd);
-    const DipoleComponents<Pack4> u3 = dipole_components(dx, y - yd, zs + zd);
-    const DipoleComponents<Pack4> u4 = dipole_components(dx, y + yd, zs + zd);
-    const int j = 3 * (g + 1) + 3 - 1;  // 0-based index of field j
-    K[j] = R(x_dipole4(u1) + x_dipole4(u2) - x_dipole4(u3) - x_dipole4(u4));
-    K[j + 1] = R(y_dipole4(u1) - y_dipole4(u2) - y_dipole4(u3) + y_dipole4(u4));
-    K[j + 2] = R(z_dipole4(u1) + z_dipole4(u2) + z_dipole4(u3) + z_dipole4(u4));
-    K[j + 27] = sps * R(x_dipole4(u1) + x_dipole4(u2) + x_dipole4(u3) + x_dipole4(u4));
-    K[j + 28] = sps * R(y_dipole4(u1) - y_dipole4(u2) + y_dipole4(u3) - y_dipole4(u4));
-    K[j + 29] = sps * R(z_dipole4(u1) + z_dipole4(u2) - z_dipole4(u3) - z_dipole4(u4));
-  }
-  for (int i = 0; i < 5; ++i) {
-    const double zd = kAxisHeight[i];
-    const DipoleComponents<Pack4> u1 = dipole_components(xs, y, zs - zd);
-    const DipoleComponents<Pack4> u2 = dipole_components(xs, y, zs + zd);
-    const int j = 58 + 2 * (i + 1) - 1;
-    K[j] = R(x_dipole4(u1) - x_dipole4(u2));
-    K[j + 1] = R(z_dipole4(u1) + z_dipole4(u2));
-    K[j + 10] = sps * R(x_dipole4(u1) + x_dipole4(u2));
-    K[j + 11] = sps * R(z_dipole4(u1) - z_dipole4(u2));
-  }
-  return expand4(tables::region1_c2, K, 79);
+  region1_conical_basis_of(x, y, z, tilt.cps, tilt.sps, K);
+  return region1_expand_of<Pack4>(tables::region1_c2, K, 79);
 }
 
 // region1_field: the source of region1_terms.hpp and the shield.
