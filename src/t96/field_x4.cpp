@@ -72,12 +72,11 @@ Vec3x4 tilted_loop4(Pack4 dx, Pack4 dy, Pack4 zs, double a, double ct, double st
 }
 
 Vec3x4 four_loops_field(Pack4 x, Pack4 y, Pack4 z, const FourLoops& f) {
-  const Pack4 dx = x - f.xc;
-  const Vec3x4 l1 = tilted_loop4(dx, y - f.yc, z - f.zc, f.a, f.ct, f.st, f.cp, f.sp);
-  const Vec3x4 l2 = tilted_loop4(dx, y + f.yc, z - f.zc, f.a, f.ct, f.st, f.cp, -f.sp);
-  const Vec3x4 l3 = tilted_loop4(dx, y + f.yc, z + f.zc, f.a, f.ct, f.st, -f.cp, f.sp);
-  const Vec3x4 l4 = tilted_loop4(dx, y - f.yc, z + f.zc, f.a, f.ct, f.st, -f.cp, -f.sp);
-  return l1 + l2 + l3 + l4;
+  const auto pair = [&f](Pack4 dx, Pack4 dy1, Pack4 dy2, Pack4 zs, double cp, double sp) {
+    return LoopPair<Vec3x4>{tilted_loop4(dx, dy1, zs, f.a, f.ct, f.st, cp, sp),
+                            tilted_loop4(dx, dy2, zs, f.a, f.ct, f.st, cp, -sp)};
+  };
+  return four_loops_of(x, y, z, f, pair);
 }
 
 Vec3x4 dipole_line_field(Pack4 x, Pack4 y, Pack4 z, int mode) {
