@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "t96/pack2.hpp"
 #include "t96/vmath.hpp"
 
 namespace qeb2g::t96 {
@@ -48,6 +49,71 @@ T j1_asymptotic(T x) {
   return m1 / sqrt(x) * vm::cos(theta1);
 }
 
+
+// J0 and J1 of zeta for a double or a lane type: the series where
+// |zeta| < 3, the asymptotic form elsewhere; a lane type's series lanes take
+// the asymptotic form at 3, whose result they drop.
+template <class T>
+void bessel_j01(T zeta, T& j0, T& j1) {
+  using std::abs;
+  const auto series = abs(zeta) < 3.0;
+  j0 = T(0.0);
+  j1 = T(0.0);
+  if (any(series)) {
+    j0 = j0_series(zeta);
+    j1 = j1_series(zeta);
+  }
+  if (!all(series)) {
+    const T za = select(series, T(3.0), zeta);
+    j0 = select(series, j0, j0_asymptotic(za));
+    j1 = select(series, j1, j1_asymptotic(za));
+  }
+}
+
+// The factors every cylindrical harmonic of scale length `scale` is built
+// from: zeta = rho / scale, xi = x / scale, J0(zeta), J1(zeta), exp(xi).
+template <class T>
+struct ShieldHarmonic {
+  T zeta, xi, j0, j1, e;
+};
+
+// The six harmonics of a table a (term i of scale a[i + 6]); the Bessel
+// functions first, then the six exponentials in one run, exps(in, out, 6)
+// (an array function for a double, one call per harmonic for a lane type).
+template <class T, class Exps>
+void shield_harmonics(const double* a, T rho, T x, ShieldHarmonic<T> h[6], const Exps& exps) {
+  T xi[6], e[6];
+  for (int i = 0; i < 6; ++i) {
+    const double scale = a[i + 6];
+    h[i].zeta = rho / scale;
+    h[i].xi = xi[i] = x / scale;
+    bessel_j01(h[i].zeta, h[i].j0, h[i].j1);
+  }
+  exps(xi, e, 6);
+  for (int i = 0; i < 6; ++i) h[i].e = e[i];
+}
+
+// A point's cylindrical coordinates about the x axis: rho = sqrt(y^2 + z^2),
+// sin_phi = z / rho, cos_phi = y / rho; on the axis the expansions'
+// substitutes: shield_par below rho = 1e-10 the angle (1, 0) and rho kept
+// (it never divides by zeta), shield_perp below 1e-8 the angle (1, 0) and
+// rho = 1e-8 (its harmonics divide by rho / scale).
+template <class T>
+struct ShieldCylinder {
+  T rho, sin_phi, cos_phi;
+};
+
+template <class T>
+ShieldCylinder<T> par_cylinder_of(T rho, T y, T z) {
+  const auto axis = rho < 1e-10;
+  return {rho, select(axis, T(1.0), z / rho), select(axis, T(0.0), y / rho)};
+}
+
+template <class T>
+ShieldCylinder<T> perp_cylinder_of(T rho, T y, T z) {
+  const auto axis = rho < 1e-8;
+  return {select(axis, T(1e-8), rho), select(axis, T(1.0), z / rho), select(axis, T(0.0), y / rho)};
+}
 
 // The sums of the two expansions of one table a (amplitudes a[0..5]) over
 // its six harmonics h[i] (zeta = rho / scale, xi = x / scale, J0(zeta),
@@ -93,6 +159,36 @@ V par_terms(const double* a, const H h[6], T sin_phi, T cos_phi) {
     b.z = b.z + a[i] * b_rho * sin_phi;
   }
   return b;
+}
+
+// The cylindrical-harmonic sums of one table (the author's routines
+// CYLHARM, perpendicular, and CYLHAR1, parallel, Tsyganenko 1995's shield
+// of the dipole): the harmonics at (x, rho) and their sums at the angle.
+template <class T, class V, class Exps>
+V shield_perp_of(const double* a, T x, const ShieldCylinder<T>& c, const Exps& exps) {
+  ShieldHarmonic<T> h[6];
+  shield_harmonics(a, c.rho, x, h, exps);
+  return perp_terms<T, V>(a, h, c.sin_phi, c.cos_phi);
+}
+
+template <class T, class V, class Exps>
+V shield_par_of(const double* a, T x, const ShieldCylinder<T>& c, const Exps& exps) {
+  ShieldHarmonic<T> h[6];
+  shield_harmonics(a, c.rho, x, h, exps);
+  return par_terms<T, V>(a, h, c.sin_phi, c.cos_phi);
+}
+
+// The dipole's shielding field (the author's routine DIPSHLD): the
+// perpendicular expansion times cos psi plus the parallel one times sin psi,
+// each at its own axis substitute.
+template <class T, class V, class Exps>
+V dipole_shield_of(double cps, double sps, const double* perp_table, const double* par_table, T x, T y, T z,
+                   const Exps& exps) {
+  using std::sqrt;
+  const T rho = sqrt(y * y + z * z);
+  const V h = shield_perp_of<T, V>(perp_table, x, perp_cylinder_of(rho, y, z), exps);
+  const V p = shield_par_of<T, V>(par_table, x, par_cylinder_of(rho, y, z), exps);
+  return V{h.x * cps + p.x * sps, h.y * cps + p.y * sps, h.z * cps + p.z * sps};
 }
 
 }  // namespace qeb2g::t96

@@ -130,65 +130,14 @@ Vec3x4 box_sum4(double cps, double sps, Pack4 x, Pack4 y, Pack4 z, const BoxShie
 // Dipole shield (dipole_shield.cpp)
 // ---------------------------------------------------------------------------
 
-struct Cylinder4 {
-  Pack4 rho, sin_phi, cos_phi;
-};
-
-struct Harmonic4 {
-  Pack4 zeta, xi, j0, j1, e;
-};
-
-// J0 and J1 of zeta: the series where |zeta| < 3, the asymptotic form
-// elsewhere; the asymptotic form of a series lane is taken at 3.
-void bessel4(Pack4 zeta, Pack4& j0, Pack4& j1) {
-  const Mask4 series = abs(zeta) < 3.0;
-  const int n = bits(series);
-  if (n != 0) {
-    j0 = j0_series(zeta);
-    j1 = j1_series(zeta);
-  }
-  if (n != 15) {
-    const Pack4 za = select(series, 3.0, zeta);
-    j0 = select(series, j0, j0_asymptotic(za));
-    j1 = select(series, j1, j1_asymptotic(za));
-  }
-}
-
-void harmonics4(const double* a, Pack4 rho, Pack4 x, Harmonic4 h[6]) {
-  for (int i = 0; i < 6; ++i) {
-    const double scale = a[i + 6];
-    h[i].zeta = rho / scale;
-    h[i].xi = x / scale;
-    bessel4(h[i].zeta, h[i].j0, h[i].j1);
-    h[i].e = vm::exp(h[i].xi);
-  }
-}
-
-Vec3x4 perp_sum4(const double* a, Pack4 x, const Cylinder4& c) {
-  Harmonic4 h[6];
-  harmonics4(a, c.rho, x, h);
-  return perp_terms<Pack4, Vec3x4>(a, h, c.sin_phi, c.cos_phi);
-}
-
-Vec3x4 par_sum4(const double* a, Pack4 x, const Cylinder4& c) {
-  Harmonic4 h[6];
-  harmonics4(a, c.rho, x, h);
-  return par_terms<Pack4, Vec3x4>(a, h, c.sin_phi, c.cos_phi);
+// The six harmonics' exponentials, one four-lane call each.
+void exps4(const Pack4* xi, Pack4* e, int n) {
+  for (int i = 0; i < n; ++i) e[i] = vm::exp(xi[i]);
 }
 
 Vec3x4 dipole_shield4(const Tilt& tilt, Pack4 x, Pack4 y, Pack4 z) {
-  const Pack4 rho = sqrt(y * y + z * z);
-  // Off the axis one angle for both expansions; on it the substitutes
-  // (shield_par below rho = 1e-10, shield_perp below 1e-8 with rho 1e-8).
-  const Cylinder4 at{rho, z / rho, y / rho};
-  const Mask4 par_axis = rho < 1e-10, perp_axis = rho < 1e-8;
-  const Cylinder4 par{rho, select(par_axis, 1.0, at.sin_phi), select(par_axis, 0.0, at.cos_phi)};
-  const Cylinder4 perp{select(perp_axis, 1e-8, rho), select(perp_axis, 1.0, at.sin_phi),
-                       select(perp_axis, 0.0, at.cos_phi)};
-  const Vec3x4 h = perp_sum4(tables::dipole_shield_perp, x, perp);
-  const Vec3x4 p = par_sum4(tables::dipole_shield_par, x, par);
-  const double ct = tilt.cps, st = tilt.sps;
-  return {h.x * ct + p.x * st, h.y * ct + p.y * st, h.z * ct + p.z * st};
+  return dipole_shield_of<Pack4, Vec3x4>(tilt.cps, tilt.sps, tables::dipole_shield_perp, tables::dipole_shield_par,
+                                         x, y, z, exps4);
 }
 
 // ---------------------------------------------------------------------------
