@@ -225,8 +225,6 @@ Vec3x4 interconnection4(Pack4 x, Pack4 y, Pack4 z) {
 // Region 1 (region1.cpp)
 // ---------------------------------------------------------------------------
 
-namespace r1c = region1_constants;
-
 Vec3x4 high_latitude4(Pack4 x, Pack4 y, Pack4 z, double sps) {
   Vec3x4 L[26];
   region1_loop_basis_of(
