@@ -235,7 +235,7 @@ Vec3x4 high_latitude4(Pack4 x, Pack4 y, Pack4 z, double sps) {
 
 Vec3x4 plasma_sheet4(Pack4 x, Pack4 y, Pack4 z, const Tilt& tilt) {
   Vec3x4 K[79];
-  region1_conical_basis_of(x, y, z, tilt.cps, tilt.sps, K);
+  region1_conical_basis_of<1>(x, y, z, tilt.cps, tilt.sps, [&K](int j, int, const Vec3x4& v) { K[j] = v; });
   return region1_expand_of<Pack4>(tables::region1_c2, K, 79);
 }
 

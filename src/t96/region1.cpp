@@ -49,9 +49,22 @@ Vec3 high_latitude(double x, double y, double z, const Tilt& tilt) {
   return region1_expand_of<double>(tables::region1_c1, L, 26);
 }
 
+// The plasma-sheet basis with two dipole sites per Pack2.
+void conical_basis(double x, double y, double z, const Tilt& tilt, Vec3 K[79]) {
+  const auto put = [K](int j, int j1, const auto& v) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(v)>, Vec3>) {
+      K[j] = v;
+    } else {
+      K[j] = lane0(v);
+      if (j1 >= 0) K[j1] = lane1(v);
+    }
+  };
+  region1_conical_basis_of<2>(x, y, z, tilt.cps, tilt.sps, put);
+}
+
 Vec3 plasma_sheet(double x, double y, double z, const Tilt& tilt) {
   Vec3 K[79];
-  region1_conical_basis_of(x, y, z, tilt.cps, tilt.sps, K);
+  conical_basis(x, y, z, tilt, K);
   return region1_expand_of<double>(tables::region1_c2, K, 79);
 }
 
@@ -88,8 +101,7 @@ void region1_loop_basis(double x, double y, double z, double psi, Vec3 l[26]) {
 }
 
 void region1_conical_basis(double x, double y, double z, double psi, Vec3 k[79]) {
-  const Tilt tilt = tilt_of(psi);
-  region1_conical_basis_of(x, y, z, tilt.cps, tilt.sps, k);
+  conical_basis(x, y, z, tilt_of(psi), k);
 }
 
 Vec3 region1_shield(double psi, double x, double y, double z) {

@@ -4,7 +4,10 @@
 // operators must be declared before this header is included.
 #pragma once
 
+#include <type_traits>
+
 #include "t96/elementary.hpp"
+#include "t96/pack2.hpp"
 #include "t96/field_terms.hpp"
 #include "t96/region1.hpp"
 #include "t96/region1_terms.hpp"
@@ -53,6 +56,27 @@ void region1_loop_basis_of(T x, T y, T z, double sps, Loop loop, Crossed crossed
   }
 }
 
+// The plasma-sheet basis's dipole sites, laid out for packs of two sites:
+// groups (xd, yd, zd) = (Xi scale, Yi scale, Zi) at entry g, a tenth entry
+// repeating the ninth; the axis heights, a sixth entry repeating the fifth
+// (the repeats fill a lane that is evaluated and dropped).
+struct Region1SheetSites {
+  double xd[10], yd[10], zd[10], axis[6];
+};
+constexpr Region1SheetSites region1_sheet_sites() {
+  using namespace region1_constants;
+  Region1SheetSites s{};
+  for (int i = 0; i < 10; ++i) {
+    const int k = i < 9 ? i : 8;
+    s.xd[i] = kGroupX[k] * kGroupScale[k];
+    s.yd[i] = kGroupY[k] * kGroupScale[k];
+    s.zd[i] = kGroupZ[k];
+  }
+  for (int i = 0; i < 6; ++i) s.axis[i] = kAxisHeight[i < 5 ? i : 4];
+  return s;
+}
+inline constexpr Region1SheetSites kRegion1SheetSites = region1_sheet_sites();
+
 // The plasma-sheet basis K[0..78] (the author's routine CONDIP1 with its
 // conical harmonics CONEHARM and dipole triples DIPXYZ), in the frame turned
 // by the tilt, (xs, zs) = (x cps - z sps, z cps + x sps), with the back-turn
@@ -71,45 +95,66 @@ void region1_loop_basis_of(T x, T y, T z, double sps, Loop loop, Crossed crossed
 //   (xs, y, zs -+ zd):
 //     K[j] = R(u1^x - u2^x), K[j + 1] = R(u1^z + u2^z),
 //     K[j + 10] = sps R(u1^x + u2^x), K[j + 11] = sps R(u1^z - u2^z).
-template <class T, class V>
-void region1_conical_basis_of(T x, T y, T z, double cps, double sps, V K[79]) {
+// W sites per step: W = 1 for a point of lane type P (or a double), one
+// site per step; W = 2 for a double point, held in both lanes of a Pack2 with
+// two sites (groups g and g + 1) in its lanes.  put(j, j1, v) stores field j
+// (and, for W = 2, lane 1 of v as field j1 unless j1 < 0).
+template <int W, class P, class Put>
+void region1_conical_basis_of(P x, P y, P z, double cps, double sps, const Put& put) {
   using namespace region1_constants;
-  const auto R = [cps, sps](const V& v) { return V{v.x * cps + v.z * sps, v.y, v.z * cps - v.x * sps}; };
+  using T = std::conditional_t<W == 2, Pack2, P>;                       // the dipoles' lanes
+  using VT = std::conditional_t<std::is_same_v<T, double>, Vec3, Components<T>>;
+  using VP = std::conditional_t<std::is_same_v<P, double>, Vec3, Components<P>>;
+  const auto R = [cps, sps](const auto& v) {
+    using L = std::decay_t<decltype(v.x)>;
+    return std::decay_t<decltype(v)>{v.x * L(cps) + v.z * L(sps), v.y, v.z * L(cps) - v.x * L(sps)};
+  };
   // The fields of the x-, y- and z-directed dipoles of a triple.
-  const auto bx = [](const DipoleComponents<T>& u) { return V{u.bxx, u.byx, u.bzx}; };
-  const auto by = [](const DipoleComponents<T>& u) { return V{u.byx, u.byy, u.bzy}; };
-  const auto bz = [](const DipoleComponents<T>& u) { return V{u.bzx, u.bzy, u.bzz}; };
-  const T xs = x * cps - z * sps;
-  const T zs = z * cps + x * sps;
+  const auto bx = [](const DipoleComponents<T>& u) { return VT{u.bxx, u.byx, u.bzx}; };
+  const auto by = [](const DipoleComponents<T>& u) { return VT{u.byx, u.byy, u.bzy}; };
+  const auto bz = [](const DipoleComponents<T>& u) { return VT{u.bzx, u.bzy, u.bzz}; };
+  const auto site = [](const double* a, int g) {
+    if constexpr (W == 2) {
+      return Pack2::load(a + g);
+    } else {
+      return a[g];
+    }
+  };
+  const P xs = x * cps - z * sps;
+  const P zs = z * cps + x * sps;
 
-  V h[5];
+  VP h[5];
   conical_harmonic_terms(xs + kConeShift, y, zs, 5, h);
-  for (int m = 0; m < 5; ++m) K[m] = R(h[m]);
+  for (int m = 0; m < 5; ++m) put(m, -1, R(h[m]));
 
-  for (int g = 0; g < 9; ++g) {
-    const double xd = kGroupX[g] * kGroupScale[g], yd = kGroupY[g] * kGroupScale[g], zd = kGroupZ[g];
-    const T dx = xs - xd;
-    const DipoleComponents<T> u1 = dipole_components(dx, y - yd, zs - zd);
-    const DipoleComponents<T> u2 = dipole_components(dx, y + yd, zs - zd);
-    const DipoleComponents<T> u3 = dipole_components(dx, y - yd, zs + zd);
-    const DipoleComponents<T> u4 = dipole_components(dx, y + yd, zs + zd);
-    const int j = 3 * g + 5;
-    K[j] = R(bx(u1) + bx(u2) - bx(u3) - bx(u4));
-    K[j + 1] = R(by(u1) - by(u2) - by(u3) + by(u4));
-    K[j + 2] = R(bz(u1) + bz(u2) + bz(u3) + bz(u4));
-    K[j + 27] = sps * R(bx(u1) + bx(u2) + bx(u3) + bx(u4));
-    K[j + 28] = sps * R(by(u1) - by(u2) + by(u3) - by(u4));
-    K[j + 29] = sps * R(bz(u1) + bz(u2) - bz(u3) - bz(u4));
+  const T xt(xs), yt(y), zt(zs);
+  const Region1SheetSites& s = kRegion1SheetSites;
+  for (int g = 0; g < 9; g += W) {
+    const auto xd = site(s.xd, g), yd = site(s.yd, g), zd = site(s.zd, g);
+    const T dx = xt - xd;
+    const DipoleComponents<T> u1 = dipole_components(dx, yt - yd, zt - zd);
+    const DipoleComponents<T> u2 = dipole_components(dx, yt + yd, zt - zd);
+    const DipoleComponents<T> u3 = dipole_components(dx, yt - yd, zt + zd);
+    const DipoleComponents<T> u4 = dipole_components(dx, yt + yd, zt + zd);
+    const int j = 3 * g + 5, j1 = W == 2 && g + 1 < 9 ? j + 3 : -1;
+    const auto next = [j1](int k) { return j1 < 0 ? -1 : j1 + k; };
+    put(j, j1, R(bx(u1) + bx(u2) - bx(u3) - bx(u4)));
+    put(j + 1, next(1), R(by(u1) - by(u2) - by(u3) + by(u4)));
+    put(j + 2, next(2), R(bz(u1) + bz(u2) + bz(u3) + bz(u4)));
+    put(j + 27, next(27), sps * R(bx(u1) + bx(u2) + bx(u3) + bx(u4)));
+    put(j + 28, next(28), sps * R(by(u1) - by(u2) + by(u3) - by(u4)));
+    put(j + 29, next(29), sps * R(bz(u1) + bz(u2) - bz(u3) - bz(u4)));
   }
-  for (int i = 0; i < 5; ++i) {
-    const double zd = kAxisHeight[i];
-    const DipoleComponents<T> u1 = dipole_components(xs, y, zs - zd);
-    const DipoleComponents<T> u2 = dipole_components(xs, y, zs + zd);
-    const int j = 59 + 2 * i;
-    K[j] = R(bx(u1) - bx(u2));
-    K[j + 1] = R(bz(u1) + bz(u2));
-    K[j + 10] = sps * R(bx(u1) + bx(u2));
-    K[j + 11] = sps * R(bz(u1) - bz(u2));
+  for (int i = 0; i < 5; i += W) {
+    const auto zd = site(s.axis, i);
+    const DipoleComponents<T> u1 = dipole_components(xt, yt, zt - zd);
+    const DipoleComponents<T> u2 = dipole_components(xt, yt, zt + zd);
+    const int j = 59 + 2 * i, j1 = W == 2 && i + 1 < 5 ? j + 2 : -1;
+    const auto next = [j1](int k) { return j1 < 0 ? -1 : j1 + k; };
+    put(j, j1, R(bx(u1) - bx(u2)));
+    put(j + 1, next(1), R(bz(u1) + bz(u2)));
+    put(j + 10, next(10), sps * R(bx(u1) + bx(u2)));
+    put(j + 11, next(11), sps * R(bz(u1) - bz(u2)));
   }
 }
 
