@@ -136,8 +136,9 @@ void region1_conical_basis_of(P x, P y, P z, double cps, double sps, const Put& 
     const DipoleComponents<T> u2 = dipole_components(dx, yt + yd, zt - zd);
     const DipoleComponents<T> u3 = dipole_components(dx, yt - yd, zt + zd);
     const DipoleComponents<T> u4 = dipole_components(dx, yt + yd, zt + zd);
-    const int j = 3 * g + 5, j1 = W == 2 && g + 1 < 9 ? j + 3 : -1;
-    const auto next = [j1](int k) { return j1 < 0 ? -1 : j1 + k; };
+    const int j = 3 * g + 5;
+    int j1 = W == 2 && g + 1 < 9 ? j + 3 : -1;  // j1: lane 1's field, or none
+    const auto next = [j1](int k) -> int { return j1 < 0 ? -1 : j1 + k; };
     put(j, j1, R(bx(u1) + bx(u2) - bx(u3) - bx(u4)));
     put(j + 1, next(1), R(by(u1) - by(u2) - by(u3) + by(u4)));
     put(j + 2, next(2), R(bz(u1) + bz(u2) + bz(u3) + bz(u4)));
@@ -149,8 +150,9 @@ void region1_conical_basis_of(P x, P y, P z, double cps, double sps, const Put& 
     const auto zd = site(s.axis, i);
     const DipoleComponents<T> u1 = dipole_components(xt, yt, zt - zd);
     const DipoleComponents<T> u2 = dipole_components(xt, yt, zt + zd);
-    const int j = 59 + 2 * i, j1 = W == 2 && i + 1 < 5 ? j + 2 : -1;
-    const auto next = [j1](int k) { return j1 < 0 ? -1 : j1 + k; };
+    const int j = 59 + 2 * i;
+    int j1 = W == 2 && i + 1 < 5 ? j + 2 : -1;
+    const auto next = [j1](int k) -> int { return j1 < 0 ? -1 : j1 + k; };
     put(j, j1, R(bx(u1) - bx(u2)));
     put(j + 1, next(1), R(bz(u1) + bz(u2)));
     put(j + 10, next(10), sps * R(bx(u1) + bx(u2)));
