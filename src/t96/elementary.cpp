@@ -9,7 +9,6 @@
 
 #include "t96/field_terms.hpp"
 #include "t96/loop_terms.hpp"
-#include "t96/one_based.hpp"
 #include "t96/pack2.hpp"
 #include "t96/vmath.hpp"
 
@@ -86,16 +85,13 @@ Vec3 four_loops_field(double x, double y, double z, double xc, double yc, double
 }
 
 Vec3 four_loops_field(double x, double y, double z, const FourLoops& f) {
-  const double xc = f.xc, yc = f.yc, zc = f.zc, a = f.a;
-  const double ct = f.ct, st = f.st, cp = f.cp, sp = f.sp;
-  const double dx = x - xc;
-  // Loop 1 at (xc, yc, zc); loop 2 at (xc, -yc, zc); loop 3 at (xc, -yc, -zc);
-  // loop 4 at (xc, yc, -zc).
-  // Loops 1 and 2 in the lanes of b12, loops 3 and 4 in those of b34.
-  const Pack2 sps = Pack2::of(sp, -sp);
-  const Vec3x2 b12 = tilted_loops(Pack2(dx), Pack2::of(y - yc, y + yc), Pack2(z - zc), a, ct, st, Pack2(cp), sps);
-  const Vec3x2 b34 = tilted_loops(Pack2(dx), Pack2::of(y + yc, y - yc), Pack2(z + zc), a, ct, st, Pack2(-cp), sps);
-  return lane0(b12) + lane1(b12) + lane0(b34) + lane1(b34);
+  // Each pair of loops in the two lanes of one tilted_loops.
+  const auto pair = [&f](double dx, double dy1, double dy2, double zs, double cp, double sp) {
+    const Vec3x2 b = tilted_loops(Pack2(dx), Pack2::of(dy1, dy2), Pack2(zs), f.a, f.ct, f.st, Pack2(cp),
+                                  Pack2::of(sp, -sp));
+    return LoopPair<Vec3>{lane0(b), lane1(b)};
+  };
+  return four_loops_of(x, y, z, f, pair);
 }
 
 Vec3 dipole_line_field(double x, double y, double z, int mode) {
@@ -230,11 +226,10 @@ Vec3 box_harmonic_sum(double cps, double sps, double x, double y, double z, int 
                       const double* p, const double* r, const double* q, const double* s) {
   double g1[box_max_n * box_max_n], g2[box_max_n * box_max_n];
   if (n >= 0 && n <= box_max_n) {
-    const OneBased p1(p), r1(r), q1(q), s1(s);
-    for (int i = 1; i <= n; ++i) {
-      for (int k = 1; k <= n; ++k) {
-        g1[(i - 1) * n + (k - 1)] = std::sqrt(1.0 / (p1(i) * p1(i)) + 1.0 / (r1(k) * r1(k)));
-        g2[(i - 1) * n + (k - 1)] = std::sqrt(1.0 / (q1(i) * q1(i)) + 1.0 / (s1(k) * s1(k)));
+    for (int i = 0; i < n; ++i) {
+      for (int k = 0; k < n; ++k) {
+        g1[i * n + k] = std::sqrt(1.0 / (p[i] * p[i]) + 1.0 / (r[k] * r[k]));
+        g2[i * n + k] = std::sqrt(1.0 / (q[i] * q[i]) + 1.0 / (s[k] * s[k]));
       }
     }
   }

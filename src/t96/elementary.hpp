@@ -156,8 +156,8 @@ Vec3 dipole_line_field(double x, double y, double z, int mode);
 // conical_harmonics: the first n conical harmonic fields.
 //   x, y, z   point, RE (spherical angles theta from +z, phi from +x)
 //   n         number of harmonics (the callers pass 5)
-//   cb        written: cb[m - 1] is harmonic m, m = 1..n; nothing else is
-//             touched
+//   cb        written: cb[m - 1] is harmonic m (cos m phi ...), m = 1..n;
+//             nothing else is touched
 // Notes: cos(m phi), sin(m phi) by recurrence, tan(theta/2)^m and
 //   cot(theta/2)^m as running products.  Undefined on the z axis.
 void conical_harmonics(double x, double y, double z, int n, Vec3 cb[]);
@@ -209,10 +209,10 @@ Vec3 box_harmonic_sum(double cps, double sps, double x, double y, double z, int 
 // A box-harmonic shielding table of n = N laid out for two lanes: everything
 // of set 1 in lane 0 (entry [0]) and the matching value of set 2 in lane 1
 // (entry [1]), so that the two sets' terms of one scale pair are evaluated
-// together.  y scales pq[i - 1] = (p_i, q_i), z scales rs[k - 1] = (r_k, s_k),
+// together.  y scales pq[i] = (p[i], q[i]), z scales rs[k] = (r[k], s[k]),
 // exponent rates g[m] = (g1[m], g2[m]) and the two amplitudes of each term,
-// a1[m] = (a(2m + 1), a(2M + 2m + 1)) and a2[m] = (a(2m + 2), a(2M + 2m + 2)),
-// for the pair m = (i - 1) N + (k - 1), M = N^2.
+// a1[m] = (a[2m], a[2M + 2m]) and a2[m] = (a[2m + 1], a[2M + 2m + 1]),
+// for the pair m = i N + k, i, k = 0..N-1, M = N^2.
 template <int N>
 struct BoxShieldLanes {
   double pq[N][2], rs[N][2];

@@ -30,6 +30,7 @@
 #include "t96/interconnection.hpp"
 #include "t96/loop_terms.hpp"
 #include "t96/region1.hpp"
+#include "t96/region1_basis_terms.hpp"
 #include "t96/region1_terms.hpp"
 #include "t96/region2.hpp"
 #include "t96/region2_terms.hpp"
@@ -71,12 +72,11 @@ Vec3x4 tilted_loop4(Pack4 dx, Pack4 dy, Pack4 zs, double a, double ct, double st
 }
 
 Vec3x4 four_loops_field(Pack4 x, Pack4 y, Pack4 z, const FourLoops& f) {
-  const Pack4 dx = x - f.xc;
-  const Vec3x4 l1 = tilted_loop4(dx, y - f.yc, z - f.zc, f.a, f.ct, f.st, f.cp, f.sp);
-  const Vec3x4 l2 = tilted_loop4(dx, y + f.yc, z - f.zc, f.a, f.ct, f.st, f.cp, -f.sp);
-  const Vec3x4 l3 = tilted_loop4(dx, y + f.yc, z + f.zc, f.a, f.ct, f.st, -f.cp, f.sp);
-  const Vec3x4 l4 = tilted_loop4(dx, y - f.yc, z + f.zc, f.a, f.ct, f.st, -f.cp, -f.sp);
-  return l1 + l2 + l3 + l4;
+  const auto pair = [&f](Pack4 dx, Pack4 dy1, Pack4 dy2, Pack4 zs, double cp, double sp) {
+    return LoopPair<Vec3x4>{tilted_loop4(dx, dy1, zs, f.a, f.ct, f.st, cp, sp),
+                            tilted_loop4(dx, dy2, zs, f.a, f.ct, f.st, cp, -sp)};
+  };
+  return four_loops_of(x, y, z, f, pair);
 }
 
 Vec3x4 dipole_line_field(Pack4 x, Pack4 y, Pack4 z, int mode) {
@@ -130,72 +130,14 @@ Vec3x4 box_sum4(double cps, double sps, Pack4 x, Pack4 y, Pack4 z, const BoxShie
 // Dipole shield (dipole_shield.cpp)
 // ---------------------------------------------------------------------------
 
-// Entry i, i = 1, 2, ..., of a table (OneBased's indexing; its own copy here,
-// as an inline function of the baseline build may not be compiled for AVX).
-struct Table1 {
-  const double* first;
-  double operator()(int i) const { return first[i - 1]; }
-};
-
-struct Cylinder4 {
-  Pack4 rho, sin_phi, cos_phi;
-};
-
-struct Harmonic4 {
-  Pack4 zeta, xi, j0, j1, e;
-};
-
-// J0 and J1 of zeta: the series where |zeta| < 3, the asymptotic form
-// elsewhere; the asymptotic form of a series lane is taken at 3.
-void bessel4(Pack4 zeta, Pack4& j0, Pack4& j1) {
-  const Mask4 series = abs(zeta) < 3.0;
-  const int n = bits(series);
-  if (n != 0) {
-    j0 = j0_series(zeta);
-    j1 = j1_series(zeta);
-  }
-  if (n != 15) {
-    const Pack4 za = select(series, 3.0, zeta);
-    j0 = select(series, j0, j0_asymptotic(za));
-    j1 = select(series, j1, j1_asymptotic(za));
-  }
-}
-
-void harmonics4(const double* a, Pack4 rho, Pack4 x, Harmonic4 h[6]) {
-  for (int i = 0; i < 6; ++i) {
-    const double scale = a[i + 6];
-    h[i].zeta = rho / scale;
-    h[i].xi = x / scale;
-    bessel4(h[i].zeta, h[i].j0, h[i].j1);
-    h[i].e = vm::exp(h[i].xi);
-  }
-}
-
-Vec3x4 perp_sum4(const double* a, Pack4 x, const Cylinder4& c) {
-  Harmonic4 h[6];
-  harmonics4(a, c.rho, x, h);
-  return perp_terms<Pack4, Vec3x4>(Table1{a}, h, c.sin_phi, c.cos_phi);
-}
-
-Vec3x4 par_sum4(const double* a, Pack4 x, const Cylinder4& c) {
-  Harmonic4 h[6];
-  harmonics4(a, c.rho, x, h);
-  return par_terms<Pack4, Vec3x4>(Table1{a}, h, c.sin_phi, c.cos_phi);
+// The six harmonics' exponentials, one four-lane call each.
+void exps4(const Pack4* xi, Pack4* e, int n) {
+  for (int i = 0; i < n; ++i) e[i] = vm::exp(xi[i]);
 }
 
 Vec3x4 dipole_shield4(const Tilt& tilt, Pack4 x, Pack4 y, Pack4 z) {
-  const Pack4 rho = sqrt(y * y + z * z);
-  // Off the axis one angle for both expansions; on it the substitutes
-  // (shield_par below rho = 1e-10, shield_perp below 1e-8 with rho 1e-8).
-  const Cylinder4 at{rho, z / rho, y / rho};
-  const Mask4 par_axis = rho < 1e-10, perp_axis = rho < 1e-8;
-  const Cylinder4 par{rho, select(par_axis, 1.0, at.sin_phi), select(par_axis, 0.0, at.cos_phi)};
-  const Cylinder4 perp{select(perp_axis, 1e-8, rho), select(perp_axis, 1.0, at.sin_phi),
-                       select(perp_axis, 0.0, at.cos_phi)};
-  const Vec3x4 h = perp_sum4(tables::dipole_shield_perp, x, perp);
-  const Vec3x4 p = par_sum4(tables::dipole_shield_par, x, par);
-  const double ct = tilt.cps, st = tilt.sps;
-  return {h.x * ct + p.x * st, h.y * ct + p.y * st, h.z * ct + p.z * st};
+  return dipole_shield_of<Pack4, Vec3x4>(tilt.cps, tilt.sps, tables::dipole_shield_perp, tables::dipole_shield_par,
+                                         x, y, z, exps4);
 }
 
 // ---------------------------------------------------------------------------
@@ -283,91 +225,18 @@ Vec3x4 interconnection4(Pack4 x, Pack4 y, Pack4 z) {
 // Region 1 (region1.cpp)
 // ---------------------------------------------------------------------------
 
-namespace r1c = region1_constants;
-
-// sum of c[i - 1] B(i), i = 1..n, in index order.
-Vec3x4 expand4(const double* c, const Vec3x4* basis, int n) {
-  Vec3x4 sum = zero3x4();
-  for (int i = 0; i < n; ++i) sum = sum + c[i] * basis[i];
-  return sum;
-}
-
-Vec3x4 hinge_back(const Vec3x4& w, Pack4 c, Pack4 s) {
-  return {w.x * c + w.z * s, w.y, -w.x * s + w.z * c};
-}
-
 Vec3x4 high_latitude4(Pack4 x, Pack4 y, Pack4 z, double sps) {
-  using namespace r1c;
-  const Region1LoopSites& fs = region1_loop_sites();
   Vec3x4 L[26];
-  for (int n = 0; n < 12; ++n) {
-    const Turn<Pack4> h = hinge_turn(sps, Pack4(fs.d[n]), Pack4(fs.f[n]), fs.qn);
-    const double xd0 = fs.xd0[n], yd = fs.yd[n];
-    const Pack4 dx = x - xd0 * h.c, dz = z - -xd0 * h.s;
-    const DipoleComponents<Pack4> u = dipole_components(dx, y - yd, dz);
-    Vec3x4 uz{u.bzx, u.bzy, u.bzz}, ux{u.bxx, u.byx, u.bzx}, vz = zero3x4(), vx = zero3x4();
-    if (__builtin_fabs(yd) > kMirror) {  // else a site on the y = 0 line carries one dipole
-      const DipoleComponents<Pack4> v = dipole_components(dx, y - -yd, dz);
-      vz = {v.bzx, v.bzy, v.bzz};
-      vx = {v.bxx, v.byx, v.bzx};
-    }
-    L[n] = uz + vz;
-    L[n + 12] = sps * (ux + vx);
-  }
-  {
-    const Turn<Pack4> h = hinge_turn(sps, Pack4(kCrossedXc + kCrossedA), Pack4(fs.crossed_f), fs.qn);
-    L[24] = hinge_back(crossed_loops_field(x * h.c - z * h.s, y, x * h.s + z * h.c, fs.crossed), h.c, h.s);
-  }
-  {
-    const Turn<Pack4> h = hinge_turn(sps, Pack4(kLoopA - kLoopXc), Pack4(fs.loop_f), fs.qn);
-    L[25] = hinge_back(loop_field(x * h.c - z * h.s - kLoopXc, y, x * h.s + z * h.c, Pack4(kLoopA)), h.c, h.s);
-  }
-  return expand4(tables::region1_c1, L, 26);
+  region1_loop_basis_of(
+      x, y, z, sps, [](Pack4 x, Pack4 y, Pack4 z, Pack4 a) { return loop_field(x, y, z, a); },
+      [](Pack4 x, Pack4 y, Pack4 z, const CrossedLoops& c) { return crossed_loops_field(x, y, z, c); }, L);
+  return region1_expand_of<Pack4>(tables::region1_c1, L, 26);
 }
-
-// The dipole triple fields as the expansion combines them.
-Vec3x4 x_dipole4(const DipoleComponents<Pack4>& u) { return {u.bxx, u.byx, u.bzx}; }
-Vec3x4 y_dipole4(const DipoleComponents<Pack4>& u) { return {u.byx, u.byy, u.bzy}; }
-Vec3x4 z_dipole4(const DipoleComponents<Pack4>& u) { return {u.bzx, u.bzy, u.bzz}; }
 
 Vec3x4 plasma_sheet4(Pack4 x, Pack4 y, Pack4 z, const Tilt& tilt) {
-  using namespace r1c;
-  const double sps = tilt.sps, cps = tilt.cps;
-  auto R = [cps, sps](const Vec3x4& v) -> Vec3x4 {
-    return {v.x * cps + v.z * sps, v.y, v.z * cps - v.x * sps};
-  };
-  const Pack4 xs = x * cps - z * sps;
-  const Pack4 zs = z * cps + x * sps;
   Vec3x4 K[79];
-  Vec3x4 h[5];
-  conical_harmonics(xs + kConeShift, y, zs, 5, h);
-  for (int m = 0; m < 5; ++m) K[m] = R(h[m]);
-  for (int g = 0; g < 9; ++g) {
-    const double xd = kGroupX[g] * kGroupScale[g], yd = kGroupY[g] * kGroupScale[g], zd = kGroupZ[g];
-    const Pack4 dx = xs - xd;
-    const DipoleComponents<Pack4> u1 = dipole_components(dx, y - yd, zs - zd);
-    const DipoleComponents<Pack4> u2 = dipole_components(dx, y + yd, zs - zd);
-    const DipoleComponents<Pack4> u3 = dipole_components(dx, y - yd, zs + zd);
-    const DipoleComponents<Pack4> u4 = dipole_components(dx, y + yd, zs + zd);
-    const int j = 3 * (g + 1) + 3 - 1;  // 0-based index of field j
-    K[j] = R(x_dipole4(u1) + x_dipole4(u2) - x_dipole4(u3) - x_dipole4(u4));
-    K[j + 1] = R(y_dipole4(u1) - y_dipole4(u2) - y_dipole4(u3) + y_dipole4(u4));
-    K[j + 2] = R(z_dipole4(u1) + z_dipole4(u2) + z_dipole4(u3) + z_dipole4(u4));
-    K[j + 27] = sps * R(x_dipole4(u1) + x_dipole4(u2) + x_dipole4(u3) + x_dipole4(u4));
-    K[j + 28] = sps * R(y_dipole4(u1) - y_dipole4(u2) + y_dipole4(u3) - y_dipole4(u4));
-    K[j + 29] = sps * R(z_dipole4(u1) + z_dipole4(u2) - z_dipole4(u3) - z_dipole4(u4));
-  }
-  for (int i = 0; i < 5; ++i) {
-    const double zd = kAxisHeight[i];
-    const DipoleComponents<Pack4> u1 = dipole_components(xs, y, zs - zd);
-    const DipoleComponents<Pack4> u2 = dipole_components(xs, y, zs + zd);
-    const int j = 58 + 2 * (i + 1) - 1;
-    K[j] = R(x_dipole4(u1) - x_dipole4(u2));
-    K[j + 1] = R(z_dipole4(u1) + z_dipole4(u2));
-    K[j + 10] = sps * R(x_dipole4(u1) + x_dipole4(u2));
-    K[j + 11] = sps * R(z_dipole4(u1) - z_dipole4(u2));
-  }
-  return expand4(tables::region1_c2, K, 79);
+  region1_conical_basis_of<1>(x, y, z, tilt.cps, tilt.sps, [&K](int j, int, const Vec3x4& v) { K[j] = v; });
+  return region1_expand_of<Pack4>(tables::region1_c2, K, 79);
 }
 
 // region1_field: the source of region1_terms.hpp and the shield.
@@ -405,9 +274,9 @@ Vec3x4 region2_sheet(Pack4 x, Pack4 y, Pack4 z, Pack4 xi) {
     py[j] = odd_scale(ct, ny[j], fs.odd_y[j]) * vm::exp(odd_exponent(ct, ny[j]));
     pz[j] = vm::exp(even_exponent(ct, nz[j]));
   }
-  const Pack4 bx = sheet_component([](int i) { return Pack4(region2_sheet_lx[i - 1]); }, tx, wxz, px);
-  const Pack4 by = sheet_component([](int i) { return Pack4(region2_sheet_ly[i - 1]); }, ty, wy, py);
-  const Pack4 bz = sheet_component([](int i) { return Pack4(region2_sheet_lz[i - 1]); }, tz, wxz, pz);
+  const Pack4 bx = sheet_component([](int i) { return Pack4(region2_sheet_lx[i]); }, tx, wxz, px);
+  const Pack4 by = sheet_component([](int i) { return Pack4(region2_sheet_ly[i]); }, ty, wy, py);
+  const Pack4 bz = sheet_component([](int i) { return Pack4(region2_sheet_lz[i]); }, tz, wxz, pz);
   return {bx, by, bz};
 }
 

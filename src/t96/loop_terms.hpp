@@ -97,6 +97,28 @@ Components<T> tilted_loop(T dx, T dy, T zs, T a, T ct, T st, T cp, T sp, const L
   return {gxr * cp - g.y * sp, gxr * sp + g.y * cp, g.z * ct - g.x * st};
 }
 
+// The four loops of a four-loop system (four_loops_field, elementary.hpp;
+// the Region-2 source's loop systems of Tsyganenko 1996, the author's
+// routine LOOPS4): loop 1 at (xc, yc, zc), loop 2 at (xc, -yc, zc), loop 3 at
+// (xc, -yc, -zc), loop 4 at (xc, yc, -zc), each by tilted_loop with its
+// signs of (cp, sp): (+, +), (+, -), (-, +), (-, -); their fields added in
+// that order.  The loops go in pairs to pair(dx, dy1, dy2, zs, cp, sp), which
+// returns {first, second}: the loops at (dx, dy1, zs) with (cp, sp) and at
+// (dx, dy2, zs) with (cp, -sp), so that a lane type of the loops (two loops
+// per Pack2) or of the points (Pack4) evaluates them as it packs best.
+template <class V>
+struct LoopPair {
+  V first, second;
+};
+
+template <class T, class F, class Pair>
+auto four_loops_of(T x, T y, T z, const F& f, const Pair& pair) {
+  const T dx = x - f.xc;
+  const auto l12 = pair(dx, y - f.yc, y + f.yc, z - f.zc, f.cp, f.sp);
+  const auto l34 = pair(dx, y + f.yc, y - f.yc, z + f.zc, -f.cp, f.sp);
+  return l12.first + l12.second + l34.first + l34.second;
+}
+
 // Crossed loops (crossed_loops_field, elementary.hpp; the crossed loop
 // pairs of Tsyganenko and Stern 1996's Region-1 and Region-2 sources): the
 // two loops' frames, each turned about the x axis by +-alpha (cosine ca,

@@ -80,6 +80,7 @@ inline bool all_greater(Pack2 a, double t) { return a.v0 > t && a.v1 > t; }
 // select, so that one text of a formula with a branch serves both.
 inline double select(bool m, double a, double b) { return m ? a : b; }
 inline bool any(bool m) { return m; }
+inline bool all(bool m) { return m; }
 
 // A scalar on the left: both lanes.
 inline Pack2 operator*(double s, Pack2 a) { return Pack2::both(s) * a; }

@@ -41,25 +41,25 @@ Region1Region region1_region(double psi, double x, double y, double z);
 
 // region1_loop_basis: the 26 basis fields of the high-latitude expansion.
 //   x, y, z  GSM position (scaled), Earth radii;  psi  tilt, radians
-//   L        written: L[i - 1] is basis field i, i = 1..26
-// Notes: 1-12 z-directed dipoles, mirrored in y unless on the y = 0 line;
-//   13-24 x-directed dipoles times sin psi; 25 crossed loops; 26 a loop.  The
+//   L        written: basis fields L[0..25]
+// Notes: 0-11 z-directed dipoles, mirrored in y unless on the y = 0 line;
+//   12-23 x-directed dipoles times sin psi; 24 crossed loops; 25 a loop.  The
 //   dipole sites and loops sit in the hinged frame at their own distance.
 void region1_loop_basis(double x, double y, double z, double psi, Vec3 L[26]);
 
 // region1_conical_basis: the 79 basis fields of the plasma-sheet expansion.
 //   x, y, z  GSM position (scaled), Earth radii;  psi  tilt, radians
-//   K        written: K[i - 1] is basis field i, i = 1..79
-// Notes: 1-5 conical harmonics centred at x = -0.16 of the tilt-turned frame;
-//   6-32 nine off-axis dipole groups (three each); 33-59 their counterparts
-//   times sin psi; 60-69 five axis dipole pairs (two each); 70-79 their
+//   K        written: basis fields K[0..78]
+// Notes: 0-4 conical harmonics centred at x = -0.16 of the tilt-turned frame;
+//   5-31 nine off-axis dipole groups (three each); 32-58 their counterparts
+//   times sin psi; 59-68 five axis dipole pairs (two each); 69-78 their
 //   counterparts times sin psi.
 void region1_conical_basis(double x, double y, double z, double psi, Vec3 K[79]);
 
-// region1_high_latitude: sum of c1[i] L[i], i = 1..26.
+// region1_high_latitude: sum of c1[i] L[i], i = 0..25.
 Vec3 region1_high_latitude(double x, double y, double z, double psi);
 
-// region1_plasma_sheet: sum of c2[i] K[i], i = 1..79.
+// region1_plasma_sheet: sum of c2[i] K[i], i = 0..78.
 Vec3 region1_plasma_sheet(double x, double y, double z, double psi);
 
 // region1_shield: box-harmonic shielding field, n = 4, of the Region-1

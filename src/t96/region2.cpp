@@ -5,7 +5,6 @@
 
 #include "t96/box_shields.hpp"
 #include "t96/elementary.hpp"
-#include "t96/one_based.hpp"
 #include "t96/pack2.hpp"
 #include "t96/region2_terms.hpp"
 #include "t96/tables/region2.hpp"
@@ -16,8 +15,8 @@ namespace {
 
 using namespace region2_constants;
 
-// The x and y linear tables interleaved for the two lanes: entry i - 1 holds
-// (lx(i), ly(i)).
+// The x and y linear tables interleaved for the two lanes: entry i holds
+// (lx[i], ly[i]).
 struct SheetLanes {
   double l[80][2];
 };
@@ -39,15 +38,15 @@ double odd_profile(double s, double a, double factor) {
 }
 
 // The odd profiles' factors of the x and y components, evaluated once at
-// load time: entry j - 1 for exponent j.
+// load time: entry j for exponent j.
 struct OddFactors {
   double x[5], y[5];
 };
 OddFactors odd_factors() {
   OddFactors f{};
-  for (int j = 1; j <= 5; ++j) {
-    f.x[j - 1] = odd_factor(OneBased(tables::region2_sheet_nonlinear_x)(j));
-    f.y[j - 1] = odd_factor(OneBased(tables::region2_sheet_nonlinear_y)(j));
+  for (int j = 0; j < 5; ++j) {
+    f.x[j] = odd_factor(tables::region2_sheet_nonlinear_x[j]);
+    f.y[j] = odd_factor(tables::region2_sheet_nonlinear_y[j]);
   }
   return f;
 }
@@ -125,12 +124,13 @@ Vec3 region2_sheet(double x, double y, double z) {
 
 Vec3 region2_sheet(double x, double y, double z, double xi) {
   using namespace tables;
-  const OneBased nx(region2_sheet_nonlinear_x), ny(region2_sheet_nonlinear_y),
-      nz(region2_sheet_nonlinear_z);
+  const double* nx = region2_sheet_nonlinear_x;
+  const double* ny = region2_sheet_nonlinear_y;
+  const double* nz = region2_sheet_nonlinear_z;
   // The x and y components in the two lanes, z alone.
   const SheetXiTerms<Pack2> txy =
-      sheet_xi_terms(xi, Pack2::of(nx(6), ny(6)), Pack2::of(nx(7), ny(7)), Pack2::of(nx(8), ny(8)));
-  const SheetXiTerms<double> tz = sheet_xi_terms(xi, nz(6), nz(7), nz(8));
+      sheet_xi_terms(xi, Pack2::of(nx[5], ny[5]), Pack2::of(nx[6], ny[6]), Pack2::of(nx[7], ny[7]));
+  const SheetXiTerms<double> tz = sheet_xi_terms(xi, nz[5], nz[6], nz[7]);
 
   const SheetAngles<double> a = sheet_angles(x, y, z);
   const double ct = a.ct;
@@ -138,25 +138,24 @@ Vec3 region2_sheet(double x, double y, double z, double xi) {
   const Pack2 wxy[4] = {Pack2::of(1.0, a.sp1), Pack2::of(a.cp1, a.sp2), Pack2::of(a.cp2, a.sp3),
                         Pack2::of(a.cp3, a.sp4)};
 
-  // The fifteen exponentials in one run: x and y of exponent j at 2 (j - 1)
-  // and 2 (j - 1) + 1, z of exponent j at 10 + j - 1.
+  // The fifteen exponentials in one run: x and y of exponent j at 2 j and
+  // 2 j + 1, z of exponent j at 10 + j.
   double q[15], e[15];
-  for (int j = 1; j <= 5; ++j) {
-    q[2 * (j - 1)] = odd_exponent(ct, nx(j));
-    q[2 * (j - 1) + 1] = odd_exponent(ct, ny(j));
-    q[10 + j - 1] = even_exponent(ct, nz(j));
+  for (int j = 0; j < 5; ++j) {
+    q[2 * j] = odd_exponent(ct, nx[j]);
+    q[2 * j + 1] = odd_exponent(ct, ny[j]);
+    q[10 + j] = even_exponent(ct, nz[j]);
   }
   vm::exp_n(q, e, 15);
   Pack2 pxy[5];
   const double* pz = e + 10;
-  for (int j = 1; j <= 5; ++j) {
-    pxy[j - 1] = Pack2::of(odd_scale(ct, nx(j), kOddFactors.x[j - 1]), odd_scale(ct, ny(j), kOddFactors.y[j - 1])) *
-                 Pack2::load(e + 2 * (j - 1));
+  for (int j = 0; j < 5; ++j) {
+    pxy[j] = Pack2::of(odd_scale(ct, nx[j], kOddFactors.x[j]), odd_scale(ct, ny[j], kOddFactors.y[j])) *
+             Pack2::load(e + 2 * j);
   }
 
-  const Pack2 bxy = sheet_component(
-      [](int i) { return Pack2::load(kSheetXY.l[i - 1]); }, txy, wxy, pxy);
-  const double bz = sheet_component(OneBased(region2_sheet_lz), tz, wz, pz);
+  const Pack2 bxy = sheet_component([](int i) { return Pack2::load(kSheetXY.l[i]); }, txy, wxy, pxy);
+  const double bz = sheet_component([](int i) { return region2_sheet_lz[i]; }, tz, wz, pz);
   return {bxy.lane0(), bxy.lane1(), bz};
 }
 

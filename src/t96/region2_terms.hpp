@@ -107,19 +107,19 @@ SheetXiTerms<T> sheet_xi_terms(S xi_, T n6, T n7, T n8) {
 }
 
 // One component of the sheet field (or two in lanes):
-//   sum_j profile_j * sum_m w[m] (l(b+1) + l(b+2) t1 + l(b+3) t2 + l(b+4) t3),
-// b = 16 (j - 1) + 4 m, with the profiles of the component's five exponents
-// given and l(i) the linear coefficient i.
+//   sum_j profile[j] * sum_m w[m] (l(b) + l(b+1) t1 + l(b+2) t2 + l(b+3) t3),
+// b = 16 j + 4 m, j = 0..4, m = 0..3, with the profiles of the component's
+// five exponents given and l(i) the linear coefficient of index i (0-based).
 template <class T, class Coefficient>
 T sheet_component(Coefficient l, const SheetXiTerms<T>& t, const T w[4], const T profile[5]) {
   T sum(0.0);
-  for (int j = 1; j <= 5; ++j) {
+  for (int j = 0; j < 5; ++j) {
     T inner(0.0);
-    for (int m = 0; m <= 3; ++m) {
-      const int b = 16 * (j - 1) + 4 * m;
-      inner = inner + w[m] * (l(b + 1) + l(b + 2) * t.t1 + l(b + 3) * t.t2 + l(b + 4) * t.t3);
+    for (int m = 0; m < 4; ++m) {
+      const int b = 16 * j + 4 * m;
+      inner = inner + w[m] * (l(b) + l(b + 1) * t.t1 + l(b + 2) * t.t2 + l(b + 3) * t.t3);
     }
-    sum = sum + profile[j - 1] * inner;
+    sum = sum + profile[j] * inner;
   }
   return sum;
 }
