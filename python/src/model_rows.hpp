@@ -25,7 +25,9 @@ class ModelRows {
   std::size_t rows() const { return rows_; }
   const char* rows_name() const { return rows_name_; }
   bool scalar() const { return scalar_; }
-  bool per_row() const { return rows_ > 1; }
+  // Whether the parameters are given per row: also for empty arrays (0 rows),
+  // whose first row must never be read.
+  bool per_row() const { return rows_ != 1; }
   // A parameter's column, when given.
   const Column* given(field::Parameter p) const;
 

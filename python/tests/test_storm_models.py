@@ -67,3 +67,16 @@ def test_satellite_footprints_take_a_model_per_time():
                                              **{k: v[i] for k, v in storm.items()})
             assert one.lines.north.tobytes() == rows.lines.north[i].tobytes()
             assert one.lines.status == rows.lines.status[i]
+
+
+def test_empty_parameter_arrays_give_no_rows():
+    # Empty parameter arrays are per-row inputs of no row: nothing may read
+    # their first value (it read past the array's end, so the model was
+    # refused or not at random: xarray's templates call with empty arrays).
+    # An empty view of [0.0] shows it: a read of its "first row" finds pdyn 0.
+    empty = np.empty((0, 3))
+    when = np.array([], dtype="datetime64[ns]")
+    none = np.array([0.0])[:0]
+    lines = qeb2g.trace_field_lines(empty, when, pdyn=none, dst=none, by_imf=none, bz_imf=none)
+    assert lines.status.shape == (0,)
+    assert qeb2g.magnetic_field(empty, when, pdyn=none).shape == (0, 3)
