@@ -12,7 +12,7 @@
 //   N. A. Tsyganenko, A model of the near magnetosphere with a dawn-dusk
 //     asymmetry, 1. Mathematical structure, J. Geophys. Res. 107 (A8), 1179
 //     (2002); 2. Parameterization and fitting to observations, 1176 (2002):
-//     G1 and G2 (part 2, section 3).
+//     G1 and G2 (paper 2, section 3).
 //   N. A. Tsyganenko and M. I. Sitnov, Modeling the dynamics of the inner
 //     magnetosphere during strong geomagnetic storms, J. Geophys. Res. 110,
 //     A03208 (2005): W1 to W6 (eqs. 7 and 8).

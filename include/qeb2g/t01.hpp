@@ -8,7 +8,7 @@
 //
 // Reference: N. A. Tsyganenko, "A model of the near magnetosphere with a
 // dawn-dusk asymmetry", J. Geophys. Res. 107(A8), 1179 and 1176 (2002),
-// parts 1 and 2; the author's release T01_01c of 8 Aug 2001 with the
+// papers 1 and 2; the author's release T01_01c of 8 Aug 2001 with the
 // coefficients of 24 Jun 2006.
 #pragma once
 

@@ -94,7 +94,7 @@ int w_terms(int i) {
   return m;
 }
 
-// The 2001 model's hourly-mean terms of one record (Tsyganenko 2002, part 2).
+// The 2001 model's hourly-mean terms of one record (Tsyganenko 2002, paper 2).
 struct GTerms {
   double g1, g2;
 };
